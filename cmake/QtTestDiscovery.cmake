@@ -1,0 +1,26 @@
+# One CTest entry per Qt Test function, discovered after each build (like gtest_discover_tests).
+#   qt_discover_tests(target [TIMEOUT seconds] [ENVIRONMENT k=v ...])
+# Every Qt test runs offscreen with its own HOME and XDG folders below the build tree.
+function(qt_discover_tests target)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set(home ${CMAKE_BINARY_DIR}/testhome/${target})
+    set(env QT_QPA_PLATFORM=offscreen HOME=${home} XDG_DATA_HOME=${home}/.local/share
+            XDG_CONFIG_HOME=${home}/.config XDG_CACHE_HOME=${home}/.cache
+            XDG_RUNTIME_DIR=${home}/runtime ${ARG_ENVIRONMENT})
+    file(MAKE_DIRECTORY ${home}/runtime)
+    set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_functions.txt)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/runtime
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${home}
+                XDG_RUNTIME_DIR=${home}/runtime ASAN_OPTIONS=detect_leaks=0
+                $<TARGET_FILE:${target}> -functions > ${list_file}
+        COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DOUT=${ctest_file} -DTARGET=${target}
+                -DEXE=$<TARGET_FILE:${target}> -DTIMEOUT=${ARG_TIMEOUT} "-DENV=${env}"
+                -P ${CMAKE_SOURCE_DIR}/cmake/QtTestWrite.cmake
+        VERBATIM)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
+endfunction()

@@ -1,0 +1,12 @@
+# Turns the output of "test -functions" into add_test() lines.
+file(STRINGS ${LIST} lines)
+set(out "")
+foreach(line ${lines})
+    string(STRIP "${line}" line)
+    if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)\\(\\)$")
+        set(fn ${CMAKE_MATCH_1})
+        string(APPEND out "add_test([=[${TARGET}.${fn}]=] [=[${EXE}]=] [=[${fn}]=])\n")
+        string(APPEND out "set_tests_properties([=[${TARGET}.${fn}]=] PROPERTIES TIMEOUT ${TIMEOUT} ENVIRONMENT [=[${ENV}]=])\n")
+    endif()
+endforeach()
+file(WRITE ${OUT} "${out}")

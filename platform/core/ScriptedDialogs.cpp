@@ -1,0 +1,48 @@
+#include "ScriptedDialogs.h"
+
+ScriptedDialogs::ScriptedDialogs() : previous_(&Dialogs()) { SetDialogs(this); }
+
+ScriptedDialogs::~ScriptedDialogs() { SetDialogs(previous_ == this ? nullptr : previous_); }
+
+void ScriptedDialogs::Clear() {
+    boxes_.clear();
+    inputBoxes_.clear();
+    saveRequests_.clear();
+}
+
+int ScriptedDialogs::MessageDlg(const std::string& text, TMsgDlgType type,
+                                TMsgDlgButtons buttons, int helpContext) {
+    boxes_.push_back({type, buttons, text, helpContext});
+    if (!answers_.empty()) {
+        const int answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+    if (buttons & mbOK)
+        return mrOk;
+    if (buttons & mbYes)
+        return mrYes;
+    return mrCancel;
+}
+
+std::string ScriptedDialogs::InputBox(const std::string& caption, const std::string& prompt,
+                                      const std::string& def) {
+    inputBoxes_.push_back({caption, prompt, def});
+    if (inputs_.empty())
+        return def;
+    auto answer = inputs_.front();
+    inputs_.pop_front();
+    return answer ? *answer : def;
+}
+
+bool ScriptedDialogs::SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) {
+    saveRequests_.push_back(request);
+    if (saves_.empty())
+        return false;
+    auto answer = saves_.front();
+    saves_.pop_front();
+    if (!answer)
+        return false;
+    fileName = *answer;
+    return true;
+}

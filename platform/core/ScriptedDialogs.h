@@ -1,0 +1,57 @@
+#pragma once
+// Test backend of the boxes: records every box and answers from a script.
+// Installs itself on construction and restores the previous backend on destruction.
+#include "Dialogs.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ScriptedDialogs final : public IDialogs {
+public:
+    struct Box {
+        TMsgDlgType Type;
+        TMsgDlgButtons Buttons;
+        std::string Text;
+        int HelpContext;
+    };
+    struct Input {
+        std::string Caption;
+        std::string Prompt;
+        std::string Default;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    // Answers for the next message boxes; without one a box is answered with OK
+    // (or the first button it has).
+    void AnswerNext(int modalResult) { answers_.push_back(modalResult); }
+    // The next input box returns this text; std::nullopt cancels it.
+    void InputNext(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
+    // The next save dialog chooses this path; std::nullopt cancels it.
+    void SaveNext(std::optional<std::string> path) { saves_.push_back(std::move(path)); }
+
+    const std::vector<Box>& Boxes() const { return boxes_; }
+    const std::vector<Input>& Inputs() const { return inputBoxes_; }
+    const std::vector<TSaveDialogRequest>& SaveRequests() const { return saveRequests_; }
+    void Clear();
+
+    int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   int helpContext) override;
+    std::string InputBox(const std::string& caption, const std::string& prompt,
+                         const std::string& def) override;
+    bool SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) override;
+
+private:
+    IDialogs* previous_;
+    std::deque<int> answers_;
+    std::deque<std::optional<std::string>> inputs_;
+    std::deque<std::optional<std::string>> saves_;
+    std::vector<Box> boxes_;
+    std::vector<Input> inputBoxes_;
+    std::vector<TSaveDialogRequest> saveRequests_;
+};

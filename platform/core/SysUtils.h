@@ -1,0 +1,44 @@
+#pragma once
+// File-name helpers, the program's own path and the exception classes of the platform.
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message, int helpContext = 0)
+        : std::runtime_error(message), HelpContext(helpContext) {}
+    std::string Message() const { return what(); }
+    int HelpContext;
+};
+
+// A file could not be opened, read or written.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A text is not a number.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Full path of the running program file (/proc/self/exe unless a test set another).
+std::string ProgramFileName();
+void SetProgramFileName(const std::string& path);
+
+// Replaces the extension (from the last "." of the file-name part) by ext, or appends it.
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
+// The extension with its dot, or empty.
+std::string ExtractFileExt(const std::string& fileName);
+// The directory part with its trailing separator, or empty.
+std::string ExtractFilePath(const std::string& fileName);
+std::string ExtractFileName(const std::string& fileName);
+// A regular file (or a link to one) exists under that name.
+bool FileExists(const std::string& fileName);
+bool DirectoryExists(const std::string& dirName);
+std::string GetCurrentDir();
+bool SetCurrentDir(const std::string& dirName);
+// Decimal integer with optional sign and surrounding blanks; throws EConvertError otherwise.
+int StrToInt(const std::string& text);
+std::string IntToStr(long long value);

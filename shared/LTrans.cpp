@@ -1,0 +1,249 @@
+#include "LTrans.h"
+
+#include "AAUT1.h"
+#include "SysUtils.h"
+#include "Variant.h"
+
+namespace {
+
+constexpr std::array<const char*, BuiltInMessageCount> kBuiltInKeys = {
+    "~SELECT_COUNTRY",
+    "~MISSING_BACKTRANSLATION_ERROR",
+    "~PRGR_INI_FILE_HAS_NO_COUNTRY_NUMBER",
+    "~COUNTRY_NUMBER_FILE_DOES_NOT_EXIST",
+    "~CANNOT_WRITE_IN_PRGR_INI_FILE",
+    "~OVERWRITE_FILE?",
+    "~NOTHING_FOUND",
+    "~SEARCHING_FOR_A_STRING",
+    "~GIVE_IN_A_SERACH_STRING",
+};
+
+constexpr size_t kMaxValue = 255;
+constexpr size_t kMaxBuiltInMessage = 100;
+
+// The scrambler rotates the printable band "!" .. "~" (94 characters) by 29 places.
+constexpr unsigned char kBandFirst = 0x21;
+constexpr unsigned char kBandLast = 0x7E;
+constexpr int kBandSize = kBandLast - kBandFirst + 1;
+constexpr int kRotation = 29;
+
+std::string rotate(const std::string& line, int by) {
+    std::string out = line;
+    for (auto& ch : out) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= kBandFirst && c <= kBandLast)
+            ch = static_cast<char>(kBandFirst + (c - kBandFirst + by + kBandSize) % kBandSize);
+    }
+    return out;
+}
+
+std::unique_ptr<TTranslator>& translatorOwner() {
+    static std::unique_ptr<TTranslator> owner;
+    return owner;
+}
+
+} // namespace
+
+std::array<std::string, BuiltInMessageCount> BuiltInMessages = {
+    kBuiltInKeys[0], kBuiltInKeys[1], kBuiltInKeys[2], kBuiltInKeys[3], kBuiltInKeys[4],
+    kBuiltInKeys[5], kBuiltInKeys[6], kBuiltInKeys[7], kBuiltInKeys[8]};
+
+void ResetBuiltInMessages() {
+    for (int i = 0; i < BuiltInMessageCount; ++i)
+        BuiltInMessages[static_cast<size_t>(i)] = kBuiltInKeys[static_cast<size_t>(i)];
+}
+
+std::string IniSection = "DEFAULT";
+
+TTranslator* Translator = nullptr;
+
+TTranslator* CreateTranslator() {
+    translatorOwner() = std::make_unique<TTranslator>();
+    Translator = translatorOwner().get();
+    return Translator;
+}
+
+void DestroyTranslator() {
+    Translator = nullptr;
+    translatorOwner().reset();
+}
+
+std::string KeyOfLine(const std::string& line) {
+    const auto eq = line.find('=');
+    return TrimmedCopy(eq == std::string::npos ? line : line.substr(0, eq));
+}
+
+std::string ValueOfLine(const std::string& line) {
+    const std::string trimmed = TrimmedCopy(line);
+    const auto eq = trimmed.find('=');
+    if (eq == std::string::npos)
+        return {};
+    return TrimmedCopy(trimmed.substr(eq + 1, kMaxValue));
+}
+
+std::string StripAmpersand(const std::string& text) {
+    const auto amp = text.find('&');
+    if (amp == std::string::npos)
+        return text;
+    return text.substr(0, amp) + text.substr(amp + 1, kMaxValue);
+}
+
+std::string ScrambleLine(const std::string& line) { return rotate(line, kRotation); }
+
+std::string DescrambleLine(const std::string& line) { return rotate(line, -kRotation); }
+
+int LngMessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                  int HelpContext) {
+    const std::string shown = Translator ? Translator->Translate(Text, false) : Text;
+    return MessageDlg(shown, Kind, Buttons, HelpContext);
+}
+
+TTranslator::TTranslator() {
+    ProgramFileName = ::ProgramFileName();
+    IniFileName = ChangeFileExt(ProgramFileName, ".ini");
+    IniFile = std::make_unique<TIniFile>(IniFileName);
+    Committed = true;
+    Scrambled = true;
+    IniSection = "DEFAULT";
+    try {
+        if (IniFile->ReadString(IniSection, "KRYPT", "1") == "3862")
+            Scrambled = false;
+        LanguageFileName =
+            ChangeFileExt(ProgramFileName, "." + IniFile->ReadString(IniSection, "LANGUAGE", "049"));
+    } catch (const Exception&) {
+        LngMessageDlg(BuiltInMessages[2], mtError, mbOK, 0);
+        LanguageFileName = ChangeFileExt(ProgramFileName, ".049");
+    }
+    CurrentLanguageFileName = LanguageFileName;
+    if (IsInstaller()) {
+        UsedKeys.Reserve(1000);
+        LanguageLines.Reserve(1000);
+    }
+}
+
+void TTranslator::syncLanguageIndex() {
+    if (languageVersion_ == LanguageLines.Version())
+        return;
+    languageByUpperKey_.clear();
+    languageByExactKey_.clear();
+    languageByUpperKey_.reserve(static_cast<size_t>(LanguageLines.Count()));
+    languageByExactKey_.reserve(static_cast<size_t>(LanguageLines.Count()));
+    for (int i = 0; i < LanguageLines.Count(); ++i) {
+        std::string key = KeyOfLine(LanguageLines[i]);
+        languageByUpperKey_.emplace(UpperCaseGerman(key), i);
+        languageByExactKey_.emplace(std::move(key), i);
+    }
+    languageVersion_ = LanguageLines.Version();
+}
+
+void TTranslator::indexUsedLine(int index) {
+    const std::string& line = UsedKeys[index];
+    usedUpperKeys_.insert(UpperCaseGerman(KeyOfLine(line)));
+    usedByStrippedValue_.emplace(StripAmpersand(ValueOfLine(line)), index);
+}
+
+void TTranslator::syncUsedIndex() {
+    if (usedVersion_ == UsedKeys.Version())
+        return;
+    usedUpperKeys_.clear();
+    usedByStrippedValue_.clear();
+    for (int i = 0; i < UsedKeys.Count(); ++i)
+        indexUsedLine(i);
+    usedVersion_ = UsedKeys.Version();
+}
+
+int TTranslator::findLanguageLine(const std::string& upperKey) {
+    syncLanguageIndex();
+    const auto it = languageByUpperKey_.find(upperKey);
+    return it == languageByUpperKey_.end() ? -1 : it->second;
+}
+
+int TTranslator::appendUsedKey(const std::string& line) {
+    syncUsedIndex();
+    const int index = UsedKeys.Add(line);
+    indexUsedLine(index);
+    usedVersion_ = UsedKeys.Version();
+    return index;
+}
+
+std::string TTranslator::Translate(const std::string& Text, bool KeepAmpersand) {
+    if (Text.empty())
+        return {};
+    std::string key = Text;
+    if (Text[0] != '~') {
+        const std::string stripped = StripAmpersand(Text);
+        // "&" alone would lead back to a key recorded without a value; there is nothing to do.
+        if (stripped.empty())
+            return Text;
+        syncUsedIndex();
+        const auto it = usedByStrippedValue_.find(stripped);
+        if (it == usedByStrippedValue_.end())
+            return Text;
+        key = KeyOfLine(UsedKeys[it->second]);
+    }
+    const std::string upperKey = UpperCaseGerman(key);
+    syncUsedIndex();
+    const bool used = usedUpperKeys_.count(upperKey) != 0;
+    const int line = findLanguageLine(upperKey);
+    if (line >= 0) {
+        const std::string languageLine = LanguageLines[line];
+        if (!used)
+            appendUsedKey(languageLine);
+        const std::string value = ValueOfLine(languageLine);
+        return value.empty() || KeepAmpersand ? value : StripAmpersand(value);
+    }
+    if (!used)
+        appendUsedKey(upperKey + "=");
+    return upperKey;
+}
+
+bool TTranslator::LoadLanguage() {
+    Committed = false;
+    if (!FileExists(LanguageFileName)) {
+        LngMessageDlg(BuiltInMessages[3], mtError, mbOK, 0);
+        return false;
+    }
+    LanguageLines.Clear();
+    TStringList lines;
+    lines.LoadFromFile(LanguageFileName);
+    std::vector<std::string> completed;
+    completed.reserve(static_cast<size_t>(lines.Count()));
+    for (const auto& stored : lines.Lines()) {
+        std::string line = Scrambled ? DescrambleLine(stored) : stored;
+        if (ValueOfLine(line).empty()) {
+            const std::string key = KeyOfLine(line);
+            line = key + "=" + key;
+        }
+        completed.push_back(std::move(line));
+    }
+    for (auto& line : completed)
+        LanguageLines.Add(std::move(line));
+    for (auto& message : BuiltInMessages)
+        message = Translate(message, false).substr(0, kMaxBuiltInMessage);
+    return true;
+}
+
+void TTranslator::CommitLanguage() {
+    if (Committed)
+        return;
+    syncLanguageIndex();
+    for (int i = 0; i < UsedKeys.Count(); ++i) {
+        const auto it = languageByExactKey_.find(KeyOfLine(UsedKeys[i]));
+        if (it != languageByExactKey_.end() && UsedKeys[i] != LanguageLines[it->second])
+            UsedKeys.Put(i, LanguageLines[it->second]);
+    }
+    CurrentLanguageFileName = LanguageFileName;
+    try {
+        const std::string ext = ExtractFileExt(LanguageFileName);
+        IniFile->WriteString(IniSection, "LANGUAGE", ext.empty() ? ext : ext.substr(1, 3));
+    } catch (const Exception&) {
+        LngMessageDlg(BuiltInMessages[4], mtError, mbOK, 0);
+    }
+    UsedKeys.Sort();
+    Committed = true;
+}
+
+std::string TTranslator::LookupValue(const std::string& Key) {
+    const int line = findLanguageLine(UpperCaseGerman(TrimmedCopy(Key)));
+    return line < 0 ? std::string("Not found!") : ValueOfLine(LanguageLines[line]);
+}

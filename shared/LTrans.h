@@ -1,0 +1,75 @@
+#pragma once
+// The translator: loads language files, turns translation keys (and texts of an earlier
+// translation) into texts of the current language, and records the keys used.
+#include "Dialogs.h"
+#include "IniFiles.h"
+#include "StringList.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+constexpr int BuiltInMessageCount = 9;
+// Translated by every successful LoadLanguage, each cut to 100 characters.
+extern std::array<std::string, BuiltInMessageCount> BuiltInMessages;
+// Puts the nine keys back (a fresh program start; used by tests).
+void ResetBuiltInMessages();
+
+// Section of the program INI file that holds the settings.
+extern std::string IniSection;
+
+std::string KeyOfLine(const std::string& line);
+std::string ValueOfLine(const std::string& line);
+std::string StripAmpersand(const std::string& text);
+// The stored form of a language line; DescrambleLine undoes ScrambleLine.
+std::string ScrambleLine(const std::string& line);
+std::string DescrambleLine(const std::string& line);
+
+class TTranslator {
+public:
+    TTranslator();
+
+    std::string Translate(const std::string& Text, bool KeepAmpersand);
+    bool LoadLanguage();
+    void CommitLanguage();
+    std::string LookupValue(const std::string& Key);
+
+    std::string ProgramFileName;
+    std::string IniFileName;
+    std::string CurrentLanguageFileName;
+    std::string LanguageFileName;
+    std::unique_ptr<TIniFile> IniFile;
+    TStringList UsedKeys;
+    TStringList LanguageLines;
+    bool Committed = true;
+    bool Scrambled = true;
+
+private:
+    // Indexes that answer the first-line-wins scans; rebuilt whenever their list changed
+    // behind the translator's back (the lists are public).
+    void syncLanguageIndex();
+    void syncUsedIndex();
+    void indexUsedLine(int index);
+    int findLanguageLine(const std::string& upperKey);
+    int appendUsedKey(const std::string& line);
+
+    std::uint64_t languageVersion_ = UINT64_MAX;
+    std::unordered_map<std::string, int> languageByUpperKey_;
+    std::unordered_map<std::string, int> languageByExactKey_;
+    std::uint64_t usedVersion_ = UINT64_MAX;
+    std::unordered_set<std::string> usedUpperKeys_;
+    std::unordered_map<std::string, int> usedByStrippedValue_;
+};
+
+// The program-wide translator; null until CreateTranslator. It lives until the program ends.
+extern TTranslator* Translator;
+TTranslator* CreateTranslator();
+// Tests only: drops the program-wide translator.
+void DestroyTranslator();
+
+// Translates the text (when a translator exists) and shows it in a modal message box.
+int LngMessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                  int HelpContext = 0);

@@ -1,0 +1,43 @@
+#include "SysUtils.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+TEST(SysUtils, FileExtensions) {
+    EXPECT_EQ(ChangeFileExt("/opt/x/setup", ".ini"), "/opt/x/setup.ini");
+    EXPECT_EQ(ChangeFileExt("/opt/x/vornaxel.049", ".044"), "/opt/x/vornaxel.044");
+    EXPECT_EQ(ChangeFileExt("/opt/x.d/prog", ".049"), "/opt/x.d/prog.049");
+    EXPECT_EQ(ExtractFileExt("/opt/x/vornaxel.049"), ".049");
+    EXPECT_EQ(ExtractFileExt("/opt/x.d/prog"), "");
+    EXPECT_EQ(ExtractFileExt("/a/prog."), ".");
+    EXPECT_EQ(ExtractFilePath("/opt/x/prog"), "/opt/x/");
+    EXPECT_EQ(ExtractFileName("/opt/x/prog"), "prog");
+    EXPECT_EQ(ExtractFilePath("prog"), "");
+}
+
+TEST(SysUtils, FileAndDirectoryTests) {
+    TempDir dir;
+    dir.Write("f", "x");
+    EXPECT_TRUE(FileExists(dir.File("f")));
+    EXPECT_FALSE(FileExists(dir.Path()));
+    EXPECT_FALSE(FileExists(dir.File("g")));
+    EXPECT_TRUE(DirectoryExists(dir.Path()));
+    EXPECT_FALSE(DirectoryExists(dir.File("f")));
+}
+
+TEST(SysUtils, ProgramFileNameCanBeSetForTests) {
+    const std::string real = ProgramFileName();
+    EXPECT_FALSE(real.empty());
+    SetProgramFileName("/tmp/prog");
+    EXPECT_EQ(ProgramFileName(), "/tmp/prog");
+    SetProgramFileName("");
+    EXPECT_EQ(ProgramFileName(), real);
+}
+
+TEST(SysUtils, StrToInt) {
+    EXPECT_EQ(StrToInt("2"), 2);
+    EXPECT_EQ(StrToInt(" -15"), -15);
+    EXPECT_EQ(StrToInt("+7"), 7);
+    for (const char* bad : {"", " ", "2x", "x", "2 ", "99999999999", "-"})
+        EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+}

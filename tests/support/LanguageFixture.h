@@ -1,0 +1,43 @@
+#pragma once
+// A program folder of its own: program path, INI file and language files, a fresh
+// translator state and scripted message boxes.
+#include "LTrans.h"
+#include "ScriptedDialogs.h"
+#include "SysUtils.h"
+#include "TempDir.h"
+
+#include <string>
+#include <vector>
+
+class LanguageFixture {
+public:
+    explicit LanguageFixture(const std::string& programName = "prog") {
+        Program = Dir.File(programName);
+        SetProgramFileName(Program);
+        ResetBuiltInMessages();
+        DestroyTranslator();
+    }
+    ~LanguageFixture() {
+        DestroyTranslator();
+        ResetBuiltInMessages();
+        SetProgramFileName("");
+    }
+
+    // Writes the language file of that country number, scrambled unless plain.
+    void WriteLanguage(const std::string& number, const std::vector<std::string>& lines,
+                       bool plain = false) const {
+        std::string bytes;
+        for (const auto& line : lines)
+            bytes += (plain ? line : ScrambleLine(line)) + "\r\n";
+        WriteFileBytes(ChangeFileExt(Program, "." + number), bytes);
+    }
+    void WriteIni(const std::string& text) const { WriteFileBytes(Ini(), text); }
+    std::string Ini() const { return ChangeFileExt(Program, ".ini"); }
+    std::string LanguageFile(const std::string& number) const {
+        return ChangeFileExt(Program, "." + number);
+    }
+
+    TempDir Dir;
+    std::string Program;
+    ScriptedDialogs Boxes;
+};
