@@ -72,5 +72,6 @@ const char* OffsetPointer(const char* position, std::ptrdiff_t count) {
 }
 
 char* OffsetPointer(char* position, std::ptrdiff_t count) {
-    return reinterpret_cast<char*>(offsetAddress(reinterpret_cast<std::uintptr_t>(position), count));
+    return reinterpret_cast<char*>(
+        offsetAddress(reinterpret_cast<std::uintptr_t>(position), count));
 }

@@ -88,9 +88,13 @@ std::string StripAmpersand(const std::string& text) {
     return text.substr(0, amp) + text.substr(amp + 1, kMaxValue);
 }
 
-std::string ScrambleLine(const std::string& line) { return rotate(line, kRotation); }
+std::string ScrambleLine(const std::string& line) {
+    return rotate(line, kRotation);
+}
 
-std::string DescrambleLine(const std::string& line) { return rotate(line, -kRotation); }
+std::string DescrambleLine(const std::string& line) {
+    return rotate(line, -kRotation);
+}
 
 int LngMessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
                   int HelpContext) {
@@ -108,8 +112,8 @@ TTranslator::TTranslator() {
     try {
         if (IniFile->ReadString(IniSection, "KRYPT", "1") == "3862")
             Scrambled = false;
-        LanguageFileName =
-            ChangeFileExt(ProgramFileName, "." + IniFile->ReadString(IniSection, "LANGUAGE", "049"));
+        LanguageFileName = ChangeFileExt(ProgramFileName,
+                                         "." + IniFile->ReadString(IniSection, "LANGUAGE", "049"));
     } catch (const Exception&) {
         LngMessageDlg(BuiltInMessages[2], mtError, mbOK, 0);
         LanguageFileName = ChangeFileExt(ProgramFileName, ".049");

@@ -4,6 +4,10 @@ namespace {
 TVariant currentVariant = TVariant::Converter;
 }
 
-TVariant CurrentVariant() { return currentVariant; }
+TVariant CurrentVariant() {
+    return currentVariant;
+}
 
-void SetVariant(TVariant variant) { currentVariant = variant; }
+void SetVariant(TVariant variant) {
+    currentVariant = variant;
+}

@@ -5,4 +5,6 @@ enum class TVariant { Converter, Installer };
 
 TVariant CurrentVariant();
 void SetVariant(TVariant variant);
-inline bool IsInstaller() { return CurrentVariant() == TVariant::Installer; }
+inline bool IsInstaller() {
+    return CurrentVariant() == TVariant::Installer;
+}

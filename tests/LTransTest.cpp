@@ -7,8 +7,12 @@
 
 namespace {
 
-const std::vector<std::string> kGerman = {"~FILE=&Datei", "~OK=OK", "~SAVE=&Speichern",
-                                          "~SAVE_TITLE=Speichern", "~A", "~B=",
+const std::vector<std::string> kGerman = {"~FILE=&Datei",
+                                          "~OK=OK",
+                                          "~SAVE=&Speichern",
+                                          "~SAVE_TITLE=Speichern",
+                                          "~A",
+                                          "~B=",
                                           "~NOTHING_FOUND=Nichts gefunden"};
 const std::vector<std::string> kEnglish = {"~FILE=&File", "~OK=Okay", "~SAVE=&Save",
                                            "~SAVE_TITLE=Save as", "~NOTHING_FOUND=Nothing found"};
@@ -162,8 +166,9 @@ TEST_F(TranslatorTest, CommitMatchesKeysExactlyAndSortsOnce) {
         if (l == "~A=a" || l == "~B=upper")
             got.push_back(l);
     EXPECT_EQ(got, want);
-    EXPECT_TRUE(std::is_sorted(t.UsedKeys.Lines().begin(), t.UsedKeys.Lines().end(),
-                               [](const auto& a, const auto& b) { return AnsiCompareText(a, b) < 0; }));
+    EXPECT_TRUE(
+        std::is_sorted(t.UsedKeys.Lines().begin(), t.UsedKeys.Lines().end(),
+                       [](const auto& a, const auto& b) { return AnsiCompareText(a, b) < 0; }));
     EXPECT_EQ(t.CurrentLanguageFileName, F.LanguageFile("049"));
     // A second commit writes nothing.
     std::filesystem::remove(F.Ini());

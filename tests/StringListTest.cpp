@@ -10,7 +10,9 @@ struct LineBreakCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineBreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StringListLoad : public ::testing::TestWithParam<LineBreakCase> {};
 
@@ -31,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineBreakCase{"mixed_and_empty", "a\r\n\nb\r\rc", {"a", "", "b", "", "c"}},
                       LineBreakCase{"empty_file", "", {}},
                       LineBreakCase{"only_break", "\r\n", {""}},
-                      LineBreakCase{"umlauts_kept", "\xE4\xF6\xFC=\xC4\r\n", {"\xE4\xF6\xFC=\xC4"}}),
+                      LineBreakCase{
+                          "umlauts_kept", "\xE4\xF6\xFC=\xC4\r\n", {"\xE4\xF6\xFC=\xC4"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringList, SaveWritesCrLfAfterEveryLine) {

@@ -10,3 +10,4 @@ add_executable(core_tests
 target_include_directories(core_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(core_tests PRIVATE shared_core GTest::gtest_main)
 gtest_discover_tests(core_tests PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 60)
+target_sources(core_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/TranslatorOracleTest.cpp)

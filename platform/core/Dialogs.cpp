@@ -28,12 +28,15 @@ IDialogs* current = nullptr;
 
 } // namespace
 
-IDialogs& Dialogs() { return current ? *current : consoleDialogs; }
+IDialogs& Dialogs() {
+    return current ? *current : consoleDialogs;
+}
 
-void SetDialogs(IDialogs* dialogs) { current = dialogs; }
+void SetDialogs(IDialogs* dialogs) {
+    current = dialogs;
+}
 
-int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
-               int helpContext) {
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
     return Dialogs().MessageDlg(text, type, buttons, helpContext);
 }
 

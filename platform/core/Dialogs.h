@@ -39,5 +39,4 @@ void SetDialogs(IDialogs* dialogs);
 // Texts are CP1252.
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                int helpContext = 0);
-std::string InputBox(const std::string& caption, const std::string& prompt,
-                     const std::string& def);
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def);

@@ -17,4 +17,6 @@ void HaltProgram(int exitCode) {
     std::_Exit(exitCode);
 }
 
-void SetHaltHandler(std::function<void(int)> handler) { haltHandler() = std::move(handler); }
+void SetHaltHandler(std::function<void(int)> handler) {
+    haltHandler() = std::move(handler);
+}

@@ -20,7 +20,9 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-bool sameName(const std::string& a, const std::string& b) { return AnsiCompareText(a, b) == 0; }
+bool sameName(const std::string& a, const std::string& b) {
+    return AnsiCompareText(a, b) == 0;
+}
 
 // A section header "[name]" gives name; anything else gives false.
 bool sectionName(const std::string& line, std::string& name) {

@@ -21,8 +21,7 @@ public:
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& def) const;
     // Creates or replaces the value. Throws EIniFileError when the file cannot be written.
-    void WriteString(const std::string& section, const std::string& key,
-                     const std::string& value);
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
 private:
     std::string fileName_;

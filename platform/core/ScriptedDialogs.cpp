@@ -1,8 +1,12 @@
 #include "ScriptedDialogs.h"
 
-ScriptedDialogs::ScriptedDialogs() : previous_(&Dialogs()) { SetDialogs(this); }
+ScriptedDialogs::ScriptedDialogs() : previous_(&Dialogs()) {
+    SetDialogs(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { SetDialogs(previous_ == this ? nullptr : previous_); }
+ScriptedDialogs::~ScriptedDialogs() {
+    SetDialogs(previous_ == this ? nullptr : previous_);
+}
 
 void ScriptedDialogs::Clear() {
     boxes_.clear();
@@ -10,8 +14,8 @@ void ScriptedDialogs::Clear() {
     saveRequests_.clear();
 }
 
-int ScriptedDialogs::MessageDlg(const std::string& text, TMsgDlgType type,
-                                TMsgDlgButtons buttons, int helpContext) {
+int ScriptedDialogs::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                int helpContext) {
     boxes_.push_back({type, buttons, text, helpContext});
     if (!answers_.empty()) {
         const int answer = answers_.front();

@@ -35,7 +35,8 @@ public:
     void Sort();
 
     const std::vector<std::string>& Lines() const { return lines_; }
-    // Grows with every change; indexes built over the list compare it to see whether they are stale.
+    // Grows with every change; indexes built over the list compare it to see whether they are
+    // stale.
     std::uint64_t Version() const { return version_; }
 
 private:

@@ -21,7 +21,9 @@ std::string ProgramFileName() {
     return ec ? std::string() : p.string();
 }
 
-void SetProgramFileName(const std::string& path) { programFileNameOverride() = path; }
+void SetProgramFileName(const std::string& path) {
+    programFileNameOverride() = path;
+}
 
 namespace {
 size_t fileNameStart(const std::string& fileName) {
@@ -70,7 +72,9 @@ std::string GetCurrentDir() {
     return ec ? std::string() : p.string();
 }
 
-bool SetCurrentDir(const std::string& dirName) { return ::chdir(dirName.c_str()) == 0; }
+bool SetCurrentDir(const std::string& dirName) {
+    return ::chdir(dirName.c_str()) == 0;
+}
 
 int StrToInt(const std::string& text) {
     size_t i = 0;
@@ -99,4 +103,6 @@ int StrToInt(const std::string& text) {
     return static_cast<int>(value);
 }
 
-std::string IntToStr(long long value) { return std::to_string(value); }
+std::string IntToStr(long long value) {
+    return std::to_string(value);
+}

@@ -27,7 +27,9 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
     WriteFileBytes(File(name), bytes);
 }
 
-std::string TempDir::Read(const std::string& name) const { return ReadFileBytes(File(name)); }
+std::string TempDir::Read(const std::string& name) const {
+    return ReadFileBytes(File(name));
+}
 
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

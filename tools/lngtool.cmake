@@ -1,0 +1,6 @@
+# The language tool: scrambles, checks and builds language files.
+add_library(lngtool_lib STATIC ${CMAKE_CURRENT_LIST_DIR}/lngtool/LngTool.cpp)
+target_include_directories(lngtool_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR}/lngtool)
+target_link_libraries(lngtool_lib PUBLIC shared_core)
+add_executable(lngtool ${CMAKE_CURRENT_LIST_DIR}/lngtool/main.cpp)
+target_link_libraries(lngtool PRIVATE lngtool_lib)
