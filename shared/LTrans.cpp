@@ -112,8 +112,9 @@ TTranslator::TTranslator() {
     try {
         if (IniFile->ReadString(IniSection, "KRYPT", "1") == "3862")
             Scrambled = false;
-        LanguageFileName = ChangeFileExt(ProgramFileName,
-                                         "." + IniFile->ReadString(IniSection, "LANGUAGE", "049"));
+        std::string extension = ".";
+        extension += IniFile->ReadString(IniSection, "LANGUAGE", "049");
+        LanguageFileName = ChangeFileExt(ProgramFileName, extension);
     } catch (const Exception&) {
         LngMessageDlg(BuiltInMessages[2], mtError, mbOK, 0);
         LanguageFileName = ChangeFileExt(ProgramFileName, ".049");
