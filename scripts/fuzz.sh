@@ -6,14 +6,12 @@ seconds=${FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBUILD_FUZZERS=ON -DBUILD_GUI=OFF -DBUILD_BENCHMARKS=OFF > build-fuzz.log
 cmake --build build-fuzz -j "$(nproc)" >> build-fuzz.log
-shopt -s nullglob
-targets=(build-fuzz/fuzz/fuzz_*)
+mapfile -t targets < <(find build-fuzz/fuzz -maxdepth 1 -type f -name 'fuzz_*' -executable | sort)
 if [ ${#targets[@]} -eq 0 ]; then
     echo "No fuzz targets."
     exit 0
 fi
 for target in "${targets[@]}"; do
-    [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus=build-fuzz/corpus/$name
     mkdir -p "$corpus"
