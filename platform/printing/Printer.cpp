@@ -1,0 +1,80 @@
+#include "Printer.h"
+
+#include "CodePage.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QString>
+
+namespace {
+
+class QtPrinter final : public TPrinter {
+public:
+    QtPrinter(const std::string& pdfPath, bool toPdf) : printer_(QPrinter::HighResolution) {
+        if (toPdf) {
+            printer_.setOutputFormat(QPrinter::PdfFormat);
+            printer_.setOutputFileName(QString::fromStdString(pdfPath));
+        } else {
+            printer_.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+        }
+    }
+    void BeginDoc() override {
+        printer_.setDocName(QString::fromStdString(AnsiToUtf8(Title)));
+        painter_.begin(&printer_);
+        painter_.setFont(font_);
+    }
+    void NewPage() override { printer_.newPage(); }
+    void EndDoc() override { painter_.end(); }
+    int PageWidth() const override { return printer_.width(); }
+    int PageHeight() const override { return printer_.height(); }
+    void SetFont(const std::string& name, int heightPixels, int pointSize) override {
+        font_ = QFont(QString::fromStdString(AnsiToUtf8(name)));
+        if (heightPixels > 0)
+            font_.setPixelSize(heightPixels);
+        else
+            font_.setPointSize(pointSize);
+        if (painter_.isActive())
+            painter_.setFont(font_);
+    }
+    void TextOut(int x, int y, const std::string& text) override {
+        const QFontMetrics metrics(font_, &printer_);
+        painter_.drawText(x, y + metrics.ascent(), QString::fromStdString(AnsiToUtf8(text)));
+    }
+    int TextHeight() const override { return QFontMetrics(font_, &printer_).height(); }
+
+private:
+    mutable QPrinter printer_;
+    QPainter painter_;
+    QFont font_;
+};
+
+} // namespace
+
+std::unique_ptr<TPrinter> CreateDefaultPrinter(const std::string& pdfPath, bool& pdfUsed) {
+    pdfUsed = QPrinterInfo::defaultPrinter().isNull();
+    return std::make_unique<QtPrinter>(pdfPath, pdfUsed);
+}
+
+void TRecordingPrinter::BeginDoc() {
+    Begun = true;
+    Pages.assign(1, {});
+}
+
+void TRecordingPrinter::NewPage() {
+    Pages.emplace_back();
+}
+
+void TRecordingPrinter::SetFont(const std::string& name, int heightPixels, int pointSize) {
+    FontName = name;
+    FontHeight = heightPixels;
+    FontPointSize = pointSize;
+}
+
+void TRecordingPrinter::TextOut(int x, int y, const std::string& text) {
+    if (Pages.empty())
+        Pages.emplace_back();
+    Pages.back().push_back({x, y, text});
+}

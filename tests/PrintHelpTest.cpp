@@ -1,0 +1,78 @@
+#include "HelpViewer.h"
+#include "Printer.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+int countPdfPages(const std::string& pdf) {
+    int pages = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+         at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0)
+            ++pages;
+    return pages;
+}
+} // namespace
+
+class PrintHelpTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pdfPrinterWritesEveryPage() {
+        TempDir dir;
+        bool pdf = false;
+        const std::string path = dir.File("out.pdf");
+        auto printer = CreateDefaultPrinter(path, pdf);
+        if (!pdf)
+            QSKIP("a printer is installed here; the PDF fallback is not used");
+        printer->Title = "Language-File";
+        printer->SetFont("Arial", 0, 9);
+        QVERIFY(printer->PageWidth() > 0 && printer->PageHeight() > printer->PageWidth());
+        QVERIFY(printer->TextHeight() > 0);
+        printer->BeginDoc();
+        printer->TextOut(10, 10, "~OK=Gut \xFC");
+        printer->NewPage();
+        printer->TextOut(10, 10, "second");
+        printer->EndDoc();
+        QCOMPARE(countPdfPages(ReadFileBytes(path)), 2);
+    }
+
+    void helpFileIsFoundAsHtmlBesideTheNamedFile() {
+        TempDir dir;
+        dir.Write("HELP049.html", "<html><body><a name=\"Vornaxel\">x</a></body></html>");
+        dir.Write("direct.htm", "<!DOCTYPE html><html></html>");
+        dir.Write("notes.HLP", "not html");
+        QCOMPARE(ResolveHelpFile(dir.File("HELP049.HLP")), dir.File("HELP049.html"));
+        QCOMPARE(ResolveHelpFile(dir.File("help049.hlp")), dir.File("HELP049.html"));
+        QCOMPARE(ResolveHelpFile(dir.File("direct.htm")), dir.File("direct.htm"));
+        QCOMPARE(ResolveHelpFile(dir.File("notes.HLP")), std::string());
+        QCOMPARE(ResolveHelpFile(""), std::string());
+    }
+
+    void viewerShowsTheTopicOrReportsAMissingFile() {
+        TempDir dir;
+        dir.Write("HELP044.html", "<html><head><title>Help</title></head><body><h1>Top</h1>"
+                                  "<a name=\"Vornaxel\">Vornaxel topic</a></body></html>");
+        ScriptedDialogs boxes;
+        QVERIFY(ShowHelpFile(dir.File("HELP044.HLP"), "Vornaxel"));
+        QTextBrowser* browser = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "HelpViewer" && w->isVisible())
+                browser = w->findChild<QTextBrowser*>("HelpBrowser");
+        QVERIFY(browser);
+        QVERIFY(browser->toPlainText().contains("Vornaxel topic"));
+        QCOMPARE(browser->source().toLocalFile().toStdString(), dir.File("HELP044.html"));
+        QVERIFY(boxes.Boxes().empty());
+        QVERIFY(!ShowHelpFile(dir.File("HELP001.HLP"), ""));
+        QCOMPARE(boxes.Boxes().size(), size_t(1));
+        QCOMPARE(boxes.Boxes()[0].Type, mtError);
+        QVERIFY(boxes.Boxes()[0].Text.find("HELP001.HLP") != std::string::npos);
+        browser->window()->close();
+    }
+};
+
+QTEST_MAIN(PrintHelpTest)
+#include "PrintHelpTest.moc"
