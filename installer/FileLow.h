@@ -1,0 +1,47 @@
+#pragma once
+// The installation run's two low-level operations: copying one file and starting a program.
+// File names are CP1252 texts, like every text of the library.
+#include "SysUtils.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+// A program could not be started.
+class EWinExecError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Blocks of this size go through the copy loop.
+inline constexpr std::size_t CopyBlockSize = 2048;
+// What ExecProgram returns when the program has started (any value of 32 or more means success).
+inline constexpr std::uint16_t ExecStarted = 33;
+
+// Copies SourceName to TargetName (full paths), replacing the target. The copy gets the source's
+// modification time (full resolution); a new target gets the source's permission bits, so that
+// copied programs stay runnable. Either the copy succeeds, or an error box
+// "Kopierfehler bei Datei " + SourceName has been shown and the program has ended (HaltProgram).
+void FileCopy(const std::string& SourceName, const std::string& TargetName);
+
+// Starts the program ProgramPath with Argument as its one argument (none when Argument is
+// empty), without a shell and without waiting; the program inherits the current folder.
+// A ProgramPath "X.exe" that exists only as "X" starts "X". Returns ExecStarted, or raises
+// EWinExecError ("Fehler beim Programmstart") when the program does not exist or cannot run.
+std::uint16_t ExecProgram(const std::string& ProgramPath, const std::string& Argument);
+
+// The reads and writes of FileCopy's loop go through this interface; tests replace it to
+// inject faults or to watch the blocks.
+class IFileLowIo {
+public:
+    virtual ~IFileLowIo() = default;
+    // As read(2) and write(2): bytes moved, or -1 with errno set.
+    virtual ssize_t Read(int fd, void* buffer, std::size_t size) = 0;
+    virtual ssize_t Write(int fd, const void* buffer, std::size_t size) = 0;
+};
+
+// The interface in use; never null (the system calls serve until another is installed).
+IFileLowIo& FileLowIo();
+// Installs an interface (not owned); nullptr goes back to the system calls.
+void SetFileLowIo(IFileLowIo* io);
