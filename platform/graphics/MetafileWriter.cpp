@@ -1,0 +1,101 @@
+#include "MetafileWriter.h"
+
+#include <algorithm>
+
+namespace {
+
+void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
+    put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+constexpr std::uint64_t MaxWords = 0xFFFFFFFFu;
+
+} // namespace
+
+void TMetafileWriter::putWord(int value) {
+    // Coordinates are signed 16-bit; modes and usages are small unsigned numbers.
+    if (value < -32768 || value > 65535)
+        valid_ = false;
+    put16(records_, static_cast<std::uint16_t>(value));
+}
+
+void TMetafileWriter::record(std::uint16_t function, const std::vector<int>& words,
+                             const std::vector<const std::vector<std::uint8_t>*>& data) {
+    std::uint64_t dataBytes = 0;
+    for (const auto* block : data)
+        dataBytes += block->size();
+    const std::uint64_t sizeWords = 3 + words.size() + (dataBytes + 1) / 2;
+    if (records_.empty())
+        records_.resize(MetafileHeaderSize); // the header, filled in by Close
+    if (sizeWords > MaxWords || records_.size() / 2 + sizeWords > MaxWords) {
+        valid_ = false;
+        return;
+    }
+    maxRecordWords_ = std::max(maxRecordWords_, sizeWords);
+    put32(records_, static_cast<std::uint32_t>(sizeWords));
+    put16(records_, function);
+    for (const int word : words)
+        putWord(word);
+    for (const auto* block : data)
+        records_.insert(records_.end(), block->begin(), block->end());
+    if (dataBytes % 2)
+        records_.push_back(0);
+}
+
+// Parameters of the window records are stored y first.
+void TMetafileWriter::SetWindowOrg(int x, int y) {
+    if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+        valid_ = false;
+    record(META_SETWINDOWORG, {y, x});
+}
+
+void TMetafileWriter::SetWindowExt(int x, int y) {
+    if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+        valid_ = false;
+    record(META_SETWINDOWEXT, {y, x});
+}
+
+void TMetafileWriter::SetStretchBltMode(int mode) {
+    record(META_SETSTRETCHBLTMODE, {mode});
+}
+
+void TMetafileWriter::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+                                    int ySrc, int srcWidth, int srcHeight, const TDib& dib,
+                                    std::uint16_t usage, std::uint32_t rop) {
+    for (const int v : {xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight})
+        if (v < -32768 || v > 32767)
+            valid_ = false;
+    // The raster operation comes first, low word first; then the usage and the rectangles,
+    // last parameter first; then the DIB.
+    record(META_STRETCHDIB,
+           {static_cast<int>(rop & 0xFFFF), static_cast<int>(rop >> 16), usage, srcHeight, srcWidth,
+            ySrc, xSrc, destHeight, destWidth, yDest, xDest},
+           {&dib.Header, &dib.Bits});
+}
+
+bool TMetafileWriter::Close(std::vector<std::uint8_t>& bytes) {
+    record(META_EOF, {});
+    const std::uint64_t totalWords = records_.size() / 2;
+    if (!valid_ || totalWords > MaxWords) {
+        bytes.clear();
+        return false;
+    }
+    std::vector<std::uint8_t> header;
+    put16(header, 1);                      // in memory
+    put16(header, MetafileHeaderSize / 2); // header size in words
+    put16(header, 0x0300);                 // version
+    put32(header, static_cast<std::uint32_t>(totalWords));
+    put16(header, 0); // objects
+    put32(header, static_cast<std::uint32_t>(maxRecordWords_));
+    put16(header, 0); // unused
+    std::copy(header.begin(), header.end(), records_.begin());
+    bytes = std::move(records_);
+    records_.clear();
+    return true;
+}

@@ -1,0 +1,321 @@
+#include "LTexts.h"
+
+#include "AAUT1.h"
+#include "Dialogs.h"
+#include "LTrans.h"
+#include "Variant.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const ErrorKeys[] = {"~ERROR_LTEXT_READ_RICH_TEXT_FILE",
+                                 "~ERROR_LTEXT_WRITE_RICH_TEXT_FILE",
+                                 "~ERROR_LTEXT_REPLACE_TEXT",
+                                 "~ERROR_LTEXT_GETDUMMY",
+                                 "~ERROR_LTEXT_GETVAR",
+                                 "~ERROR_LTEXT_BUFFER_TOO_SMALL",
+                                 "~ERROR_LTEXT_RTF_FILE_IN_USE"};
+constexpr int ConverterEntries = 6;
+constexpr int InstallerEntries = 7;
+
+constexpr int MinBufferSize = 5000;
+constexpr int FileBlock = 16384;
+
+void* callocBlock(std::size_t size) {
+    return std::calloc(size, 1);
+}
+TLText::BlockAllocator blockAllocator = callocBlock;
+
+bool sameName(std::string_view name, const std::string& upperName) {
+    return name.size() == upperName.size() && UpperCaseGerman(std::string(name)) == upperName;
+}
+
+} // namespace
+
+void TLText::FreeBlock::operator()(char* block) const {
+    std::free(block);
+}
+
+void TLText::SetBlockAllocator(BlockAllocator allocator) {
+    blockAllocator = allocator ? allocator : callocBlock;
+}
+
+TLText::TLText(QObject* owner) : QObject(owner) {
+    allocateBlock();
+    LockBuffer();
+    const int entries = IsInstaller() ? InstallerEntries : ConverterEntries;
+    for (int i = 0; i < entries; ++i)
+        errorMessages_.Add(ErrorKeys[i]);
+}
+
+TLText::~TLText() = default;
+
+void TLText::allocateBlock() {
+    block_.reset();
+    block_.reset(static_cast<char*>(blockAllocator(static_cast<std::size_t>(bufferSize_))));
+    if (!block_)
+        MessageDlg("LText-Buffer couldn\xB4t be allocated!", mtError, mbOK);
+}
+
+bool TLText::LockBuffer() {
+    if (block_)
+        return true;
+    MessageDlg("Buffer couldn\xB4t be locked!", mtError, mbOK);
+    return false;
+}
+
+void TLText::processMessages() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+bool TLText::RelockBuffer() {
+    UnlockBuffer();
+    processMessages();
+    return LockBuffer();
+}
+
+void TLText::SetBufferSize(int value) {
+    bufferSize_ = std::max(value, MinBufferSize);
+    // The old document goes with the old block; a component that had no block gets one now.
+    UnlockBuffer();
+    allocateBlock();
+    LockBuffer();
+    textLength_ = 0;
+    endWalk();
+    changed();
+    if (!currentTextfile_.empty())
+        LoadTextfile(currentTextfile_);
+}
+
+void TLText::SetDirectory(const std::string& value) {
+    directory_ = TrimmedCopy(value);
+    if (!directory_.empty() && directory_.back() != '/')
+        directory_ += '/';
+}
+
+void TLText::showError(int entry, const std::string& suffix) const {
+    const std::string& text =
+        entry < errorMessages_.Count() ? errorMessages_[entry] : std::string(ErrorKeys[entry]);
+    MessageDlg(text + suffix, mtError, mbOK);
+}
+
+bool TLText::fits(std::int64_t length) {
+    if (length <= capacity())
+        return true;
+    showError(5, ":" + TextfilePath(currentTextfile_));
+    return false;
+}
+
+int TLText::FindChar(char character, int from) const {
+    from = std::max(from, 0);
+    if (from >= textLength_)
+        return -1;
+    const char* found = static_cast<const char*>(
+        std::memchr(block_.get() + from, character, static_cast<size_t>(textLength_ - from)));
+    return found ? static_cast<int>(found - block_.get()) : -1;
+}
+
+int TLText::findClose(int from, CloseHint& hint) const {
+    // The hint holds the first ">" at or after hint.From; it answers every later start up to it.
+    if (hint.From < 0 || from < hint.From || (hint.At >= 0 && from > hint.At)) {
+        hint.From = from;
+        hint.At = FindChar('>', from);
+    }
+    return hint.At;
+}
+
+bool TLText::locateMarker(int from, bool keyOnly, int& start, int& end, CloseHint& hint) {
+    start = FindChar('<', from);
+    if (keyOnly) {
+        while (start >= 0 && !(start + 1 < textLength_ && block_.get()[start + 1] == '~'))
+            start = FindChar('<', start + 1);
+    }
+    if (start < 0)
+        return false;
+    end = findClose(start + 1, hint);
+    if (end < 0) {
+        showError(keyOnly ? 3 : 4);
+        start = -1;
+        return false;
+    }
+    return true;
+}
+
+void TLText::FindKeyMarker(int& position, std::string& key) {
+    key.clear();
+    if (position < 0 || position > textLength_ - 1) {
+        showError(3);
+        position = -1;
+        return;
+    }
+    CloseHint hint;
+    int start = 0;
+    int end = 0;
+    if (!locateMarker(position, true, start, end, hint)) {
+        position = -1;
+        return;
+    }
+    key.assign(block_.get() + start + 1, static_cast<size_t>(end - start - 1));
+    position = start + 1;
+}
+
+void TLText::FindMarker(int& position, std::string& name) {
+    name.clear();
+    if (position < 0 || position > textLength_ - 1) {
+        showError(4);
+        position = -1;
+        return;
+    }
+    CloseHint hint;
+    int start = 0;
+    int end = 0;
+    if (!locateMarker(position, false, start, end, hint)) {
+        position = -1;
+        return;
+    }
+    name.assign(block_.get() + start + 1, static_cast<size_t>(end - start - 1));
+    position = start;
+}
+
+bool TLText::ReplaceText(const std::string& text, int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, textLength_ - 1);
+    if (from > to) {
+        showError(2, ":" + text);
+        return false;
+    }
+    const auto oldLength = static_cast<std::int64_t>(to) - from + 1;
+    const auto newLength = static_cast<std::int64_t>(text.size());
+    if (!fits(textLength_ - oldLength + newLength))
+        return false;
+    char* doc = block_.get();
+    std::memmove(doc + from + newLength, doc + to + 1, static_cast<size_t>(textLength_ - to - 1));
+    std::memcpy(doc + from, text.data(), text.size());
+    textLength_ = static_cast<int>(textLength_ - oldLength + newLength);
+    changed();
+    return true;
+}
+
+bool TLText::InsertText(const std::string& text, int position) {
+    position = std::clamp(position, 0, textLength_);
+    if (!fits(textLength_ + static_cast<std::int64_t>(text.size())))
+        return false;
+    if (text.empty())
+        return true;
+    char* doc = block_.get();
+    std::memmove(doc + position + text.size(), doc + position,
+                 static_cast<size_t>(textLength_ - position));
+    std::memcpy(doc + position, text.data(), text.size());
+    textLength_ += static_cast<int>(text.size());
+    changed();
+    return true;
+}
+
+std::vector<int> TLText::matchingMarkers(const std::string& upperName, int& markerLength) {
+    std::vector<int> starts;
+    CloseHint hint;
+    int position = 0;
+    int start = 0;
+    int end = 0;
+    while (position < textLength_ && locateMarker(position, false, start, end, hint)) {
+        if (sameName({block_.get() + start + 1, static_cast<size_t>(end - start - 1)}, upperName)) {
+            starts.push_back(start);
+            markerLength = end - start + 1;
+            position = end + 1;
+        } else {
+            position = start + 1;
+        }
+    }
+    return starts;
+}
+
+bool TLText::replaceMarkers(const std::vector<int>& starts, int markerLength,
+                            const std::string& value) {
+    const auto count = static_cast<std::int64_t>(starts.size());
+    const std::int64_t delta = static_cast<std::int64_t>(value.size()) - markerLength;
+    if (count == 0 || !fits(textLength_ + count * delta))
+        return false;
+    char* doc = block_.get();
+    const auto segmentEnd = [&](size_t i) {
+        return i + 1 < starts.size() ? starts[i + 1] : textLength_;
+    };
+    if (delta <= 0) {
+        std::int64_t write = starts[0];
+        for (size_t i = 0; i < starts.size(); ++i) {
+            std::memcpy(doc + write, value.data(), value.size());
+            write += static_cast<std::int64_t>(value.size());
+            const int source = starts[i] + markerLength;
+            const auto length = static_cast<size_t>(segmentEnd(i) - source);
+            std::memmove(doc + write, doc + source, length);
+            write += static_cast<std::int64_t>(length);
+        }
+    } else {
+        // Growing: from the last marker backwards, so that nothing is overwritten before it moved.
+        for (size_t i = starts.size(); i-- > 0;) {
+            const int source = starts[i] + markerLength;
+            const std::int64_t shift = static_cast<std::int64_t>(i + 1) * delta;
+            std::memmove(doc + source + shift, doc + source,
+                         static_cast<size_t>(segmentEnd(i) - source));
+            std::memcpy(doc + starts[i] + static_cast<std::int64_t>(i) * delta, value.data(),
+                        value.size());
+        }
+    }
+    textLength_ = static_cast<int>(textLength_ + count * delta);
+    changed();
+    return true;
+}
+
+void TLText::PutString(const std::string& name, const std::string& value) {
+    int markerLength = 0;
+    const std::vector<int> starts = matchingMarkers(UpperCaseGerman(name), markerLength);
+    if (!starts.empty())
+        replaceMarkers(starts, markerLength, value);
+}
+
+void TLText::endWalk() {
+    variablePos_ = -1;
+    replacedLength_ = -1;
+    onVariable_ = false;
+}
+
+std::string TLText::GetFirstVariable() {
+    endWalk();
+    return GetNextVariable();
+}
+
+std::string TLText::GetNextVariable() {
+    if (!IsInstaller())
+        return {};
+    // After a replacement the walk goes on behind the value, so a value is never walked into.
+    const int from = variablePos_ < 0       ? 0
+                     : replacedLength_ >= 0 ? variablePos_ + replacedLength_
+                                            : variablePos_ + 1;
+    endWalk();
+    CloseHint hint;
+    int start = 0;
+    int end = 0;
+    if (from >= textLength_ || !locateMarker(from, false, start, end, hint))
+        return {};
+    variablePos_ = start;
+    onVariable_ = true;
+    return UpperCaseGerman(
+        std::string(block_.get() + start + 1, static_cast<size_t>(end - start - 1)));
+}
+
+void TLText::ReplaceVariable(const std::string& value) {
+    // Only the marker the walk stands on: not after the walk ended, nor twice.
+    if (!IsInstaller() || !onVariable_ || variablePos_ >= textLength_ ||
+        block_.get()[variablePos_] != '<')
+        return;
+    const int end = FindChar('>', variablePos_);
+    if (end < 0 || !ReplaceText(value, variablePos_, end))
+        return;
+    onVariable_ = false;
+    replacedLength_ = static_cast<int>(value.size());
+}
