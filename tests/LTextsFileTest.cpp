@@ -1,0 +1,251 @@
+// TLText and its files: templates, key markers, ChangeLanguage and the print file.
+#include "LTextsFixture.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::vector<std::string> kGerman = {"~TITLE=Rechnung",
+                                          "~SELF=again <~SELF>",
+                                          "~ERROR_LTEXT_READ_RICH_TEXT_FILE=Lesefehler",
+                                          "~ERROR_LTEXT_WRITE_RICH_TEXT_FILE=Schreibfehler",
+                                          "~ERROR_LTEXT_REPLACE_TEXT=Ersetzen",
+                                          "~ERROR_LTEXT_GETDUMMY=Schl\xFCssel",
+                                          "~ERROR_LTEXT_GETVAR=Variable",
+                                          "~ERROR_LTEXT_BUFFER_TOO_SMALL=Zu klein",
+                                          "~ERROR_LTEXT_RTF_FILE_IN_USE=In Gebrauch"};
+
+class LTextFileTest : public ::testing::TestWithParam<TVariant> {
+protected:
+    LTextFileTest() : T(GetParam()) {}
+    bool Installer() const { return GetParam() == TVariant::Installer; }
+    LTextFixture T;
+};
+
+std::string ParamName(const ::testing::TestParamInfo<TVariant>& info) {
+    return VariantName(info.param);
+}
+
+} // namespace
+
+TEST_P(LTextFileTest, KeyMarkersAreRegisteredThenReplaced) {
+    T.LoadLanguage(kGerman);
+    T.Template("a.rtf", "{\\rtf1 <~title>}");
+    T.Template("b.rtf", "{<~MISSING> <~Self> <VAR>}");
+    // Before the first ChangeLanguage key markers stay.
+    ASSERT_TRUE(T.Text->LoadTextfile("a.rtf"));
+    EXPECT_EQ(T.Doc(), "{\\rtf1 <~title>}");
+
+    TStringList list;
+    list.Add("a.rtf");
+    list.Add("b.rtf");
+    T.Text->SetRtfList(list);
+    T.Text->ChangeLanguage();
+    EXPECT_FALSE(T.Text->CollectingKeys());
+    EXPECT_EQ(T.Text->ErrorMessages()[0], "Lesefehler");
+    EXPECT_EQ(T.Text->ErrorMessages()[T.Text->ErrorMessages().Count() - 1],
+              Installer() ? "In Gebrauch" : "Zu klein");
+    // The last file stays loaded, its markers as they were.
+    EXPECT_EQ(T.Text->CurrentTextfile(), "b.rtf");
+    EXPECT_EQ(T.Doc(), "{<~MISSING> <~Self> <VAR>}");
+    const TStringList& used = Translator->UsedKeys;
+    for (const std::string line : {"~TITLE=Rechnung", "~MISSING=", "~SELF=again <~SELF>"})
+        EXPECT_GE(used.IndexOf(line), 0) << line;
+
+    ASSERT_TRUE(T.Text->LoadTextfile("a.rtf"));
+    EXPECT_EQ(T.Doc(), "{\\rtf1 Rechnung}");
+    // A value holding its own marker is put in once.
+    ASSERT_TRUE(T.Text->LoadTextfile("b.rtf"));
+    EXPECT_EQ(T.Doc(), "{Not found! again <~SELF> <VAR>}");
+    EXPECT_TRUE(T.BoxTexts().empty());
+}
+
+TEST_P(LTextFileTest, DirectoryTestOfTheInstaller) {
+    T.LoadLanguage(kGerman);
+    TStringList list;
+    list.Add("surely-missing-template.rtf");
+    T.Text->SetRtfList(list);
+    T.Text->ChangeLanguage();
+    EXPECT_EQ(T.Text->ErrorMessages()[0], "Lesefehler");
+    if (Installer()) {
+        // No directory yet and the first file is not at hand: wait for a directory.
+        EXPECT_TRUE(T.Text->CollectingKeys());
+        EXPECT_TRUE(T.BoxTexts().empty());
+    } else {
+        EXPECT_FALSE(T.Text->CollectingKeys());
+        EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"Lesefehler surely-missing-template.rtf"});
+    }
+    // With a directory the installer's component loads as well.
+    T.F.Boxes.Clear();
+    T.Text->SetDirectory(T.F.Dir.Path());
+    T.Text->ChangeLanguage();
+    EXPECT_FALSE(T.Text->CollectingKeys());
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"Lesefehler " +
+                                                     T.F.Dir.File("surely-missing-template.rtf")});
+}
+
+TEST_P(LTextFileTest, MissingTemplateKeepsTheDocument) {
+    T.Template("t.rtf", "{old}");
+    ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
+    EXPECT_FALSE(T.Text->LoadTextfile("gone.rtf"));
+    EXPECT_EQ(T.Doc(), "{old}");
+    EXPECT_EQ(T.Text->CurrentTextfile(), "gone.rtf");
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_READ_RICH_TEXT_FILE " +
+                                                     T.F.Dir.File("gone.rtf")});
+    // Only the file name counts, trimmed; an empty name loads nothing.
+    ASSERT_TRUE(T.Text->LoadTextfile("  /elsewhere/t.rtf  "));
+    EXPECT_EQ(T.Text->CurrentTextfile(), "t.rtf");
+    EXPECT_FALSE(T.Text->LoadTextfile("   "));
+    EXPECT_EQ(T.Text->CurrentTextfile(), "");
+    EXPECT_EQ(T.Doc(), "{old}");
+}
+
+TEST_P(LTextFileTest, OpenModeOfTheBuild) {
+    // A running program file can be read but not opened for writing (not even by root): the
+    // converter's component, which opens templates for writing too, cannot load it.
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    T.Text->SetDirectory(std::filesystem::path(self).parent_path().string());
+    T.Text->LoadTextfile(std::filesystem::path(self).filename().string());
+    const std::string readError = "~ERROR_LTEXT_READ_RICH_TEXT_FILE " + self;
+    const auto boxes = T.BoxTexts();
+    const bool reported = std::find(boxes.begin(), boxes.end(), readError) != boxes.end();
+    EXPECT_EQ(reported, !Installer());
+    EXPECT_EQ(T.Text->TextLength() > 0, Installer());
+}
+
+TEST_P(LTextFileTest, ReadErrorKeepsWhatWasRead) {
+    T.Template("t.rtf", "{old}");
+    ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
+    std::filesystem::create_directory(T.F.Dir.File("dir.rtf"));
+    T.Text->LoadTextfile("dir.rtf");
+    // The installer opens the folder and fails reading it; the converter fails opening it.
+    EXPECT_EQ(T.Doc(), Installer() ? "" : "{old}");
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_READ_RICH_TEXT_FILE " +
+                                                     T.F.Dir.File("dir.rtf")});
+}
+
+TEST_P(LTextFileTest, AddRtfCollectsDocumentsInOneGroup) {
+    const std::string print = T.F.Dir.File("print.rtf");
+    T.Text->SetPrintFilename(print);
+    T.SetDocument("{\\rtf1{\\fonttbl F}Body}");
+    T.Text->EraseTextfile();
+    EXPECT_TRUE(T.Text->AddRtf());
+    EXPECT_EQ(ReadFileBytes(print), "{\\rtf1{\\fonttbl F}Body}");
+    EXPECT_TRUE(T.Text->AddRtf());
+    EXPECT_EQ(ReadFileBytes(print), "{\\rtf1{\\fonttbl F}Body{\\fonttbl F}Body}");
+    // AddRtf leaves the document as it is.
+    EXPECT_EQ(T.Doc(), "{\\rtf1{\\fonttbl F}Body}");
+    T.Text->EraseTextfile();
+    EXPECT_FALSE(FileExists(print));
+    T.Text->EraseTextfile();
+    EXPECT_TRUE(T.BoxTexts().empty());
+}
+
+TEST_P(LTextFileTest, AddRtfFailuresOfTheBuild) {
+    const std::string print = T.F.Dir.File("no-such-folder/print.rtf");
+    T.Text->SetPrintFilename(print);
+    T.SetDocument("{\\rtf1 x}");
+    EXPECT_FALSE(T.Text->AddRtf());
+    EXPECT_EQ(T.BoxTexts(),
+              std::vector<std::string>{Installer() ? "~ERROR_LTEXT_RTF_FILE_IN_USE:" + print
+                                                   : "~ERROR_LTEXT_WRITE_RICH_TEXT_FILE"});
+}
+
+TEST_P(LTextFileTest, LongPrintFilePath) {
+    std::string folder = T.F.Dir.Path();
+    for (int i = 0; i < 3; ++i) {
+        folder += "/" + std::string(100, static_cast<char>('a' + i));
+        std::filesystem::create_directory(folder);
+    }
+    const std::string print = folder + "/print.rtf";
+    ASSERT_GT(print.size(), 255u);
+    T.Text->SetPrintFilename(print);
+    T.SetDocument("{\\rtf1 long}");
+    EXPECT_TRUE(T.Text->AddRtf());
+    EXPECT_EQ(ReadFileBytes(print), "{\\rtf1 long}");
+    T.Text->EraseTextfile();
+    EXPECT_FALSE(FileExists(print));
+    EXPECT_TRUE(T.BoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LTextFileTest,
+                         ::testing::Values(TVariant::Converter, TVariant::Installer), ParamName);
+
+namespace {
+struct AppendCase {
+    std::string old;      // the print file before
+    std::string document; // the document added
+    std::string expected; // the print file after
+};
+
+class AddRtfAppendTest : public ::testing::TestWithParam<AppendCase> {};
+} // namespace
+
+TEST_P(AddRtfAppendTest, WritesOverTheLastBraceAndCutsBehind) {
+    const AppendCase& c = GetParam();
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("print.rtf");
+    WriteFileBytes(print, c.old);
+    T.Text->SetPrintFilename(print);
+    T.SetDocument(c.document);
+    EXPECT_TRUE(T.Text->AddRtf());
+    EXPECT_EQ(ReadFileBytes(print), c.expected);
+    EXPECT_TRUE(T.BoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddRtfAppendTest,
+    ::testing::Values(
+        // Nothing of the old file stays behind the new final "}".
+        AppendCase{"{\\rtf1{\\f0 F}One}" + std::string(100, 'Z'), "{\\rtf1{\\f1 G}Two}",
+                   "{\\rtf1{\\f0 F}One{\\f1 G}Two}"},
+        AppendCase{"{\\rtf1 x}\r\n", "{\\rtf1{\\f1 G}Two}", "{\\rtf1 x{\\f1 G}Two}"},
+        // A file without "}" is written from its start.
+        AppendCase{"no brace", "{\\rtf1{\\f1 G}Two}", "{\\f1 G}Two}"},
+        // An empty file holds no document yet: it takes the whole one.
+        AppendCase{"", "{\\rtf1{\\f1 G}Two}", "{\\rtf1{\\f1 G}Two}"},
+        // A document with fewer than two "{" is added whole.
+        AppendCase{"{\\rtf1 A}", "{plain}", "{\\rtf1 A{plain}"},
+        // An empty document changes nothing.
+        AppendCase{"{\\rtf1 A}tail", "", "{\\rtf1 A}tail"},
+        // The last "}" is found across the file's 16384-byte blocks.
+        AppendCase{"{" + std::string(40000, 'p') + "}" + std::string(20000, 'q'), "{\\rtf1{x}}",
+                   "{" + std::string(40000, 'p') + "{x}}"}));
+
+namespace {
+struct SizeCase {
+    int bufferSize;
+    int fileSize;
+    int expectedLength;
+    bool tooSmall;
+};
+
+class LoadSizeTest : public ::testing::TestWithParam<SizeCase> {};
+} // namespace
+
+TEST_P(LoadSizeTest, LoadingStopsShortOfTheCapacity) {
+    const SizeCase& c = GetParam();
+    LTextFixture T;
+    T.Text->SetBufferSize(c.bufferSize);
+    std::string bytes(static_cast<size_t>(c.fileSize), ' ');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    const std::string path = T.Template("big.rtf", bytes);
+    ASSERT_TRUE(T.Text->LoadTextfile("big.rtf"));
+    // The document keeps exactly the bytes read.
+    EXPECT_EQ(T.Doc(), bytes.substr(0, static_cast<size_t>(c.expectedLength)));
+    EXPECT_EQ(T.BoxTexts(), c.tooSmall
+                                ? std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path}
+                                : std::vector<std::string>{});
+}
+
+// The stop lies 16384 bytes below the capacity (half the capacity for small buffers); reading
+// goes on in blocks of 16384 up to BufferSize - 1 bytes.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSizeTest,
+    ::testing::Values(SizeCase{100000, 83615, 83615, false}, SizeCase{100000, 83616, 83616, true},
+                      SizeCase{50000, 33615, 33615, false}, SizeCase{50000, 60000, 49152, true},
+                      SizeCase{5000, 2499, 2499, false}, SizeCase{5000, 2500, 2500, true},
+                      SizeCase{5000, 10000, 4999, true}));
