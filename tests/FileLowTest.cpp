@@ -86,6 +86,10 @@ struct CopyCase {
     std::vector<ssize_t> Reads; // the blocks the loop reads, the final empty read included
 };
 
+void PrintTo(const CopyCase& c, std::ostream* os) {
+    *os << c.Size << " bytes";
+}
+
 class FileCopySizes : public FileCopyTest, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(FileCopySizes, CopiesContentTimeAndModeInBlocks) {
@@ -231,6 +235,10 @@ struct FaultCase {
     std::size_t BytesKept; // what the target holds when the program ends
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class FileCopyFaults : public FileCopyTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FileCopyFaults, EndTheProgramAndKeepWhatWasWritten) {
@@ -328,6 +336,10 @@ struct ProgramCase {
     const char* Called;    // the program path handed to ExecProgram
 };
 
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class ExecProgramStarts : public ExecProgramTest,
                           public ::testing::WithParamInterface<ProgramCase> {};
 
@@ -373,6 +385,10 @@ struct FailCase {
     const char* Content; // written as the program file; nullptr: none
     unsigned Mode;
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ExecProgramFails : public ExecProgramTest, public ::testing::WithParamInterface<FailCase> {};
 

@@ -1,0 +1,26 @@
+#pragma once
+// The program-group service: the installer's conversation with the desktop's program menu.
+// It takes command texts such as "[CreateGroup(Dadeviz,0)]" one at a time.
+#include <functional>
+#include <memory>
+#include <string>
+
+class IProgmanLink {
+public:
+    virtual ~IProgmanLink() = default;
+    // Starts the conversation; false when it is already open or cannot come about.
+    virtual bool OpenLink() = 0;
+    // Hands one command text (CP1252; one or more bracketed commands) to the service. False
+    // when the link is not open, the text is not a command the service knows, or the service
+    // could not carry it out. Wait is accepted for the caller's sake; nothing is asynchronous.
+    virtual bool ExecuteMacro(const std::string& Command, bool Wait) = 0;
+    // Ends the conversation; nothing happens when it is not open.
+    virtual void CloseLink() = 0;
+};
+
+using TProgmanLinkFactory = std::function<std::unique_ptr<IProgmanLink>()>;
+
+// A new link: the freedesktop one (TXdgProgmanLink) unless tests installed a factory.
+std::unique_ptr<IProgmanLink> CreateProgmanLink();
+// Installs the factory CreateProgmanLink uses; an empty one goes back to the freedesktop link.
+void SetProgmanLinkFactory(TProgmanLinkFactory factory);
