@@ -6,29 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Test texts in test names: letters, digits and "." as they are, the rest as "_".
-std::string visible(const std::string& text) {
-    std::string out;
-    for (const char c : text)
-        out.push_back(std::isalnum(static_cast<unsigned char>(c)) || c == '.' ? c : '_');
-    return out;
-}
-
 struct ParseCase {
     const char* Text;
     std::vector<std::pair<std::string, std::string>> Commands; // name, raw arguments; none: invalid
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
-    *os << visible(c.Text);
+    *os << ::testing::PrintToString(std::string(c.Text));
 }
 
 class ParseProgman : public ::testing::TestWithParam<ParseCase> {};
@@ -71,7 +61,7 @@ struct ArgumentsCase {
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* os) {
-    *os << visible(c.Raw) << " max " << c.MaxCount;
+    *os << ::testing::PrintToString(std::string(c.Raw)) << " max " << c.MaxCount;
 }
 
 class SplitArguments : public ::testing::TestWithParam<ArgumentsCase> {};
@@ -113,7 +103,7 @@ struct ValueCase {
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os) {
-    *os << visible(c.In);
+    *os << ::testing::PrintToString(std::string(c.In));
 }
 
 class EscapeValue : public ::testing::TestWithParam<ValueCase> {};

@@ -9,4 +9,5 @@ target_include_directories(filelow_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/suppo
 target_link_libraries(filelow_tests PRIVATE installer_filelow GTest::gtest_main)
 target_compile_definitions(filelow_tests PRIVATE FILELOW_PROBE="$<TARGET_FILE:filelow_probe>")
 add_dependencies(filelow_tests filelow_probe)
-gtest_discover_tests(filelow_tests PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(filelow_tests NO_PRETTY_VALUES
+    PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 60)
