@@ -99,16 +99,18 @@ void TLText::SetDirectory(const std::string& value) {
         directory_ += '/';
 }
 
-void TLText::showError(int entry, const std::string& suffix) const {
-    const std::string& text =
+void TLText::showError(int entry, const char* separator, const std::string& detail) const {
+    std::string text =
         entry < errorMessages_.Count() ? errorMessages_[entry] : std::string(ErrorKeys[entry]);
-    MessageDlg(text + suffix, mtError, mbOK);
+    text += separator;
+    text += detail;
+    MessageDlg(text, mtError, mbOK);
 }
 
 bool TLText::fits(std::int64_t length) {
     if (length <= capacity())
         return true;
-    showError(5, ":" + TextfilePath(currentTextfile_));
+    showError(5, ":", TextfilePath(currentTextfile_));
     return false;
 }
 
@@ -187,7 +189,7 @@ bool TLText::ReplaceText(const std::string& text, int from, int to) {
     from = std::max(from, 0);
     to = std::min(to, textLength_ - 1);
     if (from > to) {
-        showError(2, ":" + text);
+        showError(2, ":", text);
         return false;
     }
     const auto oldLength = static_cast<std::int64_t>(to) - from + 1;

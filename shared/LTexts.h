@@ -112,7 +112,8 @@ private:
     int capacity() const { return block_ ? bufferSize_ : 0; }
     // Shows entry 5 unless a document of that length fits.
     bool fits(std::int64_t length);
-    void showError(int entry, const std::string& suffix = {}) const;
+    // The entry's text, then separator and detail (" " or ":" and a path or text).
+    void showError(int entry, const char* separator = "", const std::string& detail = {}) const;
     int findClose(int from, CloseHint& hint) const;
     // The next marker at or after from ("<~" only when keyOnly): its "<" and ">" positions.
     // A "<" without ">" shows entry 3 (key markers) or 4 and ends the search like no marker.

@@ -98,7 +98,7 @@ bool TLText::LoadTextfile(const std::string& name) {
     // The converter's component opens its templates for writing too, as it always did.
     FileHandle in(::open(path.c_str(), (IsInstaller() ? O_RDONLY : O_RDWR) | O_CLOEXEC));
     if (in.Get() < 0) {
-        showError(0, " " + path);
+        showError(0, " ", path);
         return false;
     }
     textLength_ = 0;
@@ -121,9 +121,9 @@ bool TLText::LoadTextfile(const std::string& name) {
     in.Close();
     // The document keeps the bytes read; the rest of the block is not part of it.
     if (textLength_ >= stop)
-        showError(5, ":" + path);
+        showError(5, ":", path);
     if (readFailed)
-        showError(0, " " + path);
+        showError(0, " ", path);
     if (!collectingKeys_)
         replaceKeyMarkers();
     return true;
@@ -181,7 +181,7 @@ bool TLText::AddRtf() {
     // The converter's component reports every failure with entry 1 alone.
     const auto openFailed = [&] {
         if (installer)
-            showError(6, ":" + printFilename_);
+            showError(6, ":", printFilename_);
         else
             showError(1);
         return false;

@@ -39,9 +39,15 @@ std::optional<std::string> TLText::PictureGroup(const QImage& bitmap, int widthG
     const auto metafile = bitmapMetafile(bitmap);
     if (!metafile)
         return std::nullopt;
-    std::string group = "{\\pict\\wmetafile8\\picw" + std::to_string(bitmap.width()) + "\\pich" +
-                        std::to_string(bitmap.height()) + "\\picwgoal" + std::to_string(widthGoal) +
-                        "\\pichgoal" + std::to_string(heightGoal) + "\\picscalex100\\picscaley100 ";
+    std::string group = "{\\pict\\wmetafile8\\picw";
+    group += std::to_string(bitmap.width());
+    group += "\\pich";
+    group += std::to_string(bitmap.height());
+    group += "\\picwgoal";
+    group += std::to_string(widthGoal);
+    group += "\\pichgoal";
+    group += std::to_string(heightGoal);
+    group += "\\picscalex100\\picscaley100 ";
     const size_t prefix = group.size();
     if (metafile->size() > (static_cast<size_t>(INT_MAX) - prefix - 1) / 2)
         return std::nullopt;
@@ -63,7 +69,9 @@ void TLText::PutPicture(const std::string& name, const QImage* bitmap, int width
                         int heightGoal) {
     if (!bitmap)
         return;
-    const std::string upperName = UpperCaseGerman("_" + name);
+    std::string marker = "_";
+    marker += name;
+    const std::string upperName = UpperCaseGerman(marker);
     std::optional<std::string> group;
     for (;;) {
         int markerLength = 0;
