@@ -12,6 +12,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+
 struct ParseCase {
     const char* Text;
     std::vector<std::pair<std::string, std::string>> Commands; // name, raw arguments; none: invalid
