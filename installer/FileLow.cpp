@@ -134,7 +134,9 @@ void FileCopy(const std::string& SourceName, const std::string& TargetName) {
                           lockUnlessHeld(source.Get(), LOCK_SH);
 
     // Opened without O_TRUNC: the target is emptied only once it is known not to be the source.
-    const mode_t mode = sourceStated ? (sourceStat.st_mode & 0777) : 0666;
+    // A new target keeps the source's permission bits (programs stay runnable) and is writable
+    // for its owner, so that files from read-only media can be replaced by the next run.
+    const mode_t mode = sourceStated ? ((sourceStat.st_mode & 0777) | S_IWUSR) : 0666;
     FileHandle target(::open(targetPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
     struct stat targetStat {};
     bool targetOk = target.IsOpen() && ::fstat(target.Get(), &targetStat) == 0 &&

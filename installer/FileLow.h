@@ -20,8 +20,9 @@ inline constexpr std::size_t CopyBlockSize = 2048;
 inline constexpr std::uint16_t ExecStarted = 33;
 
 // Copies SourceName to TargetName (full paths), replacing the target. The copy gets the source's
-// modification time (full resolution); a new target gets the source's permission bits, so that
-// copied programs stay runnable. Either the copy succeeds, or an error box
+// modification time (full resolution); a new target gets the source's permission bits (so that
+// copied programs stay runnable) plus write permission for its owner; an existing target keeps
+// its own. Either the copy succeeds, or an error box
 // "Kopierfehler bei Datei " + SourceName has been shown and the program has ended (HaltProgram).
 void FileCopy(const std::string& SourceName, const std::string& TargetName);
 

@@ -119,6 +119,18 @@ INSTANTIATE_TEST_SUITE_P(FileLow, FileCopySizes,
                                            CopyCase{2049, {2048, 1, 0}},
                                            CopyCase{5000, {2048, 2048, 904, 0}}));
 
+TEST_F(FileCopyTest, CopyOfAReadOnlySourceCanBeReplacedLater) {
+    Dir.Write("src", "v1");
+    ASSERT_EQ(::chmod(Dir.File("src").c_str(), 0555), 0);
+    FileCopy(Dir.File("src"), Dir.File("dst"));
+    EXPECT_EQ(statOf(Dir.File("dst")).st_mode & 0777, 0755u);
+    ASSERT_EQ(::chmod(Dir.File("src").c_str(), 0755), 0);
+    Dir.Write("src", "v2");
+    FileCopy(Dir.File("src"), Dir.File("dst"));
+    EXPECT_TRUE(Dialogs.Boxes().empty());
+    EXPECT_EQ(Dir.Read("dst"), "v2");
+}
+
 TEST_F(FileCopyTest, ReplacesAnExistingTargetInsteadOfAppending) {
     Dir.Write("src", "new");
     Dir.Write("dst", pattern(10000));
