@@ -1,4 +1,5 @@
 #include "SysUtils.h"
+#include "StringList.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +41,20 @@ TEST(SysUtils, StrToInt) {
     EXPECT_EQ(StrToInt("+7"), 7);
     for (const char* bad : {"", " ", "2x", "x", "2 ", "99999999999", "-"})
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+}
+
+TEST(SysUtils, FileNamesAreCp1252AndReachTheFileSystemAsUtf8) {
+    TempDir dir;
+    const std::string ansi = dir.File("\xDC"
+                                      "bersicht.049");
+    WriteFileBytes(dir.Path() + "/\xC3\x9C"
+                                "bersicht.049",
+                   "x");
+    EXPECT_TRUE(FileExists(ansi));
+    EXPECT_EQ(NativePath(ansi), dir.Path() + "/\xC3\x9C"
+                                             "bersicht.049");
+    EXPECT_EQ(AnsiPath(NativePath(ansi)), ansi);
+    TStringList lines;
+    lines.LoadFromFile(ansi);
+    EXPECT_EQ(lines.Count(), 1);
 }

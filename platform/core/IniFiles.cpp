@@ -55,11 +55,11 @@ bool keyLine(const std::string& line, std::string& key, std::string& value) {
 // Reads the file's lines; false when it does not exist. Throws when it exists but is unreadable.
 bool readLines(const std::string& fileName, TStringList& lines) {
     struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0)
+    if (::stat(NativePath(fileName).c_str(), &st) != 0)
         return false;
     if (!S_ISREG(st.st_mode))
         throw EIniFileError("Cannot read INI file \"" + fileName + "\"");
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(NativePath(fileName), std::ios::binary);
     if (!in)
         throw EIniFileError("Cannot read INI file \"" + fileName + "\"");
     std::ostringstream buffer;
@@ -143,11 +143,11 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     try {
         lines.SaveToFile(temp);
     } catch (const EInOutError&) {
-        std::remove(temp.c_str());
+        std::remove(NativePath(temp).c_str());
         throw EIniFileError("Cannot write INI file \"" + fileName_ + "\"");
     }
-    if (std::rename(temp.c_str(), fileName_.c_str()) != 0) {
-        std::remove(temp.c_str());
+    if (std::rename(NativePath(temp).c_str(), NativePath(fileName_).c_str()) != 0) {
+        std::remove(NativePath(temp).c_str());
         throw EIniFileError("Cannot write INI file \"" + fileName_ + "\"");
     }
 }

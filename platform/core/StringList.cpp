@@ -120,7 +120,7 @@ void TStringList::SetText(const std::string& text) {
 }
 
 void TStringList::LoadFromFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(NativePath(fileName), std::ios::binary);
     if (!in || DirectoryExists(fileName))
         throw EInOutError("Cannot open file \"" + fileName + "\"");
     std::ostringstream buffer;
@@ -140,7 +140,7 @@ std::string TStringList::Text() const {
 }
 
 void TStringList::SaveToFile(const std::string& fileName) const {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(NativePath(fileName), std::ios::binary | std::ios::trunc);
     if (!out)
         throw EInOutError("Cannot create file \"" + fileName + "\"");
     const std::string text = Text();

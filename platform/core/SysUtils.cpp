@@ -1,5 +1,7 @@
 #include "SysUtils.h"
 
+#include "CodePage.h"
+
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -13,12 +15,20 @@ std::string& programFileNameOverride() {
 }
 } // namespace
 
+std::string NativePath(const std::string& ansiPath) {
+    return AnsiToUtf8(ansiPath);
+}
+
+std::string AnsiPath(const std::string& nativePath) {
+    return Utf8ToAnsi(nativePath);
+}
+
 std::string ProgramFileName() {
     if (!programFileNameOverride().empty())
         return programFileNameOverride();
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.string();
+    return ec ? std::string() : AnsiPath(p.string());
 }
 
 void SetProgramFileName(const std::string& path) {
@@ -58,22 +68,23 @@ std::string ExtractFileName(const std::string& fileName) {
 
 bool FileExists(const std::string& fileName) {
     struct stat st {};
-    return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !fileName.empty() && ::stat(NativePath(fileName).c_str(), &st) == 0 &&
+           S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& dirName) {
     struct stat st {};
-    return !dirName.empty() && ::stat(dirName.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !dirName.empty() && ::stat(NativePath(dirName).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string GetCurrentDir() {
     std::error_code ec;
     auto p = std::filesystem::current_path(ec);
-    return ec ? std::string() : p.string();
+    return ec ? std::string() : AnsiPath(p.string());
 }
 
 bool SetCurrentDir(const std::string& dirName) {
-    return ::chdir(dirName.c_str()) == 0;
+    return ::chdir(NativePath(dirName).c_str()) == 0;
 }
 
 int StrToInt(const std::string& text) {

@@ -23,6 +23,11 @@ public:
     using Exception::Exception;
 };
 
+// File names in the library are CP1252 texts like every other text; the file system speaks
+// UTF-8. NativePath converts a name for the file system, AnsiPath one that came from it.
+std::string NativePath(const std::string& ansiPath);
+std::string AnsiPath(const std::string& nativePath);
+
 // Full path of the running program file (/proc/self/exe unless a test set another).
 std::string ProgramFileName();
 void SetProgramFileName(const std::string& path);
