@@ -1,0 +1,98 @@
+#include "DbfMemo.h"
+
+#include "ByteSource.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::uint32_t le16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
+std::uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint32_t be16(const unsigned char* p) {
+    return (p[0] << 8) | p[1];
+}
+std::uint32_t be32(const unsigned char* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+} // namespace
+
+TDbfMemo::TDbfMemo(std::unique_ptr<TByteSource> file, TMemoFormat format)
+    : file_(std::move(file)), format_(format) {
+    unsigned char header[32] = {};
+    if (!file_->ReadAt(0, header, sizeof header))
+        return; // too short for any memo: every read fails its bounds check
+    if (format_ == TMemoFormat::FoxPro) {
+        // Visual FoxPro allows block size 0 for byte-addressed memos.
+        blockSize_ = std::max<std::uint32_t>(be16(header + 6), 1);
+    } else if (format_ == TMemoFormat::DBase4) {
+        const std::uint32_t size = le16(header + 20);
+        blockSize_ = size >= 64 ? size : 512;
+    }
+}
+
+TDbfMemo::~TDbfMemo() = default;
+
+bool TDbfMemo::Read(std::uint64_t block, std::string& out) {
+    // Block 0 holds the header in every format.
+    if (block == 0 || block > file_->Size() / blockSize_)
+        return false;
+    const std::uint64_t offset = block * blockSize_;
+    unsigned char head[8];
+    switch (format_) {
+    case TMemoFormat::FoxPro:
+        if (!file_->ReadAt(offset, head, sizeof head))
+            return false;
+        return readCounted(offset + 8, be32(head + 4), out);
+    case TMemoFormat::DBase4:
+        if (file_->ReadAt(offset, head, sizeof head) && head[0] == 0xFF && head[1] == 0xFF &&
+            head[2] == 0x08 && head[3] == 0x00) {
+            const std::uint32_t length = le32(head + 4);
+            return length >= 8 && readCounted(offset + 8, length - 8, out);
+        }
+        // Without the block header the memo is in dBASE III form.
+        return readUntilEnd(offset, out);
+    case TMemoFormat::DBase3:
+        return readUntilEnd(offset, out);
+    }
+    return false;
+}
+
+bool TDbfMemo::readCounted(std::uint64_t offset, std::uint64_t length, std::string& out) {
+    // A length past the file's end means a damaged memo: no value rather than a part of one.
+    if (offset > file_->Size() || length > file_->Size() - offset)
+        return false;
+    length = std::min<std::uint64_t>(length, kMaxMemoBytes);
+    const size_t start = out.size();
+    out.resize(start + length);
+    if (!file_->ReadAt(offset, out.data() + start, length)) {
+        out.resize(start);
+        return false;
+    }
+    return true;
+}
+
+bool TDbfMemo::readUntilEnd(std::uint64_t offset, std::string& out) {
+    const size_t start = out.size();
+    char chunk[512];
+    while (offset < file_->Size() && out.size() - start < kMaxMemoBytes) {
+        const auto n =
+            static_cast<size_t>(std::min<std::uint64_t>(sizeof chunk, file_->Size() - offset));
+        if (!file_->ReadAt(offset, chunk, n)) {
+            out.resize(start);
+            return false;
+        }
+        const void* end = std::memchr(chunk, 0x1A, n);
+        const size_t take = end ? static_cast<size_t>(static_cast<const char*>(end) - chunk) : n;
+        out.append(chunk, std::min<size_t>(take, kMaxMemoBytes - (out.size() - start)));
+        if (end)
+            break;
+        offset += n;
+    }
+    return true;
+}

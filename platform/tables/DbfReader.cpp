@@ -1,0 +1,658 @@
+#include "DbfReader.h"
+
+#include "ByteSource.h"
+#include "DbfMemo.h"
+#include "TextRecoder.h"
+#include "ValueText.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::uint32_t le16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
+std::uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint32_t be32(const unsigned char* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+std::uint64_t le64(const unsigned char* p) {
+    return le32(p) | (static_cast<std::uint64_t>(le32(p + 4)) << 32);
+}
+std::uint64_t be64(const unsigned char* p) {
+    return (static_cast<std::uint64_t>(be32(p)) << 32) | be32(p + 4);
+}
+double bitsToDouble(std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+const unsigned char* bytes(const char* p) {
+    return reinterpret_cast<const unsigned char*>(p);
+}
+
+[[noreturn]] void damaged(const std::string& why) {
+    throw EDatabaseError("The dBASE table is damaged: " + why + ".");
+}
+
+std::string hexByte(unsigned char b) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[b >> 4] + digits[b & 15];
+}
+
+bool knownVersion(unsigned char v) {
+    switch (v) {
+    case 0x03: // dBASE III, IV, 5, FoxPro without memo
+    case 0x04: // dBASE 7
+    case 0x05: // dBASE 5
+    case 0x30: // Visual FoxPro
+    case 0x31: // Visual FoxPro with autoincrement
+    case 0x32: // Visual FoxPro with varchar/varbinary
+    case 0x43: // dBASE IV SQL table
+    case 0x63: // dBASE IV SQL system table
+    case 0x83: // dBASE III with memo
+    case 0x8B: // dBASE IV with memo
+    case 0x8C: // dBASE 7 with memo
+    case 0x8E: // dBASE IV with SQL table
+    case 0xCB: // dBASE IV SQL table with memo
+    case 0xE5: // Clipper SIX with SMT memo (read without memos)
+    case 0xF5: // FoxPro 2 with memo
+    case 0xFB: // FoxBASE
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The code page of a dBASE language-driver byte; 0 when the byte names none we know.
+int languageDriverCodePage(unsigned char id) {
+    switch (id) {
+    case 0x01:
+    case 0x09:
+    case 0x0B:
+    case 0x0D:
+    case 0x0F:
+    case 0x11:
+    case 0x15:
+    case 0x18:
+    case 0x19:
+    case 0x1B:
+        return 437;
+    case 0x02:
+    case 0x0A:
+    case 0x0E:
+    case 0x10:
+    case 0x12:
+    case 0x14:
+    case 0x16:
+    case 0x1A:
+    case 0x1D:
+    case 0x25:
+    case 0x37:
+        return 850;
+    case 0x03:
+    case 0x57:
+    case 0x58:
+    case 0x59:
+        return 1252;
+    case 0x04:
+        return 10000;
+    case 0x08:
+    case 0x17:
+    case 0x66:
+        return 865;
+    case 0x13:
+    case 0x7B:
+        return 932;
+    case 0x1C:
+    case 0x6C:
+        return 863;
+    case 0x1F:
+    case 0x22:
+    case 0x23:
+    case 0x40:
+    case 0x64:
+    case 0x87:
+        return 852;
+    case 0x24:
+        return 860;
+    case 0x26:
+    case 0x65:
+        return 866;
+    case 0x4D:
+    case 0x7A:
+        return 936;
+    case 0x4E:
+    case 0x79:
+        return 949;
+    case 0x4F:
+    case 0x78:
+        return 950;
+    case 0x50:
+    case 0x7C:
+        return 874;
+    case 0x67:
+        return 861;
+    case 0x6A:
+    case 0x86:
+        return 737;
+    case 0x6B:
+    case 0x88:
+        return 857;
+    case 0x7D:
+        return 1255;
+    case 0x7E:
+        return 1256;
+    case 0x96:
+        return 10007;
+    case 0x97:
+        return 10029;
+    case 0x98:
+        return 10006;
+    case 0xC8:
+        return 1250;
+    case 0xC9:
+        return 1251;
+    case 0xCA:
+        return 1254;
+    case 0xCB:
+        return 1253;
+    case 0xCC:
+        return 1257;
+    case 0xF0:
+        return 65001;
+    default:
+        return 0;
+    }
+}
+
+// The iconv name of a ".cpg" file's text ("1252", "ANSI 1251", "UTF-8", "88591", "CP850").
+std::string codePageOfCpg(std::string text) {
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.pop_back();
+    size_t b = 0;
+    while (b < text.size() && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    text = text.substr(b);
+    for (auto& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    if (text.empty())
+        return {};
+    if (text == "UTF-8" || text == "UTF8")
+        return "UTF-8";
+    std::string digits = text;
+    for (const char* prefix : {"ANSI ", "OEM ", "WINDOWS-", "CP"})
+        if (digits.rfind(prefix, 0) == 0)
+            digits = digits.substr(std::strlen(prefix));
+    if (!digits.empty() && digits.size() <= 6 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (digits.size() >= 5 && digits.rfind("8859", 0) == 0)
+            return "ISO-8859-" + digits.substr(4);
+        return CodePageName(std::stoi(digits));
+    }
+    return text; // a name iconv may know ("ISO-8859-1", "KOI8-R")
+}
+
+} // namespace
+
+TDbfReader::TDbfReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings)
+    : file_(std::move(table)) {
+    readHeader(siblings);
+}
+
+TDbfReader::~TDbfReader() = default;
+
+const std::string& TDbfReader::CodePage() const {
+    return recoder_->CodePage();
+}
+
+void TDbfReader::readHeader(const TSiblingOpener& siblings) {
+    unsigned char head[32];
+    if (!file_->ReadAt(0, head, sizeof head))
+        throw EDatabaseError("Not a dBASE table: the file is too short.");
+    version_ = head[0];
+    if (!knownVersion(version_))
+        throw EDatabaseError("Not a dBASE table (version byte " + hexByte(version_) + ").");
+    visualFoxPro_ = version_ >= 0x30 && version_ <= 0x32;
+    level7_ = (version_ & 0x07) == 4;
+    recordCount_ = le32(head + 4);
+    headerLength_ = le16(head + 8);
+    recordLength_ = le16(head + 10);
+    if (!visualFoxPro_ && head[15] != 0)
+        throw EDatabaseError("The table is encrypted (password protected) and cannot be read.");
+
+    const std::uint32_t descStart = level7_ ? 68 : 32;
+    const std::uint32_t descSize = level7_ ? 48 : 32;
+    const std::uint32_t nameSize = level7_ ? 32 : 11;
+    if (headerLength_ < descStart + descSize)
+        damaged("the header length " + std::to_string(headerLength_) +
+                " leaves no room for fields");
+    if (headerLength_ > file_->Size())
+        damaged("the header is longer than the file");
+    if (recordLength_ < 2)
+        damaged("the record length is " + std::to_string(recordLength_));
+
+    std::vector<unsigned char> header(headerLength_);
+    if (!file_->ReadAt(0, header.data(), header.size()))
+        damaged("the header cannot be read");
+
+    chooseCodePage(siblings, head[29]);
+
+    struct Raw {
+        std::string name;
+        char type;
+        std::uint32_t length;
+        unsigned char flags;
+    };
+    std::vector<Raw> raws;
+    std::uint32_t pos = descStart;
+    for (; pos + descSize <= headerLength_ && header[pos] != 0x0D; pos += descSize) {
+        const unsigned char* d = header.data() + pos;
+        Raw r;
+        size_t nameLen = 0;
+        while (nameLen < nameSize && d[nameLen] != 0)
+            ++nameLen;
+        while (nameLen > 0 && d[nameLen - 1] == ' ')
+            --nameLen;
+        recoder_->Assign(r.name, reinterpret_cast<const char*>(d), nameLen);
+        r.type = static_cast<char>(d[nameSize]);
+        r.length = d[level7_ ? 33 : 16];
+        const unsigned decimals = d[level7_ ? 34 : 17];
+        // FoxPro and Clipper keep the high byte of long text fields in the decimal count.
+        if (r.type == 'C' && !level7_)
+            r.length += decimals * 256;
+        r.flags = visualFoxPro_ ? d[18] : 0;
+        raws.push_back(std::move(r));
+    }
+    if (pos >= headerLength_ || header[pos] != 0x0D)
+        damaged("the field list has no end mark inside the header");
+    if (raws.empty())
+        damaged("it has no fields");
+
+    std::uint32_t offset = 1; // after the deletion flag
+    for (const Raw& r : raws) {
+        Field f;
+        f.offset = offset;
+        f.length = r.length;
+        if (r.length == 0 || offset + r.length > recordLength_)
+            damaged("field \"" + r.name + "\" lies outside the record");
+        offset += r.length;
+
+        TFieldType type = TFieldType::ftUnknown;
+        std::uint32_t want = 0; // the length a fixed-size type must have
+        bool memoPointer = false;
+        switch (r.type) {
+        case 'C':
+            f.kind = Kind::Text;
+            type = TFieldType::ftString;
+            break;
+        case 'V':
+            f.kind = visualFoxPro_ ? Kind::VarText : Kind::Text;
+            type = TFieldType::ftString;
+            break;
+        case 'D':
+            f.kind = Kind::Date;
+            type = TFieldType::ftDate;
+            want = 8;
+            break;
+        case 'N':
+        case 'F':
+            f.kind = Kind::Decimal;
+            type = TFieldType::ftFloat;
+            break;
+        case 'L':
+            f.kind = Kind::Logical;
+            type = TFieldType::ftBoolean;
+            want = 1;
+            break;
+        case 'M':
+            f.kind = Kind::Memo;
+            type = TFieldType::ftMemo;
+            memoPointer = true;
+            break;
+        case 'B':
+            if (visualFoxPro_ || r.length == 8) {
+                f.kind = Kind::DoubleLE;
+                type = TFieldType::ftFloat;
+                want = 8;
+            } else {
+                f.kind = Kind::BinaryMemo;
+                type = TFieldType::ftBlob;
+                memoPointer = true;
+            }
+            break;
+        case 'W':
+            f.kind = Kind::BinaryMemo;
+            type = TFieldType::ftBlob;
+            memoPointer = true;
+            break;
+        case 'G':
+        case 'P':
+            type = TFieldType::ftGraphic;
+            break;
+        case 'Q':
+            f.kind = Kind::VarBytes;
+            type = TFieldType::ftBytes;
+            break;
+        case 'I':
+            f.kind = level7_ ? Kind::IntegerBE : Kind::IntegerLE;
+            type = TFieldType::ftInteger;
+            want = 4;
+            break;
+        case '+':
+            f.kind = level7_ ? Kind::IntegerBE : Kind::IntegerLE;
+            type = TFieldType::ftAutoInc;
+            want = 4;
+            break;
+        case 'O':
+            f.kind = Kind::DoubleBE;
+            type = TFieldType::ftFloat;
+            want = 8;
+            break;
+        case 'Y':
+            f.kind = Kind::Currency;
+            type = TFieldType::ftCurrency;
+            want = 8;
+            break;
+        case 'T':
+            f.kind = Kind::DateTimeVfp;
+            type = TFieldType::ftDateTime;
+            want = 8;
+            break;
+        case '@':
+            f.kind = Kind::TimestampBE;
+            type = TFieldType::ftDateTime;
+            want = 8;
+            break;
+        case '0':
+            if (visualFoxPro_ && (r.flags & 0x01) && nullFlagsOffset_ < 0) {
+                nullFlagsOffset_ = f.offset;
+                nullFlagsLength_ = f.length;
+            }
+            break;
+        default: // a type of some other dialect: listed, but without a value
+            break;
+        }
+        const bool badLength =
+            want != 0 ? r.length != want : memoPointer && r.length != 4 && r.length != 10;
+        if (badLength)
+            damaged("field \"" + r.name + "\" of type " + r.type + " has length " +
+                    std::to_string(r.length));
+        fields_.push_back(f);
+        // Visual FoxPro's system columns (_NullFlags) are not fields of the table.
+        if (!(r.flags & 0x01)) {
+            TFieldDef def;
+            def.Name = r.name;
+            def.DataType = type;
+            def.Size = static_cast<int>(r.length);
+            defs_.push_back(def);
+        }
+    }
+
+    // Visual FoxPro numbers the null-flag bits over the nullable and variable-length fields:
+    // a varchar's length bit first, then its null bit.
+    if (nullFlagsOffset_ >= 0) {
+        int bit = 0;
+        const int bits = static_cast<int>(nullFlagsLength_ * 8);
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (raws[i].flags & 0x01)
+                continue;
+            if (raws[i].type == 'V' || raws[i].type == 'Q')
+                fields_[i].varBit = bit < bits ? bit++ : -1;
+            if (raws[i].flags & 0x02)
+                fields_[i].nullBit = bit < bits ? bit++ : -1;
+        }
+    }
+    // Only the visible fields stay, in step with defs_.
+    std::vector<Field> visible;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (!(raws[i].flags & 0x01))
+            visible.push_back(fields_[i]);
+    fields_ = std::move(visible);
+    if (defs_.empty())
+        damaged("it has no fields");
+
+    const std::uint64_t space = file_->Size() - headerLength_;
+    if (recordCount_ > space / recordLength_)
+        damaged("the header counts " + std::to_string(recordCount_) + " records of " +
+                std::to_string(recordLength_) + " bytes, the file holds " +
+                std::to_string(space / recordLength_));
+
+    chunkRecords_ = std::max<std::uint64_t>(1, 65536 / recordLength_);
+    buffer_.resize(chunkRecords_ * recordLength_);
+    held_.resize(recordLength_);
+    openMemo(siblings);
+}
+
+void TDbfReader::chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver) {
+    std::string name;
+    if (auto cpg = siblings(".cpg")) {
+        char text[64] = {};
+        const auto n = static_cast<size_t>(std::min<std::uint64_t>(cpg->Size(), sizeof text));
+        if (cpg->ReadAt(0, text, n))
+            name = codePageOfCpg(std::string(text, n));
+        if (!TTextRecoder::Supports(name))
+            name.clear(); // a name we cannot convert from: the language-driver byte decides
+    }
+    if (name.empty())
+        name = CodePageName(languageDriverCodePage(languageDriver));
+    recoder_ = std::make_unique<TTextRecoder>(name);
+}
+
+void TDbfReader::openMemo(const TSiblingOpener& siblings) {
+    const bool needed = std::any_of(fields_.begin(), fields_.end(), [](const Field& f) {
+        return f.kind == Kind::Memo || f.kind == Kind::BinaryMemo;
+    });
+    if (!needed)
+        return;
+    const bool foxPro = visualFoxPro_ || version_ == 0xF5 || version_ == 0xFB;
+    const TMemoFormat dbt = version_ == 0x83 ? TMemoFormat::DBase3 : TMemoFormat::DBase4;
+    if (foxPro) {
+        if (auto f = siblings(".fpt"))
+            memo_ = std::make_unique<TDbfMemo>(std::move(f), TMemoFormat::FoxPro);
+        else if (auto d = siblings(".dbt"))
+            memo_ = std::make_unique<TDbfMemo>(std::move(d), dbt);
+    } else {
+        if (auto d = siblings(".dbt"))
+            memo_ = std::make_unique<TDbfMemo>(std::move(d), dbt);
+        else if (auto f = siblings(".fpt"))
+            memo_ = std::make_unique<TDbfMemo>(std::move(f), TMemoFormat::FoxPro);
+    }
+    // Without a memo file the memo values are empty; the other fields stay readable.
+}
+
+const char* TDbfReader::recordAt(std::uint64_t index) {
+    if (index >= bufferFirst_ && index < bufferFirst_ + bufferCount_)
+        return buffer_.data() + (index - bufferFirst_) * recordLength_;
+    if (record_ && record_ != held_.data()) {
+        std::memcpy(held_.data(), record_, recordLength_);
+        record_ = held_.data();
+    }
+    const std::uint64_t n = std::min(chunkRecords_, recordCount_ - index);
+    bufferCount_ = 0;
+    if (!file_->ReadAt(headerLength_ + index * recordLength_, buffer_.data(), n * recordLength_))
+        damaged("its records cannot be read");
+    bufferFirst_ = index;
+    bufferCount_ = n;
+    return buffer_.data();
+}
+
+bool TDbfReader::seekLive(std::uint64_t from) {
+    for (std::uint64_t i = from; i < recordCount_; ++i) {
+        const char* r = recordAt(i);
+        if (*r != '*') {
+            record_ = r;
+            current_ = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDbfReader::First() {
+    record_ = nullptr;
+    return seekLive(0);
+}
+
+bool TDbfReader::Next() {
+    if (!record_)
+        return false;
+    return seekLive(current_ + 1);
+}
+
+bool TDbfReader::flag(int bit) const {
+    const auto byte = static_cast<std::uint32_t>(bit / 8);
+    return (static_cast<unsigned char>(record_[nullFlagsOffset_ + byte]) >> (bit % 8)) & 1;
+}
+
+void TDbfReader::memoText(const Field& f, const char* p, bool text, std::string& out) {
+    if (!memo_)
+        return;
+    std::uint64_t block = 0;
+    if (f.length == 4) {
+        block = le32(bytes(p));
+    } else {
+        size_t i = 0;
+        while (i < f.length && (p[i] == ' ' || p[i] == '\0'))
+            ++i;
+        for (; i < f.length && p[i] >= '0' && p[i] <= '9'; ++i)
+            block = block * 10 + static_cast<std::uint64_t>(p[i] - '0');
+        while (i < f.length && (p[i] == ' ' || p[i] == '\0'))
+            ++i;
+        if (i != f.length)
+            return;
+    }
+    if (!text) {
+        memo_->Read(block, out);
+        return;
+    }
+    scratch_.clear();
+    if (memo_->Read(block, scratch_))
+        recoder_->Append(out, scratch_.data(), scratch_.size());
+}
+
+void TDbfReader::FieldText(int index, std::string& out) {
+    out.clear();
+    if (!record_ || index < 0 || static_cast<size_t>(index) >= fields_.size())
+        return;
+    const Field& f = fields_[static_cast<size_t>(index)];
+    if (f.nullBit >= 0 && flag(f.nullBit))
+        return;
+    const char* p = record_ + f.offset;
+    const unsigned char* u = bytes(p);
+    switch (f.kind) {
+    case Kind::Text: {
+        const void* nul = std::memchr(p, 0, f.length);
+        size_t n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : f.length;
+        while (n > 0 && p[n - 1] == ' ')
+            --n;
+        recoder_->Append(out, p, n);
+        return;
+    }
+    case Kind::VarText:
+    case Kind::VarBytes: {
+        size_t n = f.length;
+        if (f.varBit >= 0 && flag(f.varBit))
+            n = std::min<size_t>(u[f.length - 1], f.length - 1);
+        if (f.kind == Kind::VarBytes) {
+            out.append(p, n);
+            return;
+        }
+        const void* nul = std::memchr(p, 0, n);
+        if (nul)
+            n = static_cast<size_t>(static_cast<const char*>(nul) - p);
+        recoder_->Append(out, p, n);
+        return;
+    }
+    case Kind::Date: {
+        int v[8];
+        for (int i = 0; i < 8; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return; // blank or not a date
+            v[i] = p[i] - '0';
+        }
+        AppendDate(out, v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
+                   v[6] * 10 + v[7]);
+        return;
+    }
+    case Kind::Decimal:
+        AppendDecimalText(out, p, f.length);
+        return;
+    case Kind::Logical:
+        switch (*p) {
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+            AppendBoolean(out, true);
+            break;
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+            AppendBoolean(out, false);
+            break;
+        default:
+            break; // "?" or blank: not set
+        }
+        return;
+    case Kind::Memo:
+        memoText(f, p, true, out);
+        return;
+    case Kind::BinaryMemo:
+        memoText(f, p, false, out);
+        return;
+    case Kind::IntegerLE:
+        AppendInteger(out, static_cast<std::int32_t>(le32(u)));
+        return;
+    case Kind::IntegerBE: {
+        const std::uint32_t raw = be32(u);
+        if (raw != 0)
+            AppendInteger(out, static_cast<std::int32_t>(raw ^ 0x80000000u));
+        return;
+    }
+    case Kind::DoubleLE:
+        AppendFloat(out, bitsToDouble(le64(u)));
+        return;
+    case Kind::DoubleBE: {
+        // Stored so that the bytes sort like the numbers: positives with the sign bit set,
+        // negatives with every bit inverted.
+        std::uint64_t raw = be64(u);
+        if (raw == 0)
+            return;
+        raw = (raw >> 63) ? raw & ~(1ull << 63) : ~raw;
+        AppendFloat(out, bitsToDouble(raw));
+        return;
+    }
+    case Kind::Currency:
+        AppendScaled(out, static_cast<std::int64_t>(le64(u)), 4);
+        return;
+    case Kind::DateTimeVfp: {
+        const std::uint32_t day = le32(u);
+        const std::uint32_t ms = le32(u + 4);
+        if (day == 0)
+            return;
+        const size_t start = out.size();
+        AppendOrdinalDate(out, OrdinalFromJulianDay(day));
+        if (out.size() == start)
+            return;
+        out.push_back(' ');
+        AppendTime(out, ms);
+        if (out.size() == start + 11)
+            out.resize(start); // a time past midnight: no valid value
+        return;
+    }
+    case Kind::TimestampBE: {
+        const std::uint64_t raw = be64(u);
+        if (raw != 0)
+            AppendTimestamp(out, bitsToDouble(raw));
+        return;
+    }
+    case Kind::Empty:
+        return;
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Reader of dBASE tables: dBASE III, IV, 5 and 7 (level 7 headers), FoxPro 2 and Visual FoxPro.
+// Records stream through a fixed buffer; memo texts are read from the memo file on demand.
+#include "TableReader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDbfMemo;
+class TTextRecoder;
+
+class TDbfReader : public TTableReader {
+public:
+    // Checks the header against the file's size; throws EDatabaseError when the file is not a
+    // readable dBASE table. siblings finds the memo file (".dbt"/".fpt") and a ".cpg" file.
+    TDbfReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings);
+    ~TDbfReader() override;
+
+    const std::vector<TFieldDef>& FieldDefs() const override { return defs_; }
+    bool First() override;
+    bool Next() override;
+    void FieldText(int field, std::string& out) override;
+
+    // The iconv name of the code page the texts are converted from; empty for none.
+    const std::string& CodePage() const;
+
+private:
+    enum class Kind {
+        Text,
+        VarText,
+        Date,
+        Decimal,
+        Logical,
+        Memo,
+        BinaryMemo,
+        IntegerLE,
+        IntegerBE,
+        DoubleLE,
+        DoubleBE,
+        Currency,
+        DateTimeVfp,
+        TimestampBE,
+        VarBytes,
+        Empty,
+    };
+    struct Field {
+        Kind kind = Kind::Empty;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        int nullBit = -1;
+        int varBit = -1;
+    };
+
+    void readHeader(const TSiblingOpener& siblings);
+    void openMemo(const TSiblingOpener& siblings);
+    void chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver);
+    bool seekLive(std::uint64_t from);
+    const char* recordAt(std::uint64_t index);
+    bool flag(int bit) const;
+    void memoText(const Field& f, const char* p, bool text, std::string& out);
+
+    std::unique_ptr<TByteSource> file_;
+    std::unique_ptr<TDbfMemo> memo_;
+    std::unique_ptr<TTextRecoder> recoder_;
+    std::vector<TFieldDef> defs_;
+    std::vector<Field> fields_;
+    unsigned char version_ = 0;
+    bool visualFoxPro_ = false;
+    bool level7_ = false;
+    std::uint32_t headerLength_ = 0;
+    std::uint32_t recordLength_ = 0;
+    std::uint64_t recordCount_ = 0;
+    std::int64_t nullFlagsOffset_ = -1;
+    std::uint32_t nullFlagsLength_ = 0;
+
+    // Records [bufferFirst_, bufferFirst_ + bufferCount_) are in buffer_.
+    std::vector<char> buffer_;
+    std::uint64_t bufferFirst_ = 0;
+    std::uint64_t bufferCount_ = 0;
+    std::uint64_t chunkRecords_ = 1;
+    // The current record, kept in held_ when the buffer moves on past it.
+    std::vector<char> held_;
+    const char* record_ = nullptr;
+    std::uint64_t current_ = 0;
+    std::string scratch_;
+};

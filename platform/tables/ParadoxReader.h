@@ -1,0 +1,66 @@
+#pragma once
+// Reader of Paradox tables (versions 3 to 7): records in the order of the data-block chain, one
+// block in memory at a time; memo and BLOb values from the ".MB" file on demand.
+#include "TableReader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TParadoxBlob;
+class TTextRecoder;
+
+class TParadoxReader : public TTableReader {
+public:
+    // Checks the header against the file's size; throws EDatabaseError when the file is not a
+    // readable Paradox table (also when it is encrypted). siblings finds the ".MB" file.
+    TParadoxReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings);
+    ~TParadoxReader() override;
+
+    const std::vector<TFieldDef>& FieldDefs() const override { return defs_; }
+    bool First() override;
+    bool Next() override;
+    void FieldText(int field, std::string& out) override;
+
+    // The iconv name of the code page the texts are converted from; empty for none.
+    const std::string& CodePage() const;
+    // The file format: 30, 35, 40, 50 or 70 (Paradox 3.0, 3.5, 4, 5, 7 and later).
+    int Version() const { return version_; }
+
+private:
+    struct Field {
+        unsigned char type = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        int decimals = 0;
+    };
+
+    void readHeader(const TSiblingOpener& siblings);
+    bool advance();
+    bool loadBlock(std::uint32_t number);
+    void blobText(const Field& f, const unsigned char* p, bool text, std::string& out);
+
+    std::unique_ptr<TByteSource> file_;
+    std::unique_ptr<TParadoxBlob> blob_;
+    std::unique_ptr<TTextRecoder> recoder_;
+    std::vector<TFieldDef> defs_;
+    std::vector<Field> fields_;
+    int version_ = 0;
+    std::uint32_t recordSize_ = 0;
+    std::uint32_t headerSize_ = 0;
+    std::uint32_t blockSize_ = 0;
+    std::uint32_t blocksInFile_ = 0;
+    std::uint32_t firstBlock_ = 0;
+    std::uint64_t recordCount_ = 0;
+
+    std::vector<unsigned char> block_;
+    std::vector<unsigned char> held_;
+    std::vector<bool> visited_;
+    std::uint32_t nextBlock_ = 0;
+    std::uint32_t blockRecords_ = 0;
+    std::uint32_t inBlock_ = 0;
+    std::uint64_t delivered_ = 0;
+    const unsigned char* record_ = nullptr;
+    std::string scratch_;
+};

@@ -1,0 +1,111 @@
+#include "Table.h"
+
+#include "StringList.h"
+#include "TableFiles.h"
+#include "TableReader.h"
+
+TField::TField(TTableReader& reader, int index, std::string name, TFieldType type, int size)
+    : reader_(&reader), index_(index), name_(std::move(name)), type_(type), size_(size) {}
+
+std::string TField::AsString() const {
+    std::string text;
+    reader_->FieldText(index_, text);
+    return text;
+}
+
+TTable::TTable() = default;
+TTable::~TTable() = default;
+
+void TTable::Open() {
+    if (Active())
+        return;
+    const std::string path = ResolveTablePath(DatabaseName, TableName);
+    std::unique_ptr<TTableReader> reader;
+    try {
+        if (path.empty())
+            throw EDatabaseError("No table name given.");
+        reader = OpenTableFile(path);
+        const auto& defs = reader->FieldDefs();
+        fields_.reserve(defs.size());
+        for (size_t i = 0; i < defs.size(); ++i)
+            fields_.push_back(std::make_unique<TField>(*reader, static_cast<int>(i), defs[i].Name,
+                                                       defs[i].DataType, defs[i].Size));
+        eof_ = !reader->First();
+    } catch (const EDatabaseError& e) {
+        fields_.clear();
+        eof_ = true;
+        throw EDatabaseError(e.Message() + "\nFile: " + path);
+    }
+    reader_ = std::move(reader);
+    fileName_ = path;
+}
+
+void TTable::Close() {
+    fields_.clear();
+    reader_.reset();
+    fileName_.clear();
+    eof_ = true;
+}
+
+void TTable::SetActive(bool active) {
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TTable::GetFieldNames(TStringList& list) const {
+    list.Clear();
+    for (const auto& f : fields_)
+        list.Add(f->FieldName());
+}
+
+TField& TTable::Fields(int index) {
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError("Field index out of range (" + std::to_string(index) + ")");
+    return *fields_[static_cast<size_t>(index)];
+}
+
+TField* TTable::FindField(const std::string& name) {
+    for (const auto& f : fields_)
+        if (AnsiCompareText(f->FieldName(), name) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField& TTable::FieldByName(const std::string& name) {
+    if (TField* f = FindField(name))
+        return *f;
+    throw EDatabaseError("Field '" + name + "' not found");
+}
+
+void TTable::checkActive() const {
+    if (!Active())
+        throw EDatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void TTable::rethrowWithFile(const EDatabaseError& e) const {
+    throw EDatabaseError(e.Message() + "\nFile: " + fileName_);
+}
+
+void TTable::First() {
+    checkActive();
+    try {
+        eof_ = !reader_->First();
+    } catch (const EDatabaseError& e) {
+        eof_ = true;
+        rethrowWithFile(e);
+    }
+}
+
+void TTable::Next() {
+    checkActive();
+    if (eof_)
+        return;
+    try {
+        eof_ = !reader_->Next();
+    } catch (const EDatabaseError& e) {
+        eof_ = true;
+        rethrowWithFile(e);
+    }
+}

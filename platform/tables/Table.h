@@ -1,0 +1,136 @@
+#pragma once
+// Table access for the converter, our stand-in for the BDE table component: a read-only,
+// forward-only view of a dBASE (".dbf") or Paradox (".db") table. The table type follows the
+// file's extension, compared without regard to case.
+//
+// Text forms (TField::AsString), the same for both formats. Texts are CP1252, converted from the
+// table's code page (dBASE: the language-driver byte, or a ".cpg" file beside the table, which
+// wins; Paradox: the code page in the header). An empty value always gives an empty text.
+//   text (dBASE C, V; Paradox A)   as stored; leading blanks kept, trailing blanks of dBASE
+//                                  texts dropped (dBASE pads with them), a NUL ends the text
+//   memo (dBASE M; Paradox M, F)   the whole memo text
+//   date (dBASE D; Paradox D)      "dd.mm.yyyy", always with a four-digit year
+//   time (Paradox T)               "hh:mm:ss"
+//   timestamp (dBASE T, @;         "dd.mm.yyyy hh:mm:ss"
+//     Paradox @)
+//   integer (dBASE I, +;           decimal digits with "-" for negatives: "-42"
+//     Paradox S, I, +)
+//   number (dBASE N, F, B, O;      decimal with "." as point, no grouping, no trailing zeros in
+//     Paradox N, $, #;             the fraction: "12.5", "-0.25", "3"; binary floating-point
+//     dBASE Y currency)            values as the shortest decimal that reads back the same, in
+//                                  plain notation from 1e-6 to below 1e15 ("1.5e+20" outside)
+//   logical (dBASE L; Paradox L)   "True" or "False"
+//   binary (dBASE B memo, Q, W;    the raw bytes, not converted
+//     Paradox B, Y)
+//   OLE and pictures (dBASE G, P;  empty
+//     Paradox O, G)
+// A dBASE number field holding text that is no number gives that text with its blanks trimmed.
+// Dates and times that cannot be (month 13, year 0) give an empty text.
+#include "SysUtils.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TStringList;
+class TTable;
+class TTableReader;
+
+// A table could not be opened or read, or a field does not exist.
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum class TFieldType {
+    ftUnknown,
+    ftString,
+    ftMemo,
+    ftFmtMemo,
+    ftBlob,
+    ftBytes,
+    ftGraphic,
+    ftSmallint,
+    ftInteger,
+    ftAutoInc,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftBoolean,
+    ftDate,
+    ftTime,
+    ftDateTime,
+};
+
+// One column of an open table; its value is that of the table's current record.
+class TField {
+public:
+    TField(TTableReader& reader, int index, std::string name, TFieldType type, int size);
+    const std::string& FieldName() const { return name_; }
+    TFieldType DataType() const { return type_; }
+    int Size() const { return size_; }
+    int Index() const { return index_; }
+    // The value of the current record as CP1252 text, in the form described above.
+    std::string AsString() const;
+
+private:
+    TTableReader* reader_;
+    int index_;
+    std::string name_;
+    TFieldType type_;
+    int size_;
+};
+
+class TTable {
+public:
+    TTable();
+    ~TTable();
+    TTable(const TTable&) = delete;
+    TTable& operator=(const TTable&) = delete;
+
+    // The table's folder; a TableName without folder is looked up there. Ignored when TableName
+    // is a full path.
+    std::string DatabaseName;
+    // The table file, as the platform's file functions take names. A name without extension
+    // finds "<name>.db", then "<name>.dbf".
+    std::string TableName;
+    // The readers never write; the flag only records the caller's intent.
+    bool ReadOnly = false;
+
+    // Opens the table and moves to its first record. Throws EDatabaseError when the file is not
+    // a readable table (the message names the reason and the file); the table then stays closed.
+    void Open();
+    // Frees the fields; FieldByName references die here.
+    void Close();
+    void SetActive(bool active);
+    bool Active() const { return reader_ != nullptr; }
+
+    // Clears the list and fills it with the field names in the table's field order; a closed
+    // table has no fields, the list is then left empty.
+    void GetFieldNames(TStringList& list) const;
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    TField& Fields(int index);
+    // The field of that name (compared without regard to case), or nullptr.
+    TField* FindField(const std::string& name);
+    // Throws EDatabaseError "Field 'X' not found" when no field has that name.
+    TField& FieldByName(const std::string& name);
+
+    // Record navigation in table order; deleted dBASE records are skipped. Eof becomes true at
+    // once for an empty table and after Next on the last record (which then stays current).
+    // First and Next throw EDatabaseError on a closed table or a damaged file.
+    void First();
+    void Next();
+    bool Eof() const { return eof_; }
+
+    // The file the table was opened from (empty while closed).
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    void checkActive() const;
+    [[noreturn]] void rethrowWithFile(const EDatabaseError& e) const;
+
+    std::unique_ptr<TTableReader> reader_;
+    std::vector<std::unique_ptr<TField>> fields_;
+    std::string fileName_;
+    bool eof_ = true;
+};

@@ -1,0 +1,97 @@
+#include "TableFiles.h"
+
+#include "ByteSource.h"
+#include "DbfReader.h"
+#include "ParadoxReader.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "Table.h"
+
+#include <dirent.h>
+
+namespace {
+
+std::string lowerAscii(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return s;
+}
+
+std::string upperAscii(std::string s) {
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return s;
+}
+
+TSiblingOpener siblingOpener(const std::string& path) {
+    return [path](const std::string& extension) -> std::unique_ptr<TByteSource> {
+        const std::string sibling = FindSiblingFile(path, extension);
+        if (sibling.empty())
+            return nullptr;
+        try {
+            return std::make_unique<TFileSource>(sibling);
+        } catch (const EDatabaseError&) {
+            return nullptr; // unreadable counts as missing
+        }
+    };
+}
+
+} // namespace
+
+std::string ResolveTablePath(const std::string& databaseName, const std::string& tableName) {
+    std::string path = tableName;
+    if (!tableName.empty() && tableName[0] != '/' && !databaseName.empty() &&
+        DirectoryExists(databaseName)) {
+        path = databaseName;
+        if (path.back() != '/')
+            path += '/';
+        path += tableName;
+    }
+    if (!path.empty() && ExtractFileExt(path).empty()) {
+        for (const char* ext : {".db", ".dbf"}) {
+            const std::string found = FindSiblingFile(path, ext);
+            if (!found.empty())
+                return found;
+        }
+    }
+    return path;
+}
+
+std::string FindSiblingFile(const std::string& tablePath, const std::string& extension) {
+    const std::string base = ChangeFileExt(tablePath, "");
+    for (const std::string& candidate :
+         {base + extension, base + lowerAscii(extension), base + upperAscii(extension)}) {
+        if (FileExists(candidate))
+            return candidate;
+    }
+    std::string dir = ExtractFilePath(base);
+    const std::string wanted = ExtractFileName(base) + extension;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return {};
+    std::string found;
+    while (const dirent* entry = ::readdir(d)) {
+        if (AnsiCompareText(entry->d_name, wanted) == 0 && FileExists(dir + entry->d_name)) {
+            found = dir + entry->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::unique_ptr<TTableReader> OpenTableFile(const std::string& path) {
+    if (!FileExists(path))
+        throw EDatabaseError("Table does not exist.");
+    const std::string ext = lowerAscii(ExtractFileExt(path));
+    if (ext == ".dbf")
+        return std::make_unique<TDbfReader>(std::make_unique<TFileSource>(path),
+                                            siblingOpener(path));
+    if (ext == ".db")
+        return std::make_unique<TParadoxReader>(std::make_unique<TFileSource>(path),
+                                                siblingOpener(path));
+    throw EDatabaseError("Unknown table type \"" + ExtractFileExt(path) +
+                         "\": only dBASE (.dbf) and Paradox (.db) tables can be read.");
+}

@@ -1,0 +1,3 @@
+#include "TableReader.h"
+
+TTableReader::~TTableReader() = default;

@@ -1,0 +1,39 @@
+#pragma once
+// The seam between TTable and the format readers: a forward-only cursor over the records of one
+// table, giving each field of the current record as text.
+#include "Table.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TByteSource;
+
+// Longest memo or BLOb value handed on; the rest of a longer one is dropped, so that a corrupt
+// length cannot claim unbounded memory.
+constexpr std::uint32_t kMaxMemoBytes = 64u << 20;
+
+struct TFieldDef {
+    std::string Name; // CP1252
+    TFieldType DataType = TFieldType::ftUnknown;
+    int Size = 0; // bytes of the field in the record
+};
+
+// Opens a file beside the table by its extension (".dbt", ".MB", ...; found without regard to
+// case); nullptr when there is none.
+using TSiblingOpener = std::function<std::unique_ptr<TByteSource>(const std::string& extension)>;
+
+class TTableReader {
+public:
+    virtual ~TTableReader();
+    // The visible fields in the table's field order.
+    virtual const std::vector<TFieldDef>& FieldDefs() const = 0;
+    // Moves to the first record; false when the table has none.
+    virtual bool First() = 0;
+    // Moves to the next record; false (and the last record stays current) when there is none.
+    virtual bool Next() = 0;
+    // Replaces out by the text form of a field of the current record (see Table.h).
+    virtual void FieldText(int field, std::string& out) = 0;
+};

@@ -1,0 +1,204 @@
+#include "TextRecoder.h"
+
+#include "CodePage.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iconv.h>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
+
+// Built tables are kept: opening many tables of one code page (the fuzzers do) costs one build.
+struct TableCache {
+    std::mutex mutex;
+    // nullopt: the code page is multi-byte or unknown to iconv.
+    std::map<std::string, std::optional<std::array<char, 256>>> tables;
+    std::map<std::string, bool> known;
+};
+
+TableCache& cache() {
+    static TableCache c;
+    return c;
+}
+
+// One character of the code page as CP1252, by way of UTF-32.
+enum class ByteResult { Mapped, Undefined, Incomplete };
+
+ByteResult convertByte(iconv_t cd, unsigned char byte, char& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in = static_cast<char>(byte);
+    char* inPtr = &in;
+    size_t inLeft = 1;
+    std::uint32_t u = 0;
+    char* outPtr = reinterpret_cast<char*>(&u);
+    size_t outLeft = sizeof u;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
+        return errno == EINVAL ? ByteResult::Incomplete : ByteResult::Undefined;
+    if (outLeft != 0)
+        return ByteResult::Incomplete; // a shift state, no character yet
+    const int ansi = UnicodeToAnsiChar(u);
+    out = ansi < 0 ? '?' : static_cast<char>(ansi);
+    return ByteResult::Mapped;
+}
+
+bool isCp1252(const std::string& name) {
+    return name == "CP1252" || name == "WINDOWS-1252";
+}
+
+} // namespace
+
+struct TTextRecoder::Converter {
+    iconv_t cd = kNoIconv;
+    ~Converter() {
+        if (cd != kNoIconv)
+            iconv_close(cd);
+    }
+};
+
+bool TTextRecoder::Supports(const std::string& codePage) {
+    if (codePage.empty())
+        return false;
+    return TTextRecoder(codePage).CodePage() == codePage;
+}
+
+TTextRecoder::TTextRecoder(const std::string& codePage) {
+    if (codePage.empty())
+        return;
+    if (isCp1252(codePage)) {
+        codePage_ = codePage;
+        return;
+    }
+    auto& c = cache();
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        auto it = c.tables.find(codePage);
+        if (it != c.tables.end() && it->second) {
+            table_ = *it->second;
+            mode_ = Mode::Table;
+            codePage_ = codePage;
+            return;
+        }
+        auto known = c.known.find(codePage);
+        if (known != c.known.end() && !known->second)
+            return; // iconv does not know it: bytes stay as they are
+    }
+    iconv_t cd = iconv_open("UTF-32LE", codePage.c_str());
+    if (cd == kNoIconv) {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        c.known[codePage] = false;
+        return;
+    }
+    std::array<char, 256> table{};
+    bool multiByte = false;
+    for (int b = 0; b < 256 && !multiByte; ++b) {
+        if (b < 0x80) {
+            table[static_cast<size_t>(b)] = static_cast<char>(b);
+            continue;
+        }
+        char out = '?';
+        const auto r = convertByte(cd, static_cast<unsigned char>(b), out);
+        if (r == ByteResult::Incomplete)
+            multiByte = true;
+        table[static_cast<size_t>(b)] = r == ByteResult::Mapped ? out : '?';
+    }
+    codePage_ = codePage;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        c.known[codePage] = true;
+        if (multiByte)
+            c.tables[codePage] = std::nullopt;
+        else
+            c.tables[codePage] = table;
+    }
+    if (multiByte) {
+        converter_ = std::make_unique<Converter>();
+        converter_->cd = cd;
+        mode_ = Mode::MultiByte;
+    } else {
+        iconv_close(cd);
+        table_ = table;
+        mode_ = Mode::Table;
+    }
+}
+
+TTextRecoder::~TTextRecoder() = default;
+
+void TTextRecoder::Append(std::string& out, const char* data, std::size_t n) {
+    switch (mode_) {
+    case Mode::Identity:
+        out.append(data, n);
+        return;
+    case Mode::Table: {
+        const size_t start = out.size();
+        out.resize(start + n);
+        char* dst = out.data() + start;
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = table_[static_cast<unsigned char>(data[i])];
+        return;
+    }
+    case Mode::MultiByte:
+        appendMultiByte(out, data, n);
+        return;
+    }
+}
+
+void TTextRecoder::appendMultiByte(std::string& out, const char* data, std::size_t n) {
+    iconv_t cd = converter_->cd;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(data);
+    size_t inLeft = n;
+    std::uint32_t chunk[256];
+    while (inLeft > 0) {
+        char* outPtr = reinterpret_cast<char*>(chunk);
+        size_t outLeft = sizeof chunk;
+        const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const size_t produced = (sizeof chunk - outLeft) / sizeof(std::uint32_t);
+        for (size_t i = 0; i < produced; ++i) {
+            const int ansi = UnicodeToAnsiChar(chunk[i]);
+            out.push_back(ansi < 0 ? '?' : static_cast<char>(ansi));
+        }
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG)
+                continue;
+            // An invalid or cut-off sequence: one "?" for its first byte, then go on.
+            out.push_back('?');
+            ++in;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+}
+
+std::string CodePageName(int number) {
+    switch (number) {
+    case 0:
+        return {};
+    case 65001:
+        return "UTF-8";
+    case 10000:
+        return "MACINTOSH";
+    case 10006:
+        return "MACGREEK";
+    case 10007:
+        return "MACCYRILLIC";
+    case 10029:
+        return "MAC-CENTRALEUROPE";
+    case 936:
+        return "GBK";
+    case 950:
+        return "BIG5";
+    default:
+        break;
+    }
+    if (number >= 28591 && number <= 28605)
+        return "ISO-8859-" + std::to_string(number - 28590);
+    if (number > 0 && number < 2000)
+        return "CP" + std::to_string(number);
+    return {};
+}

@@ -1,0 +1,325 @@
+// TTable as the converter uses it: naming the table, opening and closing, the field list, field
+// lookup and record navigation, and how each failure is reported.
+#include "DbfFixture.h"
+#include "ParadoxFixture.h"
+#include "StringList.h"
+#include "Table.h"
+#include "TableTestUtil.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Three live records with a deleted one between them; field names in mixed case.
+void writeDbf(const std::string& path) {
+    DbfFixture dbf;
+    dbf.languageDriver = 0x57;
+    dbf.fields = {{"DATUM", 'D', 8},
+                  {"BETREFF", 'C', 20},
+                  {"Gr\xD6\xDF"
+                   "E",
+                   'N', 5}};
+    dbf.AddRecord({DbfDate(1999, 12, 24), "Weihnachtsfeier", DbfNumber("1", 5)});
+    dbf.AddRecord({DbfDate(2000, 1, 1), "gel\xF6scht", DbfNumber("2", 5)}, true);
+    dbf.AddRecord({DbfDate(1998, 3, 7), "Zahnarzt", DbfNumber("3", 5)});
+    dbf.AddRecord({"", "", ""});
+    dbf.Write(path);
+}
+
+void writeParadox(const std::string& path) {
+    ParadoxFixture px;
+    px.fields = {{"Datum", 0x02, 4}, {"Betreff", 0x01, 20}};
+    px.AddRecord({PxDate(1999, 12, 24), PxAlpha("Weihnachtsfeier", 20)});
+    px.AddRecord({PxDate(1998, 3, 7), PxAlpha("Zahnarzt", 20)});
+    px.Write(path);
+}
+
+std::string openError(TTable& table) {
+    try {
+        table.Open();
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(table.Active());
+        return e.Message();
+    }
+    return "<opened>";
+}
+
+TEST(TableInterface, OpensAsTheConverterNamesTheTable) {
+    TempDir dir;
+    writeDbf(dir.File("termine.dbf"));
+    TTable table;
+    table.DatabaseName = dir.Path() + "/";
+    table.TableName = dir.File("termine.dbf");
+    table.ReadOnly = true;
+    EXPECT_FALSE(table.Active());
+    table.SetActive(true);
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(table.FileName(), dir.File("termine.dbf"));
+    EXPECT_FALSE(table.Eof());
+    EXPECT_EQ(table.FieldByName("BETREFF").AsString(), "Weihnachtsfeier");
+    table.SetActive(false);
+    EXPECT_FALSE(table.Active());
+    EXPECT_TRUE(table.Eof());
+}
+
+struct NameCase {
+    const char* name;
+    bool databaseIsFolder; // DatabaseName the folder, or a BDE alias that is no folder
+    const char* tableName; // relative to the folder when it does not start with "/"
+    const char* expectedFile;
+};
+
+class TableNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(TableNames, FindTheFile) {
+    const NameCase& c = GetParam();
+    TempDir dir;
+    writeDbf(dir.File("termine.dbf"));
+    writeParadox(dir.File("KALENDER.DB"));
+    TTable table;
+    table.DatabaseName = c.databaseIsFolder ? dir.Path() : "dBASE-Dateien";
+    table.TableName = c.tableName[0] == '/' ? dir.Path() + c.tableName : c.tableName;
+    table.Open();
+    EXPECT_EQ(table.FileName(), dir.File(c.expectedFile));
+    EXPECT_EQ(table.Fields(0).AsString(), "24.12.1999");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableNames,
+    testing::Values(NameCase{"FullPathIgnoresAlias", false, "/termine.dbf", "termine.dbf"},
+                    NameCase{"NameInFolder", true, "termine.dbf", "termine.dbf"},
+                    NameCase{"WithoutExtension", true, "termine", "termine.dbf"},
+                    NameCase{"UpperCaseExtension", true, "KALENDER.DB", "KALENDER.DB"},
+                    NameCase{"ParadoxWithoutExtension", true, "KALENDER", "KALENDER.DB"},
+                    NameCase{"ExtensionCaseDiffers", true, "kalender", "KALENDER.DB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableInterface, FilesThatAreNoReadableTable) {
+    TempDir dir;
+    dir.Write("text.dbf", "Dies ist keine Tabelle, nur ein Text.\r\n");
+    dir.Write("text.db",
+              "Dies ist keine Tabelle, nur ein Text, aber lang genug f\xFCr einen Kopf. " +
+                  std::string(200, '-'));
+    dir.Write("empty.dbf", "");
+    dir.Write("notes.txt", "x");
+    ::mkdir(dir.File("folder.dbf").c_str(), 0700);
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing.dbf", "Table does not exist."},
+        {"text.dbf", "Not a dBASE table (version byte 0x44)."},
+        {"text.db", "Not a Paradox table."},
+        {"empty.dbf", "Not a dBASE table: the file is too short."},
+        {"notes.txt", "Unknown table type \".txt\""},
+        {"folder.dbf", "Table does not exist."},
+    };
+    for (const auto& c : cases) {
+        TTable table;
+        table.TableName = dir.File(c.file);
+        const std::string message = openError(table);
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.file << ": " << message;
+        EXPECT_NE(message.find("\nFile: " + dir.File(c.file)), std::string::npos) << message;
+        TStringList names;
+        names.Add("stale");
+        table.GetFieldNames(names);
+        EXPECT_EQ(names.Count(), 0) << c.file;
+    }
+    TTable unnamed;
+    EXPECT_NE(openError(unnamed).find("No table name"), std::string::npos);
+}
+
+TEST(TableInterface, FieldNamesAndLookup) {
+    TempDir dir;
+    writeDbf(dir.File("t.dbf"));
+    TTable table;
+    table.TableName = dir.File("t.dbf");
+    table.Open();
+    TStringList names;
+    names.Add("stale");
+    table.GetFieldNames(names);
+    EXPECT_EQ(names.Lines(), (std::vector<std::string>{"DATUM", "BETREFF",
+                                                       "Gr\xD6\xDF"
+                                                       "E"}));
+    EXPECT_EQ(table.FieldCount(), 3);
+    // Names compare without regard to case, umlauts included.
+    EXPECT_EQ(&table.FieldByName("betreff"), &table.Fields(1));
+    EXPECT_EQ(&table.FieldByName("gr\xF6\xDF"
+                                 "e"),
+              &table.Fields(2));
+    EXPECT_EQ(table.FieldByName("Datum").DataType(), TFieldType::ftDate);
+    EXPECT_EQ(table.FindField("Ort"), nullptr);
+    try {
+        table.FieldByName("Ort");
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Field 'Ort' not found");
+    }
+    EXPECT_THROW(table.Fields(3), EDatabaseError);
+}
+
+TEST(TableInterface, NavigationSkipsDeletedRecordsAndKeepsTheLastAtEof) {
+    TempDir dir;
+    writeDbf(dir.File("t.dbf"));
+    TTable table;
+    table.TableName = dir.File("t.dbf");
+    table.Open();
+    TField& subject = table.FieldByName("BETREFF");
+    std::vector<std::string> seen;
+    for (table.First(); !table.Eof(); table.Next())
+        seen.push_back(subject.AsString() + "|" + table.FieldByName("DATUM").AsString());
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Weihnachtsfeier|24.12.1999", "Zahnarzt|07.03.1998", "|"}));
+    EXPECT_TRUE(table.Eof());
+    table.Next(); // stays at the end
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table
+                  .FieldByName("Gr\xD6\xDF"
+                               "E")
+                  .AsString(),
+              "");
+    table.First();
+    EXPECT_FALSE(table.Eof());
+    EXPECT_EQ(subject.AsString(), "Weihnachtsfeier");
+}
+
+TEST(TableInterface, EmptyTablesAreAtEofAtOnce) {
+    TempDir dir;
+    DbfFixture none;
+    none.fields = {{"A", 'C', 5}};
+    none.Write(dir.File("none.dbf"));
+    DbfFixture deleted;
+    deleted.fields = {{"A", 'C', 5}};
+    deleted.AddRecord({"x"}, true);
+    deleted.AddRecord({"y"}, true);
+    deleted.Write(dir.File("deleted.dbf"));
+    ParadoxFixture px;
+    px.fields = {{"A", 0x01, 5}};
+    px.Write(dir.File("none.db"));
+    for (const char* name : {"none.dbf", "deleted.dbf", "none.db"}) {
+        TTable table;
+        table.TableName = dir.File(name);
+        table.Open();
+        EXPECT_TRUE(table.Eof()) << name;
+        EXPECT_EQ(table.FieldByName("a").AsString(), "") << name;
+        table.First();
+        EXPECT_TRUE(table.Eof()) << name;
+        TStringList names;
+        table.GetFieldNames(names);
+        EXPECT_EQ(names.Count(), 1) << name;
+    }
+}
+
+TEST(TableInterface, ClosedTableRefusesNavigation) {
+    TTable table;
+    EXPECT_TRUE(table.Eof());
+    for (auto op : {&TTable::First, &TTable::Next}) {
+        try {
+            (table.*op)();
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), "Cannot perform this operation on a closed dataset");
+        }
+    }
+    EXPECT_THROW(table.FieldByName("A"), EDatabaseError);
+}
+
+TEST(TableInterface, ReopeningAnotherTable) {
+    TempDir dir;
+    writeDbf(dir.File("a.dbf"));
+    writeParadox(dir.File("b.db"));
+    TTable table;
+    table.TableName = dir.File("a.dbf");
+    table.Open();
+    table.Open(); // already open: nothing happens
+    EXPECT_EQ(table.FieldCount(), 3);
+    table.Close();
+    table.TableName = dir.File("b.db");
+    table.Open();
+    TStringList names;
+    table.GetFieldNames(names);
+    EXPECT_EQ(names.Lines(), (std::vector<std::string>{"Datum", "Betreff"}));
+    table.Next();
+    EXPECT_EQ(table.FieldByName("Betreff").AsString(), "Zahnarzt");
+    // A failed open leaves the table closed and without fields.
+    table.Close();
+    table.TableName = dir.File("missing.db");
+    EXPECT_THROW(table.Open(), EDatabaseError);
+    EXPECT_EQ(table.FieldCount(), 0);
+}
+
+// Records stream through a fixed buffer: values across many buffer refills, deleted records at
+// the refill borders, dBASE and Paradox alike.
+TEST(TableInterface, ManyRecordsStreamInOrder) {
+    TempDir dir;
+    DbfFixture dbf;
+    dbf.fields = {{"NR", 'N', 7}, {"TEXT", 'C', 90}};
+    ParadoxFixture px;
+    px.fields = {{"Nr", 0x04, 4}, {"Text", 0x01, 90}};
+    const int count = 20000;
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+        const bool deleted = i % 661 == 0 || i % 662 == 661;
+        const std::string text = "Satz " + std::to_string(i * 7);
+        dbf.AddRecord({DbfNumber(std::to_string(i), 7), text}, deleted);
+        px.AddRecord({PxInteger(i, 4), PxAlpha(text, 90)});
+        if (!deleted)
+            expected.push_back(std::to_string(i) + " " + text);
+    }
+    dbf.Write(dir.File("many.dbf"));
+    px.reverseBlocks = true;
+    px.Write(dir.File("many.db"));
+    for (const char* name : {"many.dbf", "many.db"}) {
+        std::vector<std::string> seen;
+        for (const auto& row : ReadTableFile(dir.File(name)))
+            seen.push_back(row[0] + " " + row[1]);
+        if (std::string(name) == "many.dbf") {
+            EXPECT_EQ(seen, expected);
+        } else {
+            ASSERT_EQ(seen.size(), static_cast<size_t>(count));
+            for (int i = 0; i < count; i += 997)
+                EXPECT_EQ(seen[static_cast<size_t>(i)],
+                          std::to_string(i) + " Satz " + std::to_string(i * 7));
+        }
+    }
+}
+
+// The code page of a dBASE table: a .cpg file beside it wins over the language-driver byte;
+// without either the bytes are taken as CP1252.
+TEST(TableInterface, CodePageFromCpgFileOrLanguageDriver) {
+    TempDir dir;
+    const std::string stored = "K\x94ln"; // "Köln" in code page 850
+    struct Case {
+        unsigned char driver;
+        const char* cpg; // nullptr: no .cpg file
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0x02, nullptr, "K\xF6ln"}, // 850
+        {0x00, nullptr, stored},    // none: as stored
+        {0x57, "850", "K\xF6ln"},   // the .cpg file wins
+        {0x02, "1252", stored},
+        {0x00, "OEM 850", "K\xF6ln"},
+        {0x00, "  cp850\r\n", "K\xF6ln"},
+        {0x02, "gibberish", "K\xF6ln"}, // an unknown .cpg is ignored
+    };
+    for (const auto& c : cases) {
+        DbfFixture dbf;
+        dbf.languageDriver = c.driver;
+        dbf.fields = {{"ORT", 'C', 10}};
+        dbf.AddRecord({stored});
+        dbf.Write(dir.File("cp.dbf"));
+        ::unlink(dir.File("CP.CPG").c_str());
+        if (c.cpg)
+            dir.Write("CP.CPG", c.cpg);
+        EXPECT_EQ(ReadTableFile(dir.File("cp.dbf"))[0][0], c.expected)
+            << static_cast<int>(c.driver) << " " << (c.cpg ? c.cpg : "-");
+    }
+}
+
+} // namespace
