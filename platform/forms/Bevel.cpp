@@ -1,0 +1,6 @@
+#include "Bevel.h"
+
+TBevel::TBevel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Sunken);
+}

@@ -1,0 +1,87 @@
+#include "DriveComboBox.h"
+
+#include "Dialogs.h"
+#include "DirectoryListBox.h"
+#include "QtText.h"
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+namespace {
+constexpr int RootRole = Qt::UserRole;
+}
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
+    Refresh();
+    SetDrive(AnsiStr(QDir::currentPath()));
+    connect(this, &QComboBox::activated, this, &TDriveComboBox::chosen);
+}
+
+std::string TDriveComboBox::Drive() const {
+    return AnsiStr(currentData(RootRole).toString());
+}
+
+int TDriveComboBox::indexOfRoot(const QString& root) const {
+    return findData(root, RootRole, Qt::MatchExactly);
+}
+
+void TDriveComboBox::SetDrive(const std::string& path) {
+    const QStorageInfo volume(QStr(path));
+    const QString root = volume.isValid() ? volume.rootPath() : QStringLiteral("/");
+    int index = indexOfRoot(root);
+    if (index < 0) {
+        addItem(root, root);
+        index = count() - 1;
+    }
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index);
+}
+
+void TDriveComboBox::Refresh() {
+    const QString chosenRoot = currentData(RootRole).toString();
+    QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo& a, const QStorageInfo& b) {
+        return a.rootPath() < b.rootPath();
+    });
+    const QSignalBlocker blocker(this);
+    clear();
+    for (const QStorageInfo& volume : volumes) {
+        if (!volume.isValid() || !volume.isReady() || indexOfRoot(volume.rootPath()) >= 0)
+            continue;
+        const QString name = volume.name();
+        const QString text = name.isEmpty()
+                                 ? volume.rootPath()
+                                 : volume.rootPath() + QStringLiteral(" [") + name + u']';
+        addItem(text, volume.rootPath());
+    }
+    if (!chosenRoot.isEmpty())
+        SetDrive(AnsiStr(chosenRoot));
+}
+
+void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
+    if (dirList_)
+        disconnect(dirList_, nullptr, this, nullptr);
+    dirList_ = dirList;
+    if (!dirList_)
+        return;
+    SetDrive(dirList_->Directory());
+    connect(dirList_, &TDirectoryListBox::Change, this,
+            [this] { SetDrive(dirList_->Directory()); });
+}
+
+void TDriveComboBox::chosen(int index) {
+    const QString root = itemData(index, RootRole).toString();
+    if (dirList_) {
+        try {
+            dirList_->SetDirectory(AnsiStr(root));
+        } catch (const Exception& e) {
+            MessageDlg(e.Message(), mtError, mbOK);
+            SetDrive(dirList_->Directory());
+            return;
+        }
+    }
+    emit Change();
+}

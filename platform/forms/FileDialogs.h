@@ -1,0 +1,42 @@
+#pragma once
+// Open and save dialogs as objects a window owns: settings, then Execute. A save dialog is
+// also an open dialog. The save dialog asks through the boxes' backend (Dialogs.h), so tests
+// answer it with ScriptedDialogs.
+#include <QObject>
+
+#include <string>
+
+class TOpenDialog : public QObject {
+    Q_OBJECT
+public:
+    explicit TOpenDialog(QObject* owner = nullptr) : QObject(owner) {}
+
+    // Texts are CP1252.
+    std::string Title() const { return title_; }
+    void SetTitle(const std::string& title) { title_ = title; }
+    // "Description|*.ext|..."
+    std::string Filter() const { return filter_; }
+    void SetFilter(const std::string& filter) { filter_ = filter; }
+    std::string InitialDir() const { return initialDir_; }
+    void SetInitialDir(const std::string& dir) { initialDir_ = dir; }
+    // The proposed name before Execute, the chosen path after it.
+    std::string FileName() const { return fileName_; }
+    void SetFileName(const std::string& fileName) { fileName_ = fileName; }
+
+    // Shows the dialog; false when the user cancels.
+    virtual bool Execute();
+
+private:
+    std::string title_;
+    std::string filter_;
+    std::string initialDir_;
+    std::string fileName_;
+};
+
+class TSaveDialog : public TOpenDialog {
+    Q_OBJECT
+public:
+    explicit TSaveDialog(QObject* owner = nullptr) : TOpenDialog(owner) {}
+    // The path as chosen, no extension added; an existing file is not asked about.
+    bool Execute() override;
+};

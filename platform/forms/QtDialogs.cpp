@@ -1,0 +1,108 @@
+#include "QtDialogs.h"
+
+#include "Application.h"
+#include "FileFilter.h"
+#include "QtText.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* boxParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon iconOf(TMsgDlgType type) {
+    switch (type) {
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// The platform's captions of the box types; the application title where one is set.
+QString captionOf(TMsgDlgType type) {
+    const std::string title = Application().Title();
+    if (!title.empty())
+        return QStr(title);
+    switch (type) {
+    case mtWarning:
+        return QStringLiteral("Warning");
+    case mtError:
+        return QStringLiteral("Error");
+    case mtInformation:
+        return QStringLiteral("Information");
+    case mtConfirmation:
+        return QStringLiteral("Confirm");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+int QtDialogs::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                          int /*helpContext*/) {
+    QMessageBox box(iconOf(type), captionOf(type), QStr(text), QMessageBox::NoButton, boxParent());
+    struct Choice {
+        TMsgDlgBtn Button;
+        QMessageBox::StandardButton Qt;
+        int Result;
+    };
+    static const Choice choices[] = {{mbYes, QMessageBox::Yes, mrYes},
+                                     {mbNo, QMessageBox::No, mrNo},
+                                     {mbOK, QMessageBox::Ok, mrOk},
+                                     {mbCancel, QMessageBox::Cancel, mrCancel}};
+    if (buttons == 0)
+        buttons = mbOK;
+    for (const auto& choice : choices)
+        if (buttons & choice.Button)
+            box.addButton(choice.Qt);
+    for (const auto& choice : choices)
+        if (buttons & choice.Button) {
+            box.setDefaultButton(choice.Qt);
+            break;
+        }
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto& choice : choices)
+        if (choice.Qt == pressed)
+            return choice.Result;
+    return mrCancel;
+}
+
+std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt,
+                                const std::string& def) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(boxParent(), QStr(caption), QStr(prompt),
+                                               QLineEdit::Normal, QStr(def), &ok);
+    return ok ? AnsiStr(text) : def;
+}
+
+bool QtDialogs::SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) {
+    QFileDialog dialog(boxParent(), QStr(request.Title), QStr(request.InitialDir));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The callers decide about existing files themselves and add no extension.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = QtNameFilters(request.Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.FileName.empty())
+        dialog.selectFile(QStr(request.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = AnsiStr(dialog.selectedFiles().constFirst());
+    return true;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// TLgForm: a language-aware dialog that translates itself once it is built (create it with
+// CreateForm/MakeForm, which run AfterConstruction after the whole constructor chain).
+#include "Lngforms.h"
+
+class TLgForm : public TLngForm {
+    Q_OBJECT
+public:
+    explicit TLgForm(QWidget* owner = nullptr);
+
+    void AfterConstruction() override;
+};

@@ -1,0 +1,13 @@
+# Windows: the form layer, the form translation and the language dialogs (Qt Test, offscreen).
+if(BUILD_GUI)
+    set(forms_test_support ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
+
+    add_executable(forms_translation_tests
+        ${CMAKE_CURRENT_LIST_DIR}/FormsTranslationTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/FormsTranslationWindow.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/FormsTranslationWindow.ui
+        ${forms_test_support})
+    target_include_directories(forms_translation_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+    target_link_libraries(forms_translation_tests PRIVATE shared_forms Qt6::Test)
+    qt_discover_tests(forms_translation_tests)
+endif()
