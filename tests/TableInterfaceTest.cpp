@@ -323,3 +323,31 @@ TEST(TableInterface, CodePageFromCpgFileOrLanguageDriver) {
 }
 
 } // namespace
+
+namespace {
+
+// Names are CP1252 inside the library and UTF-8 on disk, also for the memo file beside a table.
+TEST(TableInterface, UmlautsInFolderAndFileNames) {
+    TempDir dir;
+    const std::string folder = dir.Path() + "/K\xF6ln";
+    ASSERT_EQ(::mkdir(NativePath(folder).c_str(), 0700), 0);
+    DbfMemoFixture memo(DbfMemoFixture::Format::DBase3);
+    DbfFixture dbf;
+    dbf.version = 0x83;
+    dbf.fields = {{"NOTIZ", 'M', 10}};
+    dbf.AddRecord({DbfMemoRef(memo.Add("gefunden"))});
+    WriteFileBytes(NativePath(folder + "/Gr\xFC\xDF"
+                                       "e.dbf"),
+                   dbf.Bytes());
+    WriteFileBytes(NativePath(folder + "/GR\xDC\xDF"
+                                       "E.DBT"),
+                   memo.Bytes());
+    TTable table;
+    table.DatabaseName = folder + "/";
+    table.TableName = folder + "/Gr\xFC\xDF"
+                               "e.dbf";
+    table.Open();
+    EXPECT_EQ(table.FieldByName("NOTIZ").AsString(), "gefunden");
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "ByteSource.h"
 
+#include "SysUtils.h"
 #include "Table.h"
 
 #include <cerrno>
@@ -9,7 +10,7 @@
 #include <unistd.h>
 
 TFileSource::TFileSource(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw EDatabaseError("Table does not exist.");

@@ -20,7 +20,8 @@ protected:
 // A regular file, read with pread (no shared file position, no stdio buffering).
 class TFileSource : public TByteSource {
 public:
-    // Throws EDatabaseError when the file does not exist, is no regular file or cannot be read.
+    // path is CP1252 like every name in the library. Throws EDatabaseError when the file does
+    // not exist, is no regular file or cannot be read.
     explicit TFileSource(const std::string& path);
     ~TFileSource() override;
     TFileSource(const TFileSource&) = delete;

@@ -91,8 +91,8 @@ public:
     // The table's folder; a TableName without folder is looked up there. Ignored when TableName
     // is a full path.
     std::string DatabaseName;
-    // The table file, as the platform's file functions take names. A name without extension
-    // finds "<name>.db", then "<name>.dbf".
+    // The table file (CP1252 like every name in the library; converted for the file system).
+    // A name without extension finds "<name>.db", then "<name>.dbf".
     std::string TableName;
     // The readers never write; the flag only records the caller's intent.
     bool ReadOnly = false;

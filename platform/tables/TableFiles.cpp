@@ -68,13 +68,14 @@ std::string FindSiblingFile(const std::string& tablePath, const std::string& ext
     }
     std::string dir = ExtractFilePath(base);
     const std::string wanted = ExtractFileName(base) + extension;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    DIR* d = ::opendir(dir.empty() ? "." : NativePath(dir).c_str());
     if (!d)
         return {};
     std::string found;
     while (const dirent* entry = ::readdir(d)) {
-        if (AnsiCompareText(entry->d_name, wanted) == 0 && FileExists(dir + entry->d_name)) {
-            found = dir + entry->d_name;
+        const std::string name = AnsiPath(entry->d_name);
+        if (AnsiCompareText(name, wanted) == 0 && FileExists(dir + name)) {
+            found = dir + name;
             break;
         }
     }
