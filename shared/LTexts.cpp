@@ -24,7 +24,6 @@ constexpr int ConverterEntries = 6;
 constexpr int InstallerEntries = 7;
 
 constexpr int MinBufferSize = 5000;
-constexpr int FileBlock = 16384;
 
 void* callocBlock(std::size_t size) {
     return std::calloc(size, 1);
@@ -299,10 +298,13 @@ std::string TLText::GetNextVariable() {
                      : replacedLength_ >= 0 ? variablePos_ + replacedLength_
                                             : variablePos_ + 1;
     endWalk();
-    CloseHint hint;
+    if (walkRevision_ != revision_) {
+        walkHint_ = {};
+        walkRevision_ = revision_;
+    }
     int start = 0;
     int end = 0;
-    if (from >= textLength_ || !locateMarker(from, false, start, end, hint))
+    if (from >= textLength_ || !locateMarker(from, false, start, end, walkHint_))
         return {};
     variablePos_ = start;
     onVariable_ = true;

@@ -140,6 +140,9 @@ private:
     // After ReplaceVariable: length of the value, behind which the walk goes on; else -1.
     int replacedLength_ = -1;
     bool onVariable_ = false;
+    // The walk's ">" hint and the document revision it belongs to.
+    CloseHint walkHint_;
+    std::uint64_t walkRevision_ = 0;
     // Counts document changes, so that work interrupted by window messages notices them.
     std::uint64_t revision_ = 0;
 };

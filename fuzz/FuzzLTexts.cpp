@@ -1,0 +1,142 @@
+// Arbitrary documents through TLText: loading with key markers, marker searches, PutString,
+// the variable walk, ReplaceText, InsertText, PutPicture and AddRtf, in either build. The
+// document must stay within its block (ASan sees any byte past it) and every call must end.
+#include "LTexts.h"
+#include "LTrans.h"
+#include "ScriptedDialogs.h"
+#include "SysUtils.h"
+#include "Variant.h"
+
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string folder() {
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/fuzzltexts-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made)
+            std::abort();
+        return std::string(made) + "/";
+    }();
+    return dir;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// A translator whose values hold markers, their own among them.
+void setUpTranslator() {
+    SetProgramFileName(folder() + "prog");
+    writeFile(folder() + "prog.ini", "[DEFAULT]\r\nKRYPT=3862\r\nLANGUAGE=049\r\n");
+    writeFile(folder() + "prog.049", "~K=value\r\n~SELF=again <~SELF>\r\n~OPEN=<\r\n"
+                                     "~CLOSE=>\r\n~EMPTY=\r\n~VAR=<V>\r\n");
+    CreateTranslator();
+    Translator->LoadLanguage();
+}
+
+void check(const TLText& text) {
+    if (text.TextLength() < 0 || text.TextLength() > text.BufferSize())
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+    static ScriptedDialogs boxes;
+    static const bool ready = (setUpTranslator(), true);
+    static const QImage picture = [] {
+        QImage image(3, 2, QImage::Format_Indexed8);
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        image.fill(1);
+        return image;
+    }();
+    (void)ready;
+    boxes.Clear();
+    // Registered keys would pile up from input to input.
+    Translator->UsedKeys.Clear();
+
+    FuzzedDataProvider in(data, size);
+    SetVariant(in.ConsumeBool() ? TVariant::Installer : TVariant::Converter);
+    TLText text(nullptr);
+    text.SetBufferSize(in.ConsumeIntegralInRange(0, 70000));
+    text.SetDirectory(folder());
+    text.SetPrintFilename(folder() + "print.rtf");
+    text.EraseTextfile();
+    const std::string document = in.ConsumeRandomLengthString(80000);
+    if (in.ConsumeBool()) {
+        // Through a template file: keys registered, then replaced on the second load.
+        writeFile(folder() + "t.rtf", document);
+        TStringList list;
+        list.Add("t.rtf");
+        text.SetRtfList(list);
+        text.ChangeLanguage();
+        text.LoadTextfile("t.rtf");
+    } else {
+        text.InsertText(document, 0);
+    }
+    check(text);
+
+    for (int step = 0; step < 24 && in.remaining_bytes() > 0; ++step) {
+        const int position = in.ConsumeIntegralInRange(-2, text.TextLength() + 2);
+        std::string name;
+        switch (in.ConsumeIntegralInRange(0, 8)) {
+        case 0: {
+            int p = position;
+            text.FindMarker(p, name);
+            if (p >= 0 && (p >= text.TextLength() || text.Text()[static_cast<size_t>(p)] != '<'))
+                std::abort();
+            break;
+        }
+        case 1: {
+            int p = position;
+            text.FindKeyMarker(p, name);
+            if (p >= 0 && (p >= text.TextLength() || text.Text()[static_cast<size_t>(p)] != '~'))
+                std::abort();
+            break;
+        }
+        case 2:
+            text.PutString(in.ConsumeRandomLengthString(300), in.ConsumeRandomLengthString(300));
+            break;
+        case 3: {
+            const std::string value = in.ConsumeRandomLengthString(64);
+            int walked = 0;
+            for (name = text.GetFirstVariable(); !name.empty() && walked < 5000;
+                 name = text.GetNextVariable(), ++walked)
+                text.ReplaceVariable(value);
+            text.ReplaceVariable(value);
+            break;
+        }
+        case 4:
+            text.ReplaceText(in.ConsumeRandomLengthString(300), position,
+                             in.ConsumeIntegralInRange(-2, text.TextLength() + 2));
+            break;
+        case 5:
+            text.InsertText(in.ConsumeRandomLengthString(300), position);
+            break;
+        case 6:
+            text.PutPicture(in.ConsumeRandomLengthString(16), &picture, position, -position);
+            break;
+        case 7:
+            text.AddRtf();
+            break;
+        default:
+            text.FindChar(static_cast<char>(in.ConsumeIntegral<unsigned char>()), position);
+            break;
+        }
+        check(text);
+    }
+    boxes.Clear();
+    return 0;
+}
