@@ -96,7 +96,8 @@ bool TLText::LoadTextfile(const std::string& name) {
     if (!RelockBuffer())
         return false;
     // The converter's component opens its templates for writing too, as it always did.
-    FileHandle in(::open(path.c_str(), (IsInstaller() ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+    FileHandle in(
+        ::open(NativePath(path).c_str(), (IsInstaller() ? O_RDONLY : O_RDWR) | O_CLOEXEC));
     if (in.Get() < 0) {
         showError(0, " ", path);
         return false;
@@ -195,11 +196,12 @@ bool TLText::AddRtf() {
     off_t writeAt = 0;
     int fd = -1;
     if (FileExists(printFilename_)) {
-        fd = ::open(printFilename_.c_str(), O_RDWR | O_CLOEXEC);
+        fd = ::open(NativePath(printFilename_).c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             return openFailed();
     } else {
-        fd = ::open(printFilename_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(NativePath(printFilename_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                    0666);
         if (fd < 0)
             return openFailed();
     }
@@ -232,5 +234,5 @@ bool TLText::AddRtf() {
 }
 
 void TLText::EraseTextfile() {
-    ::unlink(printFilename_.c_str());
+    ::unlink(NativePath(printFilename_).c_str());
 }

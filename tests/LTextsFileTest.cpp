@@ -102,12 +102,30 @@ TEST_P(LTextFileTest, MissingTemplateKeepsTheDocument) {
     EXPECT_EQ(T.Doc(), "{old}");
 }
 
+TEST_P(LTextFileTest, FileNamesAreCp1252) {
+    // Names inside are CP1252; on disk they are UTF-8.
+    const std::string folder = T.F.Dir.Path() + "/Vorlagen-\xFC";
+    std::filesystem::create_directory(NativePath(folder));
+    WriteFileBytes(NativePath(folder + "/Rechnung-\xE4.rtf"), "{\\rtf1{\\f0}x}");
+    T.Text->SetDirectory(folder);
+    ASSERT_TRUE(T.Text->LoadTextfile("Rechnung-\xE4.rtf"));
+    EXPECT_EQ(T.Doc(), "{\\rtf1{\\f0}x}");
+    const std::string print = folder + "/Druck-\xF6.rtf";
+    T.Text->SetPrintFilename(print);
+    EXPECT_TRUE(T.Text->AddRtf());
+    EXPECT_TRUE(T.Text->AddRtf());
+    EXPECT_EQ(ReadFileBytes(NativePath(print)), "{\\rtf1{\\f0}x{\\f0}x}");
+    T.Text->EraseTextfile();
+    EXPECT_FALSE(std::filesystem::exists(NativePath(print)));
+    EXPECT_TRUE(T.BoxTexts().empty());
+}
+
 TEST_P(LTextFileTest, OpenModeOfTheBuild) {
     // A running program file can be read but not opened for writing (not even by root): the
     // converter's component, which opens templates for writing too, cannot load it.
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    T.Text->SetDirectory(std::filesystem::path(self).parent_path().string());
-    T.Text->LoadTextfile(std::filesystem::path(self).filename().string());
+    const std::string self = AnsiPath(std::filesystem::canonical("/proc/self/exe").string());
+    T.Text->SetDirectory(ExtractFilePath(self));
+    T.Text->LoadTextfile(ExtractFileName(self));
     const std::string readError = "~ERROR_LTEXT_READ_RICH_TEXT_FILE " + self;
     const auto boxes = T.BoxTexts();
     const bool reported = std::find(boxes.begin(), boxes.end(), readError) != boxes.end();

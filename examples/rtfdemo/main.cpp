@@ -1,0 +1,87 @@
+// Example of the RTF document component: fills a template with key markers, variables and
+// pictures in German and in English and collects both documents in one print file.
+// Usage: rtfdemo [print file]   (default: rtfdemo.rtf in the current folder)
+#include "LTexts.h"
+#include "LTrans.h"
+#include "Pictures.h"
+#include "SysUtils.h"
+#include "Variant.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+struct Filling {
+    std::string customer;
+    // Values for the variable walk, by upper-cased name.
+    std::map<std::string, std::string> variables;
+    QImage logo;
+    QImage chart;
+};
+
+bool AddDocument(TLText& text, const Filling& filling) {
+    if (!text.LoadTextfile("invoice.rtf"))
+        return false;
+    const QImage stamp = Stamp();
+    // Goals in twips: 1440 twips are an inch.
+    text.PutPicture("Logo", &filling.logo, 4320, 1440);
+    text.PutPicture("Chart", &filling.chart, 2880, 1440);
+    text.PutPicture("Stamp", &stamp, 1440, 1440);
+    text.PutString("customer", filling.customer);
+    for (std::string name = text.GetFirstVariable(); !name.empty(); name = text.GetNextVariable()) {
+        const auto value = filling.variables.find(name);
+        if (value != filling.variables.end())
+            text.ReplaceVariable(value->second);
+    }
+    return text.AddRtf();
+}
+
+bool LoadLanguage(const std::string& number) {
+    Translator->LanguageFileName = ChangeFileExt(Translator->ProgramFileName, "." + number);
+    return Translator->LoadLanguage();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // The installer's component has the variable walk.
+    SetVariant(TVariant::Installer);
+    const std::string printFile = argc > 1 ? AnsiPath(argv[1]) : "rtfdemo.rtf";
+    CreateTranslator();
+    if (!LoadLanguage("049"))
+        return 1;
+
+    QObject window;
+    auto* text = new TLText(&window);
+    // Pictures are written in hexadecimal digits: room for a few hundred kilobytes of them.
+    text->SetBufferSize(1024 * 1024);
+    text->SetDirectory(ExtractFilePath(ProgramFileName()) + "rtfdemo-templates");
+    TStringList templates;
+    templates.Add("invoice.rtf");
+    text->SetRtfList(templates);
+    text->SetPrintFilename(printFile);
+    // What a window's translation does at its first translation and at each change of language.
+    text->ChangeLanguage();
+    text->EraseTextfile();
+
+    bool ok = AddDocument(*text, {"J\xFCrgen M\xFCller GmbH",
+                                  {{"DATE", "15.12.2026"}, {"AMOUNT", "1.234,56 \x80"}},
+                                  Logo(QImage::Format_RGB888),
+                                  Chart(16)});
+    if (!LoadLanguage("044"))
+        return 1;
+    text->ChangeLanguage();
+    ok = AddDocument(*text, {"Smith & Sons Ltd.",
+                             {{"DATE", "December 15, 2026"}, {"AMOUNT", "\xA3 1,054.20"}},
+                             Logo(QImage::Format_ARGB32),
+                             Chart(200)}) &&
+         ok;
+    std::printf("%s %s\n", ok ? "Written:" : "Failed:", NativePath(printFile).c_str());
+    return ok ? 0 : 1;
+}
