@@ -46,11 +46,15 @@ void TLngInput::FormCreate() {
 }
 
 // InputEditKeyPress: a typed character that is neither a control character nor a digit is
-// discarded. Keys that type nothing (arrows, Delete) and shortcuts pass on.
+// discarded. Keys that type nothing (arrows, Delete) pass on.
 bool TLngInput::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->InputEdit && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        for (const QChar ch : text)
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // With Ctrl a key types a control character (Ctrl+V is character 22), whatever text
+        // the platform reports for it.
+        if (key->modifiers() & Qt::ControlModifier)
+            return TLgForm::eventFilter(watched, event);
+        for (const QChar ch : key->text())
             if (!AcceptsKey(ch))
                 return true;
     }

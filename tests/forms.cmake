@@ -10,4 +10,13 @@ if(BUILD_GUI)
     target_include_directories(forms_translation_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
     target_link_libraries(forms_translation_tests PRIVATE shared_forms Qt6::Test)
     qt_discover_tests(forms_translation_tests)
+
+    add_executable(forms_dialogs_tests
+        ${CMAKE_CURRENT_LIST_DIR}/FormsDialogsTest.cpp ${forms_test_support})
+    target_include_directories(forms_dialogs_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+    # The layout test reads the project's language sources.
+    target_compile_definitions(forms_dialogs_tests PRIVATE
+        FORMS_LANG_DIR="${CMAKE_SOURCE_DIR}/lang/common")
+    target_link_libraries(forms_dialogs_tests PRIVATE shared_forms Qt6::Test)
+    qt_discover_tests(forms_dialogs_tests)
 endif()

@@ -40,7 +40,7 @@ public:
     int ModalResult() const { return modalResult_; }
     // A non-zero result closes the form while it is shown modally.
     void SetModalResult(int result);
-    bool IsModalShowing() const { return modal_; }
+    bool IsModalShowing() const { return modal_ && isVisible(); }
     // Closes the form: a modal form ends with mrCancel, any other form is hidden.
     void Close();
 
