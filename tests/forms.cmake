@@ -2,6 +2,10 @@
 if(BUILD_GUI)
     set(forms_test_support ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 
+    add_executable(forms_platform_tests ${CMAKE_CURRENT_LIST_DIR}/FormsPlatformTest.cpp)
+    target_link_libraries(forms_platform_tests PRIVATE platform_forms Qt6::Test)
+    qt_discover_tests(forms_platform_tests)
+
     add_executable(forms_translation_tests
         ${CMAKE_CURRENT_LIST_DIR}/FormsTranslationTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/FormsTranslationWindow.cpp
