@@ -38,6 +38,20 @@ const unsigned char* bytes(const char* p) {
     throw EDatabaseError("The dBASE table is damaged: " + why + ".");
 }
 
+size_t withoutTrailingBlanks(const char* p, size_t n) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + n - 8, sizeof word);
+        if (word != kBlanks)
+            break;
+        n -= 8;
+    }
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return n;
+}
+
 std::string hexByte(unsigned char b) {
     static const char digits[] = "0123456789ABCDEF";
     return std::string("0x") + digits[b >> 4] + digits[b & 15];
@@ -546,10 +560,11 @@ void TDbfReader::FieldText(int index, std::string& out) {
     const unsigned char* u = bytes(p);
     switch (f.kind) {
     case Kind::Text: {
-        const void* nul = std::memchr(p, 0, f.length);
-        size_t n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : f.length;
-        while (n > 0 && p[n - 1] == ' ')
-            --n;
+        // Trailing blanks first (eight at a time: most text fields are mostly padding), then a
+        // NUL ends the text, whose own trailing blanks go as well.
+        size_t n = withoutTrailingBlanks(p, f.length);
+        if (const void* nul = std::memchr(p, 0, n))
+            n = withoutTrailingBlanks(p, static_cast<size_t>(static_cast<const char*>(nul) - p));
         recoder_->Append(out, p, n);
         return;
     }

@@ -67,6 +67,10 @@ TField& TTable::Fields(int index) {
 }
 
 TField* TTable::FindField(const std::string& name) {
+    // Names are mostly asked for as the table spells them: that costs a plain comparison.
+    for (const auto& f : fields_)
+        if (f->FieldName() == name)
+            return f.get();
     for (const auto& f : fields_)
         if (AnsiCompareText(f->FieldName(), name) == 0)
             return f.get();

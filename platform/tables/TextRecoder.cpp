@@ -8,7 +8,6 @@
 #include <iconv.h>
 #include <map>
 #include <mutex>
-#include <optional>
 
 namespace {
 
@@ -17,9 +16,7 @@ const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 // Built tables are kept: opening many tables of one code page (the fuzzers do) costs one build.
 struct TableCache {
     std::mutex mutex;
-    // nullopt: the code page is multi-byte or unknown to iconv.
-    std::map<std::string, std::optional<std::array<char, 256>>> tables;
-    std::map<std::string, bool> known;
+    std::map<std::string, std::array<char, 256>> tables; // single-byte code pages only
 };
 
 TableCache& cache() {
@@ -78,20 +75,16 @@ TTextRecoder::TTextRecoder(const std::string& codePage) {
     {
         std::lock_guard<std::mutex> lock(c.mutex);
         auto it = c.tables.find(codePage);
-        if (it != c.tables.end() && it->second) {
-            table_ = *it->second;
+        if (it != c.tables.end()) {
+            table_ = it->second;
             mode_ = Mode::Table;
             codePage_ = codePage;
             return;
         }
-        auto known = c.known.find(codePage);
-        if (known != c.known.end() && !known->second)
-            return; // iconv does not know it: bytes stay as they are
     }
     iconv_t cd = iconv_open("UTF-32LE", codePage.c_str());
     if (cd == kNoIconv) {
-        std::lock_guard<std::mutex> lock(c.mutex);
-        c.known[codePage] = false;
+        // Unknown names are not kept: a file may name any text, known ones are few.
         return;
     }
     std::array<char, 256> table{};
@@ -110,10 +103,8 @@ TTextRecoder::TTextRecoder(const std::string& codePage) {
     codePage_ = codePage;
     {
         std::lock_guard<std::mutex> lock(c.mutex);
-        c.known[codePage] = true;
-        if (multiByte)
-            c.tables[codePage] = std::nullopt;
-        else
+        // A handful of code pages occur in practice; the cap keeps odd names from growing it.
+        if (!multiByte && c.tables.size() < 64)
             c.tables[codePage] = table;
     }
     if (multiByte) {

@@ -1,5 +1,6 @@
 #include "ValueText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,11 +10,6 @@ namespace {
 
 // 1970-01-01 as an ordinal day.
 constexpr std::int64_t kUnixEpochOrdinal = 719163;
-
-void appendTwo(std::string& out, int v) {
-    out.push_back(static_cast<char>('0' + v / 10));
-    out.push_back(static_cast<char>('0' + v % 10));
-}
 
 bool isLeap(int y) {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -34,7 +30,8 @@ void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
     day = static_cast<int>(d);
 }
 
-// Strips leading zeros of the integer digits and trailing zeros of the fraction, then appends.
+// Strips leading zeros of the integer digits and trailing zeros of the fraction, then appends in
+// one go (this runs for every number of every record).
 void appendNormalised(std::string& out, bool negative, const char* intDigits, std::size_t intLen,
                       const char* fracDigits, std::size_t fracLen) {
     while (intLen > 0 && *intDigits == '0') {
@@ -43,15 +40,23 @@ void appendNormalised(std::string& out, bool negative, const char* intDigits, st
     }
     while (fracLen > 0 && fracDigits[fracLen - 1] == '0')
         --fracLen;
-    if (negative && (intLen > 0 || fracLen > 0))
-        out.push_back('-');
-    if (intLen == 0)
-        out.push_back('0');
-    else
-        out.append(intDigits, intLen);
+    const bool sign = negative && (intLen > 0 || fracLen > 0);
+    const std::size_t total =
+        (sign ? 1 : 0) + (intLen > 0 ? intLen : 1) + (fracLen > 0 ? fracLen + 1 : 0);
+    const std::size_t at = out.size();
+    out.resize(at + total);
+    char* d = out.data() + at;
+    if (sign)
+        *d++ = '-';
+    if (intLen > 0) {
+        std::memcpy(d, intDigits, intLen);
+        d += intLen;
+    } else {
+        *d++ = '0';
+    }
     if (fracLen > 0) {
-        out.push_back('.');
-        out.append(fracDigits, fracLen);
+        *d++ = '.';
+        std::memcpy(d, fracDigits, fracLen);
     }
 }
 
@@ -76,12 +81,17 @@ bool CivilFromOrdinal(std::int64_t ordinal, int& year, int& month, int& day) {
 void AppendDate(std::string& out, int year, int month, int day) {
     if (!IsValidDate(year, month, day))
         return;
-    appendTwo(out, day);
-    out.push_back('.');
-    appendTwo(out, month);
-    out.push_back('.');
-    appendTwo(out, year / 100);
-    appendTwo(out, year % 100);
+    const char text[10] = {static_cast<char>('0' + day / 10),
+                           static_cast<char>('0' + day % 10),
+                           '.',
+                           static_cast<char>('0' + month / 10),
+                           static_cast<char>('0' + month % 10),
+                           '.',
+                           static_cast<char>('0' + year / 1000),
+                           static_cast<char>('0' + year / 100 % 10),
+                           static_cast<char>('0' + year / 10 % 10),
+                           static_cast<char>('0' + year % 10)};
+    out.append(text, sizeof text);
 }
 
 void AppendOrdinalDate(std::string& out, std::int64_t ordinal) {
@@ -94,11 +104,11 @@ void AppendTime(std::string& out, std::int64_t msOfDay) {
     if (msOfDay < 0 || msOfDay >= 86400000)
         return;
     const auto seconds = static_cast<int>(msOfDay / 1000);
-    appendTwo(out, seconds / 3600);
-    out.push_back(':');
-    appendTwo(out, seconds / 60 % 60);
-    out.push_back(':');
-    appendTwo(out, seconds % 60);
+    const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    const char text[8] = {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
+                          static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), ':',
+                          static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10)};
+    out.append(text, sizeof text);
 }
 
 void AppendTimestamp(std::string& out, double msSinceDayZero) {
@@ -166,38 +176,35 @@ bool AppendDecimalText(std::string& out, const char* text, std::size_t n) {
         --e;
     if (b == e)
         return true;
-    bool allStars = true;
-    for (std::size_t i = b; i < e; ++i)
-        allStars = allStars && text[i] == '*';
-    if (allStars)
-        return true; // dBASE's mark of a value too wide for its field, and shapelib's empty value
 
-    std::size_t i = b;
+    // The usual case first: sign, digits, point, digits.
+    const char* p = text + b;
+    const char* end = text + e;
     bool negative = false;
-    if (text[i] == '+' || text[i] == '-') {
-        negative = text[i] == '-';
-        ++i;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
     }
-    const std::size_t intStart = i;
-    while (i < e && text[i] >= '0' && text[i] <= '9')
-        ++i;
-    const std::size_t intLen = i - intStart;
-    std::size_t fracStart = i, fracLen = 0;
-    if (i < e && text[i] == '.') {
-        fracStart = ++i;
-        while (i < e && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        fracLen = i - fracStart;
+    const char* intStart = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    const char* intEnd = p;
+    const char* fracStart = p;
+    if (p < end && *p == '.') {
+        fracStart = ++p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
     }
-    if (intLen + fracLen == 0) {
-        out.append(text + b, e - b);
-        return false;
-    }
-    if (i == e) {
-        appendNormalised(out, negative, text + intStart, intLen, text + fracStart, fracLen);
+    const bool digits = intEnd > intStart || p > fracStart;
+    if (p == end && digits) {
+        appendNormalised(out, negative, intStart, static_cast<std::size_t>(intEnd - intStart),
+                         fracStart, static_cast<std::size_t>(p - fracStart));
         return true;
     }
-    if (text[i] == 'e' || text[i] == 'E') {
+
+    if (std::all_of(text + b, end, [](char c) { return c == '*'; }))
+        return true; // dBASE's mark of a value too wide for its field, and shapelib's empty value
+    if (digits && p < end && (*p == 'e' || *p == 'E')) {
         // Exponent notation (dBASE F fields): through the double form.
         std::string copy(text + b, e - b);
         if (copy[0] == '+')

@@ -1,0 +1,22 @@
+# Reading every field of large dBASE and Paradox tables as text: our readers against a shapelib
+# and a pxlib read loop, in one run. Not a CTest test (too long for CI); run build/bin/bench_tables.
+find_package(PkgConfig REQUIRED)
+if(NOT TARGET PkgConfig::SHAPELIB)
+    pkg_check_modules(SHAPELIB REQUIRED IMPORTED_TARGET shapelib)
+endif()
+if(NOT TARGET PkgConfig::PXLIB)
+    pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
+endif()
+if(NOT TARGET tables_fixtures)
+    add_library(tables_fixtures STATIC
+        ${CMAKE_SOURCE_DIR}/tests/support/tables/DbfFixture.cpp
+        ${CMAKE_SOURCE_DIR}/tests/support/tables/ParadoxFixture.cpp
+        ${CMAKE_SOURCE_DIR}/tests/support/tables/TableTestUtil.cpp)
+    target_include_directories(tables_fixtures PUBLIC ${CMAKE_SOURCE_DIR}/tests/support/tables)
+    target_link_libraries(tables_fixtures PUBLIC platform_tables)
+endif()
+add_executable(bench_tables ${CMAKE_CURRENT_LIST_DIR}/TablesBench.cpp
+                            ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp)
+target_include_directories(bench_tables PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(bench_tables PRIVATE platform_tables tables_fixtures PkgConfig::SHAPELIB
+                                           PkgConfig::PXLIB benchmark::benchmark)
