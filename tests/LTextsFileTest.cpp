@@ -62,6 +62,47 @@ TEST_P(LTextFileTest, KeyMarkersAreRegisteredThenReplaced) {
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
+TEST_P(LTextFileTest, MessagesAndKeysFollowTheLanguage) {
+    T.LoadLanguage(kGerman);
+    T.Template("a.rtf", "{<~TITLE>}");
+    TStringList list;
+    list.Add("a.rtf");
+    T.Text->SetRtfList(list);
+    T.Text->ChangeLanguage();
+    ASSERT_EQ(T.Text->ErrorMessages()[2], "Ersetzen");
+    // The messages hold German texts now; the next language finds their keys through them.
+    T.LoadLanguage({"~TITLE=Invoice", "~ERROR_LTEXT_READ_RICH_TEXT_FILE=Read error",
+                    "~ERROR_LTEXT_REPLACE_TEXT=Replace"},
+                   "044");
+    T.Text->ChangeLanguage();
+    EXPECT_EQ(T.Text->ErrorMessages()[0], "Read error");
+    EXPECT_EQ(T.Text->ErrorMessages()[2], "Replace");
+    // A key the language lacks goes back to the key.
+    EXPECT_EQ(T.Text->ErrorMessages()[4], "~ERROR_LTEXT_GETVAR");
+    T.Text->LoadTextfile("a.rtf");
+    EXPECT_EQ(T.Doc(), "{Invoice}");
+    T.Text->ReplaceText("x", 5, 1);
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"Replace:x"});
+}
+
+TEST_P(LTextFileTest, KeyValuesThatDoNotFitAreRefusedOnce) {
+    const std::string value(255, 'L');
+    T.LoadLanguage({"~LONG=" + value, "~SHORT=s"});
+    T.Text->SetBufferSize(5000);
+    T.Text->ChangeLanguage();
+    std::string text = std::string(2300, '.') + "<~SHORT>";
+    for (int i = 0; i < 12; ++i)
+        text += "<~LONG>";
+    const std::string path = T.Template("t.rtf", text);
+    ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
+    // Ten values fit; the eleventh would pass the buffer's end: one box, the rest stays.
+    std::string expected = std::string(2300, '.') + "s";
+    for (int i = 0; i < 10; ++i)
+        expected += value;
+    EXPECT_EQ(T.Doc(), expected + "<~LONG><~LONG>");
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path});
+}
+
 TEST_P(LTextFileTest, DirectoryTestOfTheInstaller) {
     T.LoadLanguage(kGerman);
     TStringList list;
@@ -198,6 +239,9 @@ struct AppendCase {
     std::string expected; // the print file after
 };
 
+void PrintTo(const AppendCase& c, std::ostream* os) {
+    *os << Shown(c.old) << " + " << Shown(c.document);
+}
 class AddRtfAppendTest : public ::testing::TestWithParam<AppendCase> {};
 } // namespace
 
@@ -240,6 +284,9 @@ struct SizeCase {
     bool tooSmall;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.fileSize << " bytes into " << c.bufferSize;
+}
 class LoadSizeTest : public ::testing::TestWithParam<SizeCase> {};
 } // namespace
 

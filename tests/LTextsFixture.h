@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,23 @@ inline const std::vector<std::string> kLTextKeys = {"~ERROR_LTEXT_READ_RICH_TEXT
                                                     "~ERROR_LTEXT_GETVAR",
                                                     "~ERROR_LTEXT_BUFFER_TOO_SMALL",
                                                     "~ERROR_LTEXT_RTF_FILE_IN_USE"};
+
+// A test text for failure messages: quoted, at most 60 bytes, odd bytes as \xNN.
+inline std::string Shown(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text.substr(0, 60)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 32 && u < 127) {
+            out += c;
+        } else {
+            static const char digits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[u >> 4];
+            out += digits[u & 15];
+        }
+    }
+    return out + (text.size() > 60 ? "...\"" : "\"");
+}
 
 inline const char* VariantName(TVariant v) {
     return v == TVariant::Installer ? "Installer" : "Converter";

@@ -30,16 +30,26 @@ struct Groups {
 };
 
 Groups SplitGroups(const std::string& doc) {
-    static const std::regex group(
-        R"(\{\\pict\\wmetafile8\\picw\d+\\pich\d+\\picwgoal-?\d+\\pichgoal-?\d+\\picscalex100\\picscaley100 ([0-9A-F]*)\})");
+    // (std::regex recurses per character and would overflow the stack on the long digit runs.)
+    static const std::regex controlWords(
+        R"(\{\\pict\\wmetafile8\\picw\d+\\pich\d+\\picwgoal-?\d+\\pichgoal-?\d+\\picscalex100\\picscaley100 )");
     Groups out;
     size_t at = 0;
-    for (auto it = std::sregex_iterator(doc.begin(), doc.end(), group);
-         it != std::sregex_iterator(); ++it) {
-        out.between.push_back(doc.substr(at, static_cast<size_t>(it->position()) - at));
-        const auto bytes = HexToBytes(it->str(1));
+    for (size_t start = doc.find("{\\pict"); start != std::string::npos;
+         start = doc.find("{\\pict", at)) {
+        const size_t space = doc.find(' ', start);
+        if (space == std::string::npos)
+            break;
+        const size_t digits = space + 1;
+        const size_t close = doc.find('}', digits);
+        if (close == std::string::npos ||
+            !std::regex_match(doc.begin() + static_cast<std::ptrdiff_t>(start),
+                              doc.begin() + static_cast<std::ptrdiff_t>(digits), controlWords))
+            break;
+        out.between.push_back(doc.substr(at, start - at));
+        const auto bytes = HexToBytes(std::string_view(doc).substr(digits, close - digits));
         out.metafiles.push_back(bytes ? *bytes : std::vector<std::uint8_t>{});
-        at = static_cast<size_t>(it->position() + it->length());
+        at = close + 1;
     }
     out.between.push_back(doc.substr(at));
     return out;

@@ -147,6 +147,9 @@ struct MarkerCase {
     int entry; // message shown, or -1
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* os) {
+    *os << (c.key ? "key " : "var ") << Shown(c.doc) << " from " << c.from;
+}
 class MarkerSearchTest : public ::testing::TestWithParam<MarkerCase> {};
 } // namespace
 
@@ -196,6 +199,9 @@ struct EditCase {
     std::string box;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << Shown(c.doc) << " " << Shown(c.text) << " " << c.from << ".." << c.to;
+}
 class EditTest : public ::testing::TestWithParam<EditCase> {};
 } // namespace
 
@@ -237,6 +243,9 @@ struct PutStringCase {
     int boxes;
 };
 
+void PrintTo(const PutStringCase& c, std::ostream* os) {
+    *os << Shown(c.doc) << " " << Shown(c.name) << "=" << Shown(c.value);
+}
 class PutStringTest : public ::testing::TestWithParam<PutStringCase> {};
 } // namespace
 
@@ -332,6 +341,9 @@ struct WalkCase {
     std::string expected;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << Shown(c.doc);
+}
 class VariableWalkTest : public ::testing::TestWithParam<WalkCase> {};
 } // namespace
 

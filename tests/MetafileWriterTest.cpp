@@ -59,6 +59,9 @@ struct DibCase {
     int colours;
 };
 
+void PrintTo(const DibCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class DibTest : public ::testing::TestWithParam<DibCase> {};
 
 } // namespace
