@@ -6,6 +6,12 @@ if(BUILD_GUI)
     target_link_libraries(forms_platform_tests PRIVATE platform_forms Qt6::Test)
     qt_discover_tests(forms_platform_tests)
 
+    add_executable(forms_controls_tests
+        ${CMAKE_CURRENT_LIST_DIR}/FormsControlsTest.cpp ${forms_test_support})
+    target_include_directories(forms_controls_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+    target_link_libraries(forms_controls_tests PRIVATE platform_forms Qt6::Test)
+    qt_discover_tests(forms_controls_tests)
+
     add_executable(forms_translation_tests
         ${CMAKE_CURRENT_LIST_DIR}/FormsTranslationTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/FormsTranslationWindow.cpp

@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "Application.h"
 #include "BitBtn.h"
 #include "QtText.h"
 
@@ -10,7 +11,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TForm::TForm(QWidget* owner) : QDialog(owner) {}
+TForm::TForm(QWidget* owner) : QDialog(owner) {
+    // The application object watches every window for hints and tool tips.
+    Application();
+}
 
 TForm::~TForm() = default;
 

@@ -1,0 +1,341 @@
+// The small controls of the form layer: file browsing, panel, gauge, radio group, status bar,
+// header and grid.
+#include "DBGrid.h"
+#include "DirectoryListBox.h"
+#include "DriveComboBox.h"
+#include "FileListBox.h"
+#include "FilterComboBox.h"
+#include "Gauge.h"
+#include "HeaderControl.h"
+#include "Panel.h"
+#include "QtText.h"
+#include "RadioGroup.h"
+#include "ScriptedDialogs.h"
+#include "StatusBar.h"
+#include "SysUtils.h"
+#include "TempDir.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QtTest>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList items(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text().trimmed();
+    return texts;
+}
+
+// A folder with files of every kind a file list must tell apart.
+void fillFolder(const TempDir& dir) {
+    for (const char* name : {"b.txt", "A.TXT", "c.doc", "README", ".hidden.txt"})
+        dir.Write(name, "x");
+    std::filesystem::create_directory(dir.File("folder.txt"));
+    std::filesystem::create_directory(dir.File(".hiddendir"));
+    std::filesystem::create_symlink(dir.File("b.txt"), dir.File("link.txt"));
+    std::filesystem::create_symlink(dir.File("gone"), dir.File("broken.txt"));
+    QVERIFY(::mkfifo(dir.File("pipe.txt").c_str(), 0600) == 0);
+}
+
+} // namespace
+
+class FormsControlsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fileListMasks_data();
+    void fileListMasks();
+    void fileListSelectionAndUpdate();
+    void directoryListEntersDirectories();
+    void directoryListRefusesWhatCannotBeEntered();
+    void directoryListDoubleClick();
+    void driveBoxFollowsItsDirectoryList();
+    void filterBoxSetsTheMask();
+    void panelCaptionAndBevels();
+    void gaugeProgress();
+    void radioGroupItems();
+    void statusBarPanels();
+    void headerAndGridTitles();
+};
+
+void FormsControlsTest::fileListMasks_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("txt") << "*.txt" << QStringList{"A.TXT", "b.txt", "link.txt"};
+    QTest::newRow("all") << "*.*" << QStringList{"A.TXT", "b.txt", "c.doc", "link.txt", "README"};
+    QTest::newRow("two masks") << "*.doc; *.TXT"
+                               << QStringList{"A.TXT", "b.txt", "c.doc", "link.txt"};
+    QTest::newRow("none") << "*.0*" << QStringList{};
+}
+
+// Sorted by name without regard to case; no directories, hidden, special or dangling files.
+void FormsControlsTest::fileListMasks() {
+    QFETCH(QString, mask);
+    QFETCH(QStringList, files);
+    TempDir dir;
+    fillFolder(dir);
+    TFileListBox list;
+    list.SetDirectory(dir.Path());
+    list.SetMask(AnsiStr(mask));
+    QCOMPARE(items(&list), files);
+    QCOMPARE(list.Count(), int(files.size()));
+    QCOMPARE(list.Directory(), dir.Path());
+    QCOMPARE(list.ItemIndex(), -1);
+    QCOMPARE(list.FileName(), std::string());
+}
+
+void FormsControlsTest::fileListSelectionAndUpdate() {
+    TempDir dir;
+    dir.Write("a.049", "x");
+    dir.Write("b.044", "x");
+    TFileListBox list;
+    list.SetMask("*.0*");
+    QSignalSpy changes(&list, &TFileListBox::Change);
+    list.SetDirectory(dir.Path() + "/");
+    QCOMPARE(changes.count(), 0); // nothing was selected, nothing is
+    list.SetItemIndex(1);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(list.FileName(), dir.File("b.044"));
+    list.SetItemIndex(1);
+    QCOMPARE(changes.count(), 1); // the same file again is no change
+    list.SetFileName(dir.File("a.049"));
+    QCOMPARE(list.ItemIndex(), 0);
+    QCOMPARE(changes.count(), 2);
+
+    dir.Write("c.001", "x");
+    std::filesystem::remove(dir.File("a.049"));
+    list.Update();
+    QCOMPARE(items(&list), (QStringList{"b.044", "c.001"}));
+    QCOMPARE(list.ItemIndex(), -1);
+    QCOMPARE(list.FileName(), std::string());
+    QCOMPARE(changes.count(), 3);
+    list.SetFileName("missing.049");
+    QCOMPARE(list.ItemIndex(), -1);
+    QCOMPARE(changes.count(), 3);
+}
+
+void FormsControlsTest::directoryListEntersDirectories() {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("Beta/inner"));
+    std::filesystem::create_directory(dir.File("alpha"));
+    std::filesystem::create_directory(dir.File(".secret"));
+    dir.Write("file.txt", "x");
+    TDirectoryListBox dirs;
+    TFileListBox files;
+    dirs.SetFileList(&files);
+    QSignalSpy changes(&dirs, &TDirectoryListBox::Change);
+    dirs.SetDirectory(dir.Path() + "/./");
+    QCOMPARE(dirs.Directory(), dir.Path());
+    QCOMPARE(files.Directory(), dir.Path());
+    QCOMPARE(changes.count(), 1);
+    // The path from the root down to the directory, then the directories in it.
+    const QStringList shown = items(&dirs);
+    const QStringList parts = QStr(dir.Path()).split(u'/', Qt::SkipEmptyParts);
+    QCOMPARE(shown.size(), parts.size() + 1 + 2);
+    QCOMPARE(shown.first(), QStringLiteral("/"));
+    QCOMPARE(shown[int(parts.size())], parts.last());
+    QCOMPARE(shown.mid(int(parts.size()) + 1), (QStringList{"alpha", "Beta"}));
+    QCOMPARE(dirs.PathAt(dirs.count() - 1), dir.File("Beta"));
+    QCOMPARE(dirs.PathAt(0), std::string("/"));
+    QCOMPARE(dirs.currentRow(), int(parts.size()));
+
+    dirs.SetDirectory(dir.File("Beta/inner"));
+    QCOMPARE(files.Directory(), dir.File("Beta/inner"));
+    dirs.SetDirectory(dir.File("Beta/inner"));
+    QCOMPARE(changes.count(), 2); // the same directory again is no change
+}
+
+void FormsControlsTest::directoryListRefusesWhatCannotBeEntered() {
+    TempDir dir;
+    dir.Write("file", "x");
+    TDirectoryListBox dirs;
+    dirs.SetDirectory(dir.Path());
+    QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(dir.File("missing")));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(dir.File("file")));
+    QCOMPARE(dirs.Directory(), dir.Path());
+    if (::geteuid() != 0) { // root may enter every directory
+        std::filesystem::create_directory(dir.File("closed"));
+        ::chmod(dir.File("closed").c_str(), 0);
+        QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(dir.File("closed")));
+        QCOMPARE(dirs.Directory(), dir.Path());
+    }
+}
+
+void FormsControlsTest::directoryListDoubleClick() {
+    ScriptedDialogs boxes;
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("sub"));
+    std::filesystem::create_directory(dir.File("vanishing"));
+    TDirectoryListBox dirs;
+    dirs.SetDirectory(dir.Path());
+    dirs.resize(300, 400);
+    dirs.show();
+    auto doubleClick = [&dirs](int row) {
+        const QPoint at = dirs.visualItemRect(dirs.item(row)).center();
+        QTest::mousePress(dirs.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(dirs.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(dirs.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(dirs.viewport(), Qt::LeftButton, {}, at);
+    };
+    const int vanishing = dirs.count() - 1;
+    std::filesystem::remove(dir.File("vanishing"));
+    doubleClick(vanishing);
+    QCOMPARE(dirs.Directory(), dir.Path());
+    QCOMPARE(boxes.Boxes().size(), size_t(1));
+    QCOMPARE(boxes.Boxes()[0].Type, mtError);
+
+    doubleClick(dirs.count() - 2); // "sub"
+    QCOMPARE(dirs.Directory(), dir.File("sub"));
+    // Enter on the parent goes up again.
+    dirs.setCurrentRow(dirs.count() - 2);
+    QTest::keyClick(&dirs, Qt::Key_Return);
+    QCOMPARE(dirs.Directory(), dir.Path());
+}
+
+void FormsControlsTest::driveBoxFollowsItsDirectoryList() {
+    TempDir dir;
+    TDirectoryListBox dirs;
+    dirs.SetDirectory(dir.Path());
+    TDriveComboBox drives;
+    QVERIFY(drives.count() >= 1);
+    QVERIFY(drives.findData(QStringLiteral("/")) >= 0);
+    drives.SetDirList(&dirs);
+    QCOMPARE(QStr(drives.Drive()), QStorageInfo(QStr(dir.Path())).rootPath());
+
+    // The user picks the root file system: the directory list goes there.
+    QSignalSpy changes(&drives, &TDriveComboBox::Change);
+    const int root = drives.findData(QStringLiteral("/"));
+    drives.setCurrentIndex(root);
+    emit drives.activated(root);
+    QCOMPARE(dirs.Directory(), std::string("/"));
+    QCOMPARE(changes.count(), 1);
+    dirs.SetDirectory(dir.Path());
+    QCOMPARE(QStr(drives.Drive()), QStorageInfo(QStr(dir.Path())).rootPath());
+}
+
+void FormsControlsTest::filterBoxSetsTheMask() {
+    TFilterComboBox filter;
+    TFileListBox files;
+    filter.SetFilter("DBASE-Datei|*.dbf|Paradox-Datei|*.db");
+    QCOMPARE(filter.count(), 2);
+    QCOMPARE(filter.itemText(0), QStringLiteral("DBASE-Datei"));
+    QCOMPARE(filter.itemText(1), QStringLiteral("Paradox-Datei"));
+    QCOMPARE(filter.Mask(), std::string("*.dbf"));
+    filter.SetFileList(&files);
+    QCOMPARE(files.Mask(), std::string("*.dbf"));
+    filter.setCurrentIndex(1);
+    QCOMPARE(filter.Mask(), std::string("*.db"));
+    QCOMPARE(files.Mask(), std::string("*.db"));
+    filter.SetFilter("");
+    QCOMPARE(filter.Mask(), std::string("*.*"));
+}
+
+void FormsControlsTest::panelCaptionAndBevels() {
+    TPanel panel;
+    QCOMPARE(panel.BevelOuter(), bvRaised);
+    QCOMPARE(panel.BevelInner(), bvNone);
+    QCOMPARE(panel.contentsMargins(), QMargins(1, 1, 1, 1));
+    panel.SetBevelInner(bvLowered);
+    QCOMPARE(panel.contentsMargins(), QMargins(2, 2, 2, 2));
+    const int emptyWidth = panel.sizeHint().width();
+    panel.SetCaption("Stra\xDF"
+                     "e");
+    QCOMPARE(panel.captionText(), QStringLiteral("Stra\u00DFe"));
+    QCOMPARE(panel.property("Caption").toString(), QStringLiteral("Stra\u00DFe"));
+    QVERIFY(panel.sizeHint().width() > emptyWidth);
+    panel.SetAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QCOMPARE(panel.Alignment(), Qt::AlignLeft);
+    panel.resize(120, 30);
+    QVERIFY(!panel.grab().isNull());
+}
+
+void FormsControlsTest::gaugeProgress() {
+    TGauge gauge;
+    QCOMPARE(gauge.Progress(), 0);
+    gauge.SetProgress(150);
+    QCOMPARE(gauge.Progress(), 100);
+    gauge.SetProgress(-5);
+    QCOMPARE(gauge.Progress(), 0);
+    gauge.SetProgress(37);
+    QCOMPARE(gauge.PercentDone(), 37);
+    gauge.SetMaxValue(200);
+    QCOMPARE(gauge.PercentDone(), 18);
+    gauge.SetForeColor(Qt::blue);
+    gauge.SetBackColor(Qt::black);
+    gauge.SetMaxValue(100);
+    gauge.resize(100, 20);
+    const QImage image = gauge.grab().toImage();
+    QCOMPARE(image.pixelColor(2, 2), QColor(Qt::blue)); // the bar from the left
+    QCOMPARE(image.pixelColor(97, 2), QColor(Qt::black));
+}
+
+void FormsControlsTest::radioGroupItems() {
+    TRadioGroup group;
+    group.SetCaption("&Wahl");
+    group.SetItems({"eins", "zwei", "drei"});
+    QCOMPARE(group.title(), QStringLiteral("&Wahl"));
+    QCOMPARE(group.Items(), (std::vector<std::string>{"eins", "zwei", "drei"}));
+    QCOMPARE(group.ItemIndex(), -1);
+    group.SetItemIndex(1);
+    QCOMPARE(group.ItemIndex(), 1);
+    QSignalSpy clicks(&group, &TRadioGroup::Click);
+    group.findChildren<QRadioButton*>()[2]->click();
+    QCOMPARE(group.ItemIndex(), 2);
+    QCOMPARE(clicks.count(), 1);
+    group.SetColumns(2);
+    QCOMPARE(group.ItemIndex(), 2);
+    QCOMPARE(group.Items().size(), size_t(3));
+    group.SetItemIndex(-1);
+    QCOMPARE(group.ItemIndex(), -1);
+}
+
+void FormsControlsTest::statusBarPanels() {
+    TStatusBar bar;
+    QCOMPARE(bar.AddPanel("eins", 50), 0);
+    QCOMPARE(bar.AddPanel("zwei"), 1);
+    QCOMPARE(bar.PanelCount(), 2);
+    bar.SetPanelText(1, "drei");
+    QCOMPARE(bar.PanelText(1), std::string("drei"));
+    QCOMPARE(bar.Panel(0)->width(), 50);
+    bar.show();
+    bar.SetSimpleText("einfach");
+    bar.SetSimplePanel(true);
+    QCOMPARE(bar.currentMessage(), QStringLiteral("einfach"));
+    QVERIFY(!bar.Panel(0)->isVisible());
+    bar.SetSimplePanel(false);
+    QCOMPARE(bar.currentMessage(), QString());
+    QVERIFY(bar.Panel(0)->isVisible());
+}
+
+void FormsControlsTest::headerAndGridTitles() {
+    THeaderControl header;
+    QCOMPARE(header.AddSection("Name", 120), 0);
+    QCOMPARE(header.AddSection("Datum"), 1);
+    QCOMPARE(header.SectionCount(), 2);
+    header.SetSectionText(1, "Zeit");
+    QCOMPARE(header.SectionText(1), std::string("Zeit"));
+    QCOMPARE(header.sectionSize(0), 120);
+    QCOMPARE(header.SectionText(5), std::string());
+
+    TDBGrid grid;
+    grid.AddColumn("Feld");
+    grid.setColumnCount(2); // a column without title
+    QCOMPARE(grid.TitleCaption(1), std::string());
+    grid.SetTitleCaption(1, "Wert");
+    QCOMPARE(grid.TitleCaption(1), std::string("Wert"));
+    QCOMPARE(grid.TitleCaption(0), std::string("Feld"));
+    grid.SetTitleCaption(7, "none");
+    QCOMPARE(grid.columnCount(), 2);
+}
+
+QTEST_MAIN(FormsControlsTest)
+#include "FormsControlsTest.moc"
