@@ -5,6 +5,7 @@
 #include "LSelCos.h"
 #include "LTrans.h"
 #include "LanguageFixture.h"
+#include "Lform2s.h"
 #include "LngInps.h"
 #include "QtText.h"
 #include "Variant.h"
@@ -471,6 +472,7 @@ void FormsDialogsTest::dialogsShowTheirTextsUnclipped_data() {
         QTest::addRow("country converter %s", number) << "country" << false << number;
         QTest::addRow("country installer %s", number) << "country" << true << number;
         QTest::addRow("input %s", number) << "input" << false << number;
+        QTest::addRow("template %s", number) << "template" << false << number;
     }
 }
 
@@ -493,8 +495,10 @@ void FormsDialogsTest::dialogsShowTheirTextsUnclipped() {
     std::unique_ptr<TForm> form;
     if (dialog == QLatin1String("country"))
         form = MakeForm<TSelCountryDlg>();
-    else
+    else if (dialog == QLatin1String("input"))
         form = MakeForm<TLngInput>();
+    else
+        form = MakeForm<TLForm2>();
     QVERIFY(form->windowTitle() != QStringLiteral("~SELECT_COUNTRY"));
     QVERIFY(!form->windowTitle().startsWith(u'~'));
     form->show();
