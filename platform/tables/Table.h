@@ -4,28 +4,33 @@
 // file's extension, compared without regard to case.
 //
 // Text forms (TField::AsString), the same for both formats. Texts are CP1252, converted from the
-// table's code page (dBASE: the language-driver byte, or a ".cpg" file beside the table, which
-// wins; Paradox: the code page in the header). An empty value always gives an empty text.
-//   text (dBASE C, V; Paradox A)   as stored; leading blanks kept, trailing blanks of dBASE
-//                                  texts dropped (dBASE pads with them), a NUL ends the text
-//   memo (dBASE M; Paradox M, F)   the whole memo text
-//   date (dBASE D; Paradox D)      "dd.mm.yyyy", always with a four-digit year
-//   time (Paradox T)               "hh:mm:ss"
-//   timestamp (dBASE T, @;         "dd.mm.yyyy hh:mm:ss"
-//     Paradox @)
-//   integer (dBASE I, +;           decimal digits with "-" for negatives: "-42"
+// table's code page (dBASE: a ".cpg" file beside the table, else the language-driver byte, else
+// none: the bytes as they are; Paradox: the code page in the header, 437 for Paradox 3). An empty
+// value always gives an empty text.
+//   text (dBASE C, V;             as stored; leading blanks kept; the blanks dBASE pads C fields
+//     Paradox A)                  with dropped; a NUL ends the text
+//   memo (dBASE M;                the whole memo text (up to 64 MiB)
+//     Paradox M, F)
+//   date (dBASE D; Paradox D)     "dd.mm.yyyy", always with a four-digit year, whatever the locale
+//   time (Paradox T)              "hh:mm:ss"
+//   timestamp (Visual FoxPro T;   "dd.mm.yyyy hh:mm:ss"
+//     dBASE 7 @; Paradox @)
+//   integer (dBASE I, +;          decimal digits, "-" for negatives: "-42"
 //     Paradox S, I, +)
-//   number (dBASE N, F, B, O;      decimal with "." as point, no grouping, no trailing zeros in
-//     Paradox N, $, #;             the fraction: "12.5", "-0.25", "3"; binary floating-point
-//     dBASE Y currency)            values as the shortest decimal that reads back the same, in
-//                                  plain notation from 1e-6 to below 1e15 ("1.5e+20" outside)
-//   logical (dBASE L; Paradox L)   "True" or "False"
-//   binary (dBASE B memo, Q, W;    the raw bytes, not converted
+//   number (dBASE N, F, O,        decimal with "." as point, no grouping, no trailing zeros in
+//     Visual FoxPro B, Y;         the fraction: "12.5", "-0.25", "3"; binary floating-point
+//     Paradox N, $, #)            values as the shortest decimal that reads back the same, in
+//                                 plain notation from 1e-6 to below 1e15 ("1.5e+20" outside)
+//   logical (dBASE L; Paradox L)  "True" or "False"
+//   binary (dBASE IV/5 B memo,    the raw bytes, not converted
+//     Visual FoxPro Q, W;
 //     Paradox B, Y)
-//   OLE and pictures (dBASE G, P;  empty
-//     Paradox O, G)
-// A dBASE number field holding text that is no number gives that text with its blanks trimmed.
-// Dates and times that cannot be (month 13, year 0) give an empty text.
+//   OLE and pictures (dBASE G,    empty
+//     P; Paradox O, G)
+// A dBASE number field holding text that is no number gives that text with its blanks trimmed;
+// a dBASE number field filled with "*" (too wide for its field) is empty. Dates and times that
+// cannot be (month 13, year 0, a day count before 01.01.0001) give an empty text. At Eof the last
+// record stays current.
 #include "SysUtils.h"
 
 #include <memory>
