@@ -93,7 +93,13 @@ void BM_PutString(benchmark::State& state) {
     }
     state.SetComplexityN(markers);
 }
-BENCHMARK(BM_PutString)->RangeMultiplier(2)->Range(2500, 40000)->Complexity(benchmark::oN);
+BENCHMARK(BM_PutString)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Complexity(benchmark::oN);
 
 // Argument: number of variables replaced through the walk, one move each.
 void BM_VariableWalk(benchmark::State& state) {
@@ -112,7 +118,7 @@ void BM_VariableWalk(benchmark::State& state) {
     }
     state.SetComplexityN(markers);
 }
-BENCHMARK(BM_VariableWalk)->RangeMultiplier(2)->Range(2500, 20000);
+BENCHMARK(BM_VariableWalk)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000);
 
 } // namespace
 
