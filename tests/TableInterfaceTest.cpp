@@ -1,5 +1,6 @@
 // TTable as the converter uses it: naming the table, opening and closing, the field list, field
 // lookup and record navigation, and how each failure is reported.
+#include "ByteSource.h"
 #include "DbfFixture.h"
 #include "ParadoxFixture.h"
 #include "StringList.h"
@@ -348,6 +349,21 @@ TEST(TableInterface, UmlautsInFolderAndFileNames) {
                                "e.dbf";
     table.Open();
     EXPECT_EQ(table.FieldByName("NOTIZ").AsString(), "gefunden");
+}
+
+} // namespace
+
+namespace {
+
+// A named pipe that looks like a table must not block the program.
+TEST(TableInterface, PipeNamedLikeATableIsNoTable) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.dbf").c_str(), 0600), 0);
+    TTable table;
+    table.TableName = dir.File("pipe.dbf");
+    EXPECT_THROW(table.Open(), EDatabaseError);
+    // The file layer itself refuses it without waiting for a writer.
+    EXPECT_THROW(TFileSource source(dir.File("pipe.dbf")), EDatabaseError);
 }
 
 } // namespace

@@ -236,7 +236,9 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings) {
     recordCount_ = le32(head + 4);
     headerLength_ = le16(head + 8);
     recordLength_ = le16(head + 10);
-    if (!visualFoxPro_ && head[15] != 0)
+    // dBASE IV and later mark encrypted tables here; FoxPro keeps the byte reserved.
+    const bool foxPro = visualFoxPro_ || version_ == 0xF5 || version_ == 0xFB;
+    if (!foxPro && head[15] != 0)
         throw EDatabaseError("The table is encrypted (password protected) and cannot be read.");
 
     const std::uint32_t descStart = level7_ ? 68 : 32;
