@@ -1,6 +1,7 @@
 #include "DbfReader.h"
 
 #include "ByteSource.h"
+#include "DbfCodePage.h"
 #include "DbfMemo.h"
 #include "TextRecoder.h"
 #include "ValueText.h"
@@ -81,134 +82,57 @@ bool knownVersion(unsigned char v) {
     }
 }
 
-// The code page of a dBASE language-driver byte; 0 when the byte names none we know.
-int languageDriverCodePage(unsigned char id) {
-    switch (id) {
-    case 0x01:
-    case 0x09:
-    case 0x0B:
-    case 0x0D:
-    case 0x0F:
-    case 0x11:
-    case 0x15:
-    case 0x18:
-    case 0x19:
-    case 0x1B:
-        return 437;
-    case 0x02:
-    case 0x0A:
-    case 0x0E:
-    case 0x10:
-    case 0x12:
-    case 0x14:
-    case 0x16:
-    case 0x1A:
-    case 0x1D:
-    case 0x25:
-    case 0x37:
-        return 850;
-    case 0x03:
-    case 0x57:
-    case 0x58:
-    case 0x59:
-        return 1252;
-    case 0x04:
-        return 10000;
-    case 0x08:
-    case 0x17:
-    case 0x66:
-        return 865;
-    case 0x13:
-    case 0x7B:
-        return 932;
-    case 0x1C:
-    case 0x6C:
-        return 863;
-    case 0x1F:
-    case 0x22:
-    case 0x23:
-    case 0x40:
-    case 0x64:
-    case 0x87:
-        return 852;
-    case 0x24:
-        return 860;
-    case 0x26:
-    case 0x65:
-        return 866;
-    case 0x4D:
-    case 0x7A:
-        return 936;
-    case 0x4E:
-    case 0x79:
-        return 949;
-    case 0x4F:
-    case 0x78:
-        return 950;
-    case 0x50:
-    case 0x7C:
-        return 874;
-    case 0x67:
-        return 861;
-    case 0x6A:
-    case 0x86:
-        return 737;
-    case 0x6B:
-    case 0x88:
-        return 857;
-    case 0x7D:
-        return 1255;
-    case 0x7E:
-        return 1256;
-    case 0x96:
-        return 10007;
-    case 0x97:
-        return 10029;
-    case 0x98:
-        return 10006;
-    case 0xC8:
-        return 1250;
-    case 0xC9:
-        return 1251;
-    case 0xCA:
-        return 1254;
-    case 0xCB:
-        return 1253;
-    case 0xCC:
-        return 1257;
-    case 0xF0:
-        return 65001;
-    default:
-        return 0;
-    }
-}
+// What a field's type letter means in this dialect.
+struct FieldKind {
+    TDbfReader::Kind kind = TDbfReader::Kind::Empty;
+    TFieldType type = TFieldType::ftUnknown;
+    std::uint32_t length = 0; // the length a fixed-size type must have, else 0
+    bool memoPointer = false; // a block number of 4 (binary) or 10 (digits) bytes
+};
 
-// The iconv name of a ".cpg" file's text ("1252", "ANSI 1251", "UTF-8", "88591", "CP850").
-std::string codePageOfCpg(std::string text) {
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.pop_back();
-    size_t b = 0;
-    while (b < text.size() && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    text = text.substr(b);
-    for (auto& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    if (text.empty())
+FieldKind fieldKind(char letter, std::uint32_t length, bool visualFoxPro, bool level7) {
+    using K = TDbfReader::Kind;
+    using T = TFieldType;
+    switch (letter) {
+    case 'C':
+        return {K::Text, T::ftString};
+    case 'V': // Visual FoxPro varchar; a plain text elsewhere
+        return {visualFoxPro ? K::VarText : K::Text, T::ftString};
+    case 'D':
+        return {K::Date, T::ftDate, 8};
+    case 'N':
+    case 'F':
+        return {K::Decimal, T::ftFloat};
+    case 'L':
+        return {K::Logical, T::ftBoolean, 1};
+    case 'M':
+        return {K::Memo, T::ftMemo, 0, true};
+    case 'B': // Visual FoxPro double; a binary memo in dBASE IV and later
+        if (visualFoxPro || length == 8)
+            return {K::DoubleLE, T::ftFloat, 8};
+        return {K::BinaryMemo, T::ftBlob, 0, true};
+    case 'W':
+        return {K::BinaryMemo, T::ftBlob, 0, true};
+    case 'G':
+    case 'P':
+        return {K::Empty, T::ftGraphic};
+    case 'Q':
+        return {K::VarBytes, T::ftBytes};
+    case 'I': // little-endian in Visual FoxPro, sortable big-endian in dBASE 7
+        return {level7 ? K::IntegerBE : K::IntegerLE, T::ftInteger, 4};
+    case '+':
+        return {level7 ? K::IntegerBE : K::IntegerLE, T::ftAutoInc, 4};
+    case 'O':
+        return {K::DoubleBE, T::ftFloat, 8};
+    case 'Y':
+        return {K::Currency, T::ftCurrency, 8};
+    case 'T':
+        return {K::DateTimeVfp, T::ftDateTime, 8};
+    case '@':
+        return {K::TimestampBE, T::ftDateTime, 8};
+    default: // _NullFlags, or a type of some other dialect: listed, but without a value
         return {};
-    if (text == "UTF-8" || text == "UTF8")
-        return "UTF-8";
-    std::string digits = text;
-    for (const char* prefix : {"ANSI ", "OEM ", "WINDOWS-", "CP"})
-        if (digits.rfind(prefix, 0) == 0)
-            digits = digits.substr(std::strlen(prefix));
-    if (!digits.empty() && digits.size() <= 6 &&
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        if (digits.size() >= 5 && digits.rfind("8859", 0) == 0)
-            return "ISO-8859-" + digits.substr(4);
-        return CodePageName(std::stoi(digits));
     }
-    return text; // a name iconv may know ("ISO-8859-1", "KOI8-R")
 }
 
 } // namespace
@@ -298,103 +222,14 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings) {
             damaged("field \"" + r.name + "\" lies outside the record");
         offset += r.length;
 
-        TFieldType type = TFieldType::ftUnknown;
-        std::uint32_t want = 0; // the length a fixed-size type must have
-        bool memoPointer = false;
-        switch (r.type) {
-        case 'C':
-            f.kind = Kind::Text;
-            type = TFieldType::ftString;
-            break;
-        case 'V':
-            f.kind = visualFoxPro_ ? Kind::VarText : Kind::Text;
-            type = TFieldType::ftString;
-            break;
-        case 'D':
-            f.kind = Kind::Date;
-            type = TFieldType::ftDate;
-            want = 8;
-            break;
-        case 'N':
-        case 'F':
-            f.kind = Kind::Decimal;
-            type = TFieldType::ftFloat;
-            break;
-        case 'L':
-            f.kind = Kind::Logical;
-            type = TFieldType::ftBoolean;
-            want = 1;
-            break;
-        case 'M':
-            f.kind = Kind::Memo;
-            type = TFieldType::ftMemo;
-            memoPointer = true;
-            break;
-        case 'B':
-            if (visualFoxPro_ || r.length == 8) {
-                f.kind = Kind::DoubleLE;
-                type = TFieldType::ftFloat;
-                want = 8;
-            } else {
-                f.kind = Kind::BinaryMemo;
-                type = TFieldType::ftBlob;
-                memoPointer = true;
-            }
-            break;
-        case 'W':
-            f.kind = Kind::BinaryMemo;
-            type = TFieldType::ftBlob;
-            memoPointer = true;
-            break;
-        case 'G':
-        case 'P':
-            type = TFieldType::ftGraphic;
-            break;
-        case 'Q':
-            f.kind = Kind::VarBytes;
-            type = TFieldType::ftBytes;
-            break;
-        case 'I':
-            f.kind = level7_ ? Kind::IntegerBE : Kind::IntegerLE;
-            type = TFieldType::ftInteger;
-            want = 4;
-            break;
-        case '+':
-            f.kind = level7_ ? Kind::IntegerBE : Kind::IntegerLE;
-            type = TFieldType::ftAutoInc;
-            want = 4;
-            break;
-        case 'O':
-            f.kind = Kind::DoubleBE;
-            type = TFieldType::ftFloat;
-            want = 8;
-            break;
-        case 'Y':
-            f.kind = Kind::Currency;
-            type = TFieldType::ftCurrency;
-            want = 8;
-            break;
-        case 'T':
-            f.kind = Kind::DateTimeVfp;
-            type = TFieldType::ftDateTime;
-            want = 8;
-            break;
-        case '@':
-            f.kind = Kind::TimestampBE;
-            type = TFieldType::ftDateTime;
-            want = 8;
-            break;
-        case '0':
-            if (visualFoxPro_ && (r.flags & 0x01) && nullFlagsOffset_ < 0) {
-                nullFlagsOffset_ = f.offset;
-                nullFlagsLength_ = f.length;
-            }
-            break;
-        default: // a type of some other dialect: listed, but without a value
-            break;
+        const FieldKind k = fieldKind(r.type, r.length, visualFoxPro_, level7_);
+        f.kind = k.kind;
+        if (r.type == '0' && visualFoxPro_ && (r.flags & 0x01) && nullFlagsOffset_ < 0) {
+            nullFlagsOffset_ = f.offset;
+            nullFlagsLength_ = f.length;
         }
         const bool badLength =
-            want != 0 ? r.length != want : memoPointer && r.length != 4 && r.length != 10;
+            k.length != 0 ? r.length != k.length : k.memoPointer && r.length != 4 && r.length != 10;
         if (badLength)
             damaged("field \"" + r.name + "\" of type " + r.type + " has length " +
                     std::to_string(r.length));
@@ -403,7 +238,7 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings) {
         if (!(r.flags & 0x01)) {
             TFieldDef def;
             def.Name = r.name;
-            def.DataType = type;
+            def.DataType = k.type;
             def.Size = static_cast<int>(r.length);
             defs_.push_back(def);
         }
@@ -450,12 +285,12 @@ void TDbfReader::chooseCodePage(const TSiblingOpener& siblings, unsigned char la
         char text[64] = {};
         const auto n = static_cast<size_t>(std::min<std::uint64_t>(cpg->Size(), sizeof text));
         if (cpg->ReadAt(0, text, n))
-            name = codePageOfCpg(std::string(text, n));
+            name = CpgCodePage(std::string(text, n));
         if (!TTextRecoder::Supports(name))
             name.clear(); // a name we cannot convert from: the language-driver byte decides
     }
     if (name.empty())
-        name = CodePageName(languageDriverCodePage(languageDriver));
+        name = CodePageName(LanguageDriverCodePage(languageDriver));
     recoder_ = std::make_unique<TTextRecoder>(name);
 }
 

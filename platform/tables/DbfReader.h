@@ -26,7 +26,7 @@ public:
     // The iconv name of the code page the texts are converted from; empty for none.
     const std::string& CodePage() const;
 
-private:
+    // How a field's bytes are read (public for the type table of the source file).
     enum class Kind {
         Text,
         VarText,
@@ -45,6 +45,8 @@ private:
         VarBytes,
         Empty,
     };
+
+private:
     struct Field {
         Kind kind = Kind::Empty;
         std::uint32_t offset = 0;
