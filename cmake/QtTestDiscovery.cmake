@@ -22,5 +22,10 @@ function(qt_discover_tests target)
                 -DEXE=$<TARGET_FILE:${target}> -DTIMEOUT=${ARG_TIMEOUT} "-DENV=${env}"
                 -P ${CMAKE_SOURCE_DIR}/cmake/QtTestWrite.cmake
         VERBATIM)
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
+    # A test binary that was not built yet shows up as one failing entry instead of breaking ctest.
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+    file(WRITE ${include_file}
+         "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
+         "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

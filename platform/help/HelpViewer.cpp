@@ -16,7 +16,7 @@
 namespace {
 
 bool holdsHtml(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(NativePath(path), std::ios::binary);
     std::string head(1024, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
@@ -30,11 +30,11 @@ bool holdsHtml(const std::string& path) {
 std::string findIgnoringCase(const std::string& path) {
     if (FileExists(path))
         return path;
-    const QFileInfo info(QString::fromStdString(path));
+    const QFileInfo info(QString::fromStdString(AnsiToUtf8(path)));
     const QDir dir = info.dir();
     for (const QString& entry : dir.entryList(QDir::Files))
         if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry).toStdString();
+            return Utf8ToAnsi(dir.filePath(entry).toStdString());
     return {};
 }
 
@@ -51,7 +51,7 @@ public:
         layout->addWidget(browser_);
     }
     void Show(const std::string& path, const std::string& topic) {
-        QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+        QUrl url = QUrl::fromLocalFile(QString::fromStdString(AnsiToUtf8(path)));
         browser_->setSource(url);
         if (!topic.empty())
             browser_->scrollToAnchor(QString::fromStdString(topic));

@@ -16,7 +16,7 @@ public:
     QtPrinter(const std::string& pdfPath, bool toPdf) : printer_(QPrinter::HighResolution) {
         if (toPdf) {
             printer_.setOutputFormat(QPrinter::PdfFormat);
-            printer_.setOutputFileName(QString::fromStdString(pdfPath));
+            printer_.setOutputFileName(QString::fromStdString(AnsiToUtf8(pdfPath)));
         } else {
             printer_.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
         }
@@ -44,6 +44,7 @@ public:
         painter_.drawText(x, y + metrics.ascent(), QString::fromStdString(AnsiToUtf8(text)));
     }
     int TextHeight() const override { return QFontMetrics(font_, &printer_).height(); }
+    int Resolution() const override { return printer_.resolution(); }
 
 private:
     mutable QPrinter printer_;
@@ -58,23 +59,41 @@ std::unique_ptr<TPrinter> CreateDefaultPrinter(const std::string& pdfPath, bool&
     return std::make_unique<QtPrinter>(pdfPath, pdfUsed);
 }
 
+namespace {
+TPrinterFactory& printerFactory() {
+    static TPrinterFactory factory;
+    return factory;
+}
+} // namespace
+
+std::unique_ptr<TPrinter> CreatePrinter(const std::string& pdfPath, bool& pdfUsed) {
+    if (printerFactory())
+        return printerFactory()(pdfPath, pdfUsed);
+    return CreateDefaultPrinter(pdfPath, pdfUsed);
+}
+
+void SetPrinterFactory(TPrinterFactory factory) {
+    printerFactory() = std::move(factory);
+}
+
 void TRecordingPrinter::BeginDoc() {
-    Begun = true;
-    Pages.assign(1, {});
+    record_.Begun = true;
+    record_.Title = Title;
+    record_.Pages.assign(1, {});
 }
 
 void TRecordingPrinter::NewPage() {
-    Pages.emplace_back();
+    record_.Pages.emplace_back();
 }
 
 void TRecordingPrinter::SetFont(const std::string& name, int heightPixels, int pointSize) {
-    FontName = name;
-    FontHeight = heightPixels;
-    FontPointSize = pointSize;
+    record_.FontName = name;
+    record_.FontHeight = heightPixels;
+    record_.FontPointSize = pointSize;
 }
 
 void TRecordingPrinter::TextOut(int x, int y, const std::string& text) {
-    if (Pages.empty())
-        Pages.emplace_back();
-    Pages.back().push_back({x, y, text});
+    if (record_.Pages.empty())
+        record_.Pages.emplace_back();
+    record_.Pages.back().push_back({x, y, text});
 }

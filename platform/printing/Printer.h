@@ -1,6 +1,7 @@
 #pragma once
 // The printer the language editor prints on: a print job of pages with text drawn at
 // device positions. The real one is QPrinter; tests record what is drawn.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,40 +24,55 @@ public:
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     // Height of a line of the current font in device units.
     virtual int TextHeight() const = 0;
+    // Device units per inch.
+    virtual int Resolution() const = 0;
 };
 
 // Prints on the default printer; with no printer installed, into the PDF file pdfPath.
 // pdfUsed tells which of the two it is.
 std::unique_ptr<TPrinter> CreateDefaultPrinter(const std::string& pdfPath, bool& pdfUsed);
 
-// Records every page and every text drawn; for tests.
-class TRecordingPrinter final : public TPrinter {
-public:
+// What CreatePrinter hands out; tests install a factory of recording printers.
+using TPrinterFactory =
+    std::function<std::unique_ptr<TPrinter>(const std::string& pdfPath, bool& pdfUsed)>;
+std::unique_ptr<TPrinter> CreatePrinter(const std::string& pdfPath, bool& pdfUsed);
+// An empty factory restores the default printer.
+void SetPrinterFactory(TPrinterFactory factory);
+
+// What a recording printer saw; it outlives the printer.
+struct TPrintRecord {
     struct Text {
         int X;
         int Y;
         std::string Value;
     };
-    TRecordingPrinter(int pageWidth, int pageHeight, int lineHeight = 10)
-        : width_(pageWidth), height_(pageHeight), lineHeight_(lineHeight) {}
-
-    void BeginDoc() override;
-    void NewPage() override;
-    void EndDoc() override { Ended = true; }
-    int PageWidth() const override { return width_; }
-    int PageHeight() const override { return height_; }
-    void SetFont(const std::string& name, int heightPixels, int pointSize) override;
-    void TextOut(int x, int y, const std::string& text) override;
-    int TextHeight() const override { return lineHeight_; }
-
     std::vector<std::vector<Text>> Pages;
+    std::string Title;
     std::string FontName;
     int FontHeight = 0;
     int FontPointSize = 0;
     bool Begun = false;
     bool Ended = false;
+};
+
+// Records every page and every text drawn; for tests.
+class TRecordingPrinter final : public TPrinter {
+public:
+    TRecordingPrinter(TPrintRecord& record, int pageWidth, int pageHeight, int lineHeight = 10)
+        : record_(record), width_(pageWidth), height_(pageHeight), lineHeight_(lineHeight) {}
+
+    void BeginDoc() override;
+    void NewPage() override;
+    void EndDoc() override { record_.Ended = true; }
+    int PageWidth() const override { return width_; }
+    int PageHeight() const override { return height_; }
+    void SetFont(const std::string& name, int heightPixels, int pointSize) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    int TextHeight() const override { return lineHeight_; }
+    int Resolution() const override { return 600; }
 
 private:
+    TPrintRecord& record_;
     int width_;
     int height_;
     int lineHeight_;

@@ -1,0 +1,65 @@
+#include "LgMForms.h"
+
+#include "Application.h"
+#include "LSelCos.h"
+#include "LTrans.h"
+#include "LngEdMemo.h"
+#include "LngInps.h"
+#include "Lngedits.h"
+#include "Screen.h"
+#include "SysUtils.h"
+#include "Variant.h"
+
+QPointer<TLngEditor> LngEditor;
+QPointer<TSelCountryDlg> SelCountryDlg;
+QPointer<TLngInput> LngInput;
+
+TLgMForm::TLgMForm(QWidget* owner) : TLngForm(owner) {
+    SetCaption("~PROGNAME");
+}
+
+void TLgMForm::AfterConstruction() {
+    FormCreate();
+    CreateTranslator();
+    TranslateForm();
+    LngEditor = CreateForm<TLngEditor>(this);
+    SelCountryDlg = CreateForm<TSelCountryDlg>(this);
+    LngInput = CreateForm<TLngInput>(this);
+}
+
+void TLgMForm::TranslateForm() {
+    const TCursor saved = Screen().Cursor();
+    Screen().SetCursor(crHourGlass);
+    Translator->CommitLanguage();
+    try {
+        Translator->LoadLanguage();
+    } catch (const Exception& e) {
+        // A language file that exists but cannot be read: say so and go on with what is loaded.
+        MessageDlg(e.what(), mtError, mbOK, 0);
+    }
+    TLngForm::TranslateForm();
+    for (QObject* component : Application().Components()) {
+        auto* form = qobject_cast<TLngForm*>(component);
+        if (form && form != this)
+            form->TranslateForm();
+    }
+    Screen().SetCursor(saved);
+}
+
+void TLgMForm::SelectLanguage() {
+    SelCountryDlg->ShowModal();
+    if (SelCountryDlg->ModalResult() != mrOk)
+        return;
+    const std::string number = SelCountryDlg->CountryNumber();
+    Translator->LanguageFileName = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
+    TranslateForm();
+}
+
+void TLgMForm::EditLanguage() {
+    Translator->CommitLanguage();
+    Translator->CurrentLanguageFileName = Translator->LanguageFileName;
+    if (IsInstaller())
+        LngEditor->LngEdMemo()->Clear();
+    LngEditor->LngEdMemo()->SetLines(Translator->UsedKeys);
+    LngEditor->ShowModal();
+}

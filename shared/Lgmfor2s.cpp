@@ -1,0 +1,80 @@
+#include "Lgmfor2s.h"
+
+#include "Application.h"
+#include "HelpViewer.h"
+#include "LTrans.h"
+#include "SysUtils.h"
+
+std::string HelpFileOfLanguage(const std::string& helpFile, const std::string& languageFileName) {
+    const auto dot = helpFile.find('.');
+    const std::string ext = ExtractFileExt(languageFileName);
+    if (dot == std::string::npos || dot < 3 || ext.size() < 4)
+        return helpFile;
+    std::string name = helpFile;
+    name.replace(dot - 3, 3, ext.substr(1, 3));
+    return name;
+}
+
+TLgMForm2::TLgMForm2(QWidget* owner) : TLgMForm(owner) {
+    Messages.Add("~INI_FILE_ERROR");
+    ProgramDir = ExtractFilePath(ProgramFileName());
+    if (ProgramDir.empty())
+        ProgramDir = GetCurrentDir();
+    if (ProgramDir.empty() || ProgramDir.back() != '/')
+        ProgramDir += '/';
+    IniFileName = ChangeFileExt(ProgramFileName(), ".ini");
+    IniFile = std::make_unique<TIniFile>(IniFileName);
+}
+
+TLgMForm2::~TLgMForm2() {
+    if (Application().OnHint())
+        Application().SetOnHint(nullptr);
+}
+
+void TLgMForm2::AfterConstruction() {
+    TLgMForm::AfterConstruction();
+    std::string hints;
+    try {
+        hints = IniFile->ReadString(IniSection, "HINTS", "1");
+    } catch (const Exception&) {
+        MessageDlg(Messages[0], mtError, mbOK, 0);
+        hints.clear();
+    }
+    SetHints(!hints.empty() && hints[0] == '1');
+    Application().SetOnHint([this](QObject* sender) { ShowHint(sender); });
+    Application().SetHelpHandler(
+        [](const THelpRequest& request) { return ShowHelpFile(request.HelpFile, request.Topic); });
+}
+
+void TLgMForm2::TranslateForm() {
+    TLgMForm::TranslateForm();
+    for (int i = 0; i < Messages.Count(); ++i)
+        Messages.Put(i, Translator->Translate(Messages[i], false));
+}
+
+void TLgMForm2::ShowHint(QObject*) {}
+
+void TLgMForm2::SetHints(bool On) {
+    Application().SetShowHint(On);
+}
+
+void TLgMForm2::ToggleHints() {
+    SetHints(!Application().ShowHint());
+}
+
+std::string TLgMForm2::CurrentHelpFile() const {
+    const std::string name = Translator->IniFile->ReadString(IniSection, "HELPFILE", "HELP049.HLP");
+    return ProgramDir + HelpFileOfLanguage(name, Translator->LanguageFileName);
+}
+
+void TLgMForm2::ShowHelp() {
+    try {
+        Application().SetHelpFile(CurrentHelpFile());
+    } catch (const Exception&) {
+        MessageDlg(Messages[0], mtError, mbOK, 0);
+        Application().SetHelpFile("");
+        return;
+    }
+    // A missing help file is reported by the help viewer itself.
+    Application().HelpCommand(HELP_CONTENTS, 0);
+}

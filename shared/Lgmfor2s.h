@@ -1,0 +1,44 @@
+#pragma once
+// TLgMForm2: the main-window base with the message list, the program directory, the
+// program INI file, the hint switch and the help of the current language.
+#include "IniFiles.h"
+#include "LgMForms.h"
+#include "StringList.h"
+
+#include <memory>
+#include <string>
+
+// The help file of the current language: the three characters before the first "." of
+// helpFile replaced by the country number of languageFileName (".049" gives "049"). A name
+// without such a place, or a country number of fewer than three characters, stays as it is.
+std::string HelpFileOfLanguage(const std::string& helpFile, const std::string& languageFileName);
+
+class TLgMForm2 : public TLgMForm {
+    Q_OBJECT
+public:
+    explicit TLgMForm2(QWidget* owner = nullptr);
+    ~TLgMForm2() override;
+
+    void AfterConstruction() override;
+    // The TLgMForm version, then every Messages entry translated again.
+    void TranslateForm() override;
+
+    // Installed as the application's hint handler; does nothing here.
+    virtual void ShowHint(QObject* Sender);
+    virtual void SetHints(bool On);
+    // Opens the contents of the help file of the current language.
+    virtual void ShowHelp();
+    virtual void ToggleHints();
+
+    // The window's messages: keys at first, their texts in the current language after
+    // every translation. Entry 0 is "~INI_FILE_ERROR".
+    TStringList Messages;
+    std::string IniFileName;
+    std::unique_ptr<TIniFile> IniFile;
+    // Directory of the program file, ending with "/".
+    std::string ProgramDir;
+
+protected:
+    // HELPFILE of the current language, with ProgramDir before it; throws on a failed read.
+    std::string CurrentHelpFile() const;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The language editor's text: lines of CP1252 text; positions count each line break as two
+// characters (CR LF), as the language files store them. A length limit, when set, stops
+// typing and pasting beyond it; text set by the program is not limited.
+#include "StringList.h"
+
+#include <QPlainTextEdit>
+
+#include <string>
+
+class TLngEdMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TLngEdMemo(QWidget* parent = nullptr);
+
+    int LineCount() const;
+    std::string Line(int index) const;
+    // Replaces line index in place; does nothing for a line the text does not have.
+    void SetLine(int index, const std::string& text);
+    TStringList Lines() const;
+    void SetLines(const TStringList& lines);
+    void Clear() { clear(); }
+
+    // Replaces the whole text; throws EInOutError when the file cannot be read.
+    void LoadFromFile(const std::string& fileName);
+
+    int SelStart() const;
+    int SelLength() const;
+    // Selects length characters from start and shows them.
+    void SetSel(int start, int length);
+
+    // 0: no limit.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int maxLength) { maxLength_ = maxLength; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    int qtPosition(int position) const;
+    int position(int qtPosition) const;
+    int room() const;
+
+    int maxLength_ = 0;
+};

@@ -1,0 +1,298 @@
+#include "Application.h"
+#include "FileListBox.h"
+#include "LSelCos.h"
+#include "LanguageFixture.h"
+#include "LgForms.h"
+#include "Lgmfor2s.h"
+#include "LngEdMemo.h"
+#include "LngInps.h"
+#include "Lngedits.h"
+#include "ModalDriver.h"
+#include "QtText.h"
+#include "Variant.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+
+namespace {
+
+// A main window whose creation handler adds three keys.
+class TTestMainForm : public TLgMForm2 {
+public:
+    explicit TTestMainForm(QWidget* owner) : TLgMForm2(owner) {}
+    bool translatorAtCreate = true;
+    int createCalls = 0;
+    int hintCalls = 0;
+
+protected:
+    void FormCreate() override {
+        ++createCalls;
+        translatorAtCreate = Translator != nullptr;
+        Messages.Add("~MSG_ONE");
+        Messages.Add("~MSG_TWO");
+        Messages.Add("~MSG_MISSING");
+    }
+    void ShowHint(QObject*) override { ++hintCalls; }
+};
+
+// Another language form of the application; counts its translations.
+class TCountingForm : public TLgForm {
+public:
+    explicit TCountingForm(QWidget* owner) : TLgForm(owner) { SetCaption("~OTHER"); }
+    void TranslateForm() override {
+        ++translations;
+        TLgForm::TranslateForm();
+    }
+    int translations = 0;
+};
+
+const std::vector<std::string> kGerman = {"~PROGNAME=Programm", "~INI_FILE_ERROR=INI-Fehler",
+                                          "~MSG_ONE=Eins", "~MSG_TWO=Zwei", "~OTHER=Anderes"};
+const std::vector<std::string> kEnglish = {"~PROGNAME=Program", "~INI_FILE_ERROR=INI error",
+                                           "~MSG_ONE=One", "~MSG_TWO=Two", "~OTHER=Other"};
+
+std::string messages(const TLgMForm2& form) {
+    std::string out;
+    for (const auto& m : form.Messages.Lines())
+        out += m + "|";
+    return out;
+}
+
+// Picks the file of that number in the converter's country dialog and presses OK.
+void chooseCountry(const std::string& file, const std::string& number, bool ok = true) {
+    WhenModal([file, number, ok](QWidget* modal) {
+        auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
+        QVERIFY(dlg);
+        dlg->CountryFileListBox()->SetFileName(file);
+        dlg->CountryNr()->setText(QStr(number));
+        if (ok)
+            dlg->findChild<QPushButton*>("OKBtn")->click();
+        else
+            dlg->findChild<QPushButton*>("CancelBtn")->click();
+    });
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        Application().DestroyComponents();
+        SetVariant(TVariant::Converter);
+    }
+
+    void constructionRunsInOrder() {
+        LanguageFixture f;
+        f.WriteLanguage("049", kGerman);
+        auto* form = Application().CreateForm<TTestMainForm>();
+        QCOMPARE(form->createCalls, 1);
+        QVERIFY(!form->translatorAtCreate);
+        QVERIFY(Translator);
+        QCOMPARE(messages(*form), std::string("INI-Fehler|Eins|Zwei|~MSG_MISSING|"));
+        QCOMPARE(form->Caption(), std::string("Programm"));
+        QVERIFY(LngEditor && SelCountryDlg && LngInput);
+        QCOMPARE(LngEditor->parent(), form);
+        QCOMPARE(SelCountryDlg->parent(), form);
+        QCOMPARE(LngInput->parent(), form);
+        QCOMPARE(form->ProgramDir, f.Dir.Path() + "/");
+        QCOMPARE(form->IniFileName, f.Ini());
+        // Starting writes nothing.
+        QVERIFY(!FileExists(f.Ini()));
+        QVERIFY(f.Boxes.Boxes().empty());
+        // The hint handler is the window's, dispatched virtually.
+        Application().SetHint("some hint");
+        QCOMPARE(form->hintCalls, 1);
+    }
+
+    void changeOfLanguageRetranslatesEverything() {
+        LanguageFixture f;
+        f.WriteLanguage("049", kGerman);
+        f.WriteLanguage("044", kEnglish);
+        auto* form = Application().CreateForm<TTestMainForm>();
+        auto* other = Application().CreateForm<TCountingForm>();
+        QCOMPARE(other->Caption(), std::string("Anderes"));
+        const int before = other->translations;
+        chooseCountry("prog.044", "44");
+        form->SelectLanguage();
+        QCOMPARE(form->Caption(), std::string("Program"));
+        QCOMPARE(other->Caption(), std::string("Other"));
+        QCOMPARE(other->translations, before + 1);
+        QCOMPARE(messages(*form), std::string("INI error|One|Two|~MSG_MISSING|"));
+        QCOMPARE(TIniFile(f.Ini()).ReadString("DEFAULT", "LANGUAGE", ""), std::string("044"));
+        QCOMPARE(Translator->LanguageFileName, f.LanguageFile("044"));
+        // And back.
+        chooseCountry("prog.049", "49");
+        form->SelectLanguage();
+        QCOMPARE(messages(*form), std::string("INI-Fehler|Eins|Zwei|~MSG_MISSING|"));
+        QCOMPARE(TIniFile(f.Ini()).ReadString("DEFAULT", "LANGUAGE", ""), std::string("049"));
+    }
+
+    void cancelledChangeChangesNothing() {
+        LanguageFixture f;
+        f.WriteLanguage("049", kGerman);
+        f.WriteLanguage("044", kEnglish);
+        auto* form = Application().CreateForm<TTestMainForm>();
+        chooseCountry("prog.044", "44", false);
+        form->SelectLanguage();
+        QCOMPARE(form->Caption(), std::string("Programm"));
+        QCOMPARE(Translator->LanguageFileName, f.LanguageFile("049"));
+        QVERIFY(!FileExists(f.Ini()));
+    }
+
+    void missingLanguageFileKeepsTheTexts() {
+        LanguageFixture f;
+        f.WriteLanguage("049", kGerman);
+        f.WriteLanguage("044", kEnglish);
+        auto* form = Application().CreateForm<TTestMainForm>();
+        WhenModal([&f](QWidget* modal) {
+            auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
+            dlg->CountryFileListBox()->SetFileName("prog.044");
+            dlg->CountryNr()->setText("44");
+            std::filesystem::remove(f.LanguageFile("044"));
+            dlg->findChild<QPushButton*>("OKBtn")->click();
+        });
+        form->SelectLanguage();
+        QCOMPARE(f.Boxes.Boxes().size(), size_t(1));
+        QCOMPARE(f.Boxes.Boxes()[0].Type, mtError);
+        QCOMPARE(f.Boxes.Boxes()[0].Text, std::string("~COUNTRY_NUMBER_FILE_DOES_NOT_EXIST"));
+        QCOMPARE(form->Caption(), std::string("Programm"));
+        QCOMPARE(messages(*form), std::string("INI-Fehler|Eins|Zwei|~MSG_MISSING|"));
+        // The number asked for is recorded, so the next start tries it again.
+        QCOMPARE(TIniFile(f.Ini()).ReadString("DEFAULT", "LANGUAGE", ""), std::string("044"));
+    }
+
+    void hintsFollowTheSetting_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("1") << "[DEFAULT]\nHINTS=1\n" << true;
+        QTest::newRow("1x") << "[DEFAULT]\nHINTS=1x\n" << true;
+        QTest::newRow("0") << "[DEFAULT]\nHINTS=0\n" << false;
+        QTest::newRow("empty") << "[DEFAULT]\nHINTS=\n" << false;
+        QTest::newRow("missing") << "[DEFAULT]\nLANGUAGE=049\n" << true;
+    }
+    void hintsFollowTheSetting() {
+        QFETCH(QString, ini);
+        QFETCH(bool, on);
+        LanguageFixture f;
+        f.WriteLanguage("049", kGerman);
+        f.WriteIni(ini.toStdString());
+        Application().SetShowHint(!on);
+        auto* form = Application().CreateForm<TTestMainForm>();
+        QCOMPARE(Application().ShowHint(), on);
+        form->ToggleHints();
+        QCOMPARE(Application().ShowHint(), !on);
+        form->ToggleHints();
+        QCOMPARE(Application().ShowHint(), on);
+        QVERIFY(f.Boxes.Boxes().empty());
+    }
+
+    void unreadableIniSwitchesHintsOffWithAMessage() {
+        LanguageFixture f;
+        f.WriteLanguage("049", kGerman);
+        std::filesystem::create_directory(f.Ini());
+        Application().SetShowHint(true);
+        Application().CreateForm<TTestMainForm>();
+        QVERIFY(!Application().ShowHint());
+        QCOMPARE(f.Boxes.Boxes().size(), size_t(2));
+        QCOMPARE(f.Boxes.Boxes()[0].Text, std::string("~PRGR_INI_FILE_HAS_NO_COUNTRY_NUMBER"));
+        QCOMPARE(f.Boxes.Boxes()[1].Text, std::string("INI-Fehler"));
+        QCOMPARE(f.Boxes.Boxes()[1].Type, mtError);
+    }
+
+    void helpFileNames_data() {
+        QTest::addColumn<QString>("helpFile");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default 001") << "HELP049.HLP"
+                                     << "/p/x.001"
+                                     << "HELP001.HLP";
+        QTest::newRow("hilfe 044") << "HILFE000.HLP"
+                                   << "/p/x.044"
+                                   << "HILFE044.HLP";
+        QTest::newRow("manual") << "MANUAL.HLP"
+                                << "/p/x.001"
+                                << "MAN001.HLP";
+        QTest::newRow("no dot") << "HELPFILE"
+                                << "/p/x.044"
+                                << "HELPFILE";
+        QTest::newRow("short") << "AB.HLP"
+                               << "/p/x.044"
+                               << "AB.HLP";
+        QTest::newRow("short number") << "HELP049.HLP"
+                                      << "/p/x.01"
+                                      << "HELP049.HLP";
+        QTest::newRow("first dot") << "H.E.L.P049.HLP"
+                                   << "/p/x.044"
+                                   << "H.E.L.P049.HLP";
+        QTest::newRow("dot after 3") << "ABC.D.HLP"
+                                     << "/p/x.044"
+                                     << "044.D.HLP";
+    }
+    void helpFileNames() {
+        QFETCH(QString, helpFile);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QCOMPARE(HelpFileOfLanguage(helpFile.toStdString(), language.toStdString()),
+                 expected.toStdString());
+    }
+
+    void showHelpOpensTheContentsOfTheLanguagesHelpFile() {
+        LanguageFixture f;
+        f.WriteLanguage("044", kEnglish);
+        f.WriteIni("[DEFAULT]\nLANGUAGE=044\n");
+        auto* form = Application().CreateForm<TTestMainForm>();
+        std::vector<THelpRequest> requests;
+        Application().SetHelpHandler([&](const THelpRequest& r) {
+            requests.push_back(r);
+            return true;
+        });
+        form->ShowHelp();
+        QCOMPARE(Application().HelpFile(), f.Dir.Path() + "/HELP044.HLP");
+        QCOMPARE(requests.size(), size_t(1));
+        QCOMPARE(requests[0].Command, HELP_CONTENTS);
+        TIniFile(f.Ini()).WriteString("DEFAULT", "HELPFILE", "HILFE000.HLP");
+        form->ShowHelp();
+        QCOMPARE(Application().HelpFile(), f.Dir.Path() + "/HILFE044.HLP");
+        // A failed read of the setting: the INI error box and no help file.
+        std::filesystem::remove(f.Ini());
+        std::filesystem::create_directory(f.Ini());
+        form->ShowHelp();
+        QCOMPARE(Application().HelpFile(), std::string());
+        QCOMPARE(f.Boxes.Boxes().back().Text, std::string("INI error"));
+        QCOMPARE(requests.size(), size_t(2));
+    }
+
+    void editLanguageShowsTheUsedKeysOfTheLoadedLanguage() {
+        for (bool installer : {false, true}) {
+            SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+            LanguageFixture f;
+            f.WriteLanguage("049", kGerman);
+            auto* form = Application().CreateForm<TTestMainForm>();
+            Translator->CurrentLanguageFileName = "elsewhere";
+            QStringList shown;
+            WhenModal([&shown](QWidget* modal) {
+                auto* editor = qobject_cast<TLngEditor*>(modal);
+                QVERIFY(editor);
+                shown = editor->LngEdMemo()->toPlainText().split('\n');
+                editor->LngEdEndMenuClick();
+            });
+            form->EditLanguage();
+            QCOMPARE(Translator->CurrentLanguageFileName, f.LanguageFile("049"));
+            QCOMPARE(shown.size(), Translator->UsedKeys.Count());
+            QVERIFY(shown.contains("~MSG_ONE=Eins"));
+            QVERIFY(shown.contains("~MSG_MISSING="));
+            // The commit sorted the used keys.
+            QVERIFY(
+                std::is_sorted(shown.begin(), shown.end(), [](const QString& a, const QString& b) {
+                    return a.compare(b, Qt::CaseInsensitive) < 0;
+                }));
+            Application().DestroyComponents();
+        }
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"

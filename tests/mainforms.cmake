@@ -1,0 +1,13 @@
+if(BUILD_GUI)
+    add_executable(mainforms_tests ${CMAKE_CURRENT_LIST_DIR}/MainFormTest.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
+    target_include_directories(mainforms_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+    target_link_libraries(mainforms_tests PRIVATE shared_mainforms Qt6::Test)
+    qt_discover_tests(mainforms_tests)
+
+    add_executable(lngeditor_tests ${CMAKE_CURRENT_LIST_DIR}/LngEditorTest.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
+    target_include_directories(lngeditor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+    target_link_libraries(lngeditor_tests PRIVATE shared_mainforms Qt6::Test)
+    qt_discover_tests(lngeditor_tests)
+endif()
