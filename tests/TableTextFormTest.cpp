@@ -184,6 +184,7 @@ const FormCase kParadoxCases[] = {
      "123456789012345678901234567890.12"},
     {"BcdEmpty", Format::Paradox7, 0x17, 2, PxEmpty(17), ""},
     {"Bytes", Format::Paradox7, 0x18, 4, bytesOf({1, 2, 0xFC, 0}), bytesOf({1, 2, 0xFC, 0})},
+    {"BytesEmpty", Format::Paradox7, 0x18, 4, PxEmpty(4), ""},
     {"GraphicIsEmpty", Format::Paradox7, 0x10, 12, PxBlobField("ab", 12, 0), ""},
 };
 
