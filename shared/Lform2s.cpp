@@ -12,8 +12,7 @@ TLForm2::TLForm2(QWidget* owner) : TLgForm(owner), ui(std::make_unique<Ui::TLFor
     ui->setupUi(this);
     SetShowHint(true);
     ui->StatusPanel->SetAlignment(Qt::AlignLeft);
-    ui->StatusPanel->SetBevelOuter(bvNone);
-    ui->StatusPanel->SetBevelInner(bvLowered);
+    ui->StatusPanel->SetBevelInner(bvLowered); // inside the panel's usual raised bevel
     ui->BitBtn1->SetKind(bkOK);
     ui->BitBtn2->SetKind(bkCancel);
 }

@@ -528,6 +528,7 @@ void FormsTranslationTest::dialogTemplate() {
     QVERIFY(form->BitBtn1()->isDefault());
     QCOMPARE(form->StatusPanel()->Alignment(), Qt::AlignLeft);
     QCOMPARE(form->StatusPanel()->BevelInner(), bvLowered);
+    QCOMPARE(form->StatusPanel()->BevelOuter(), bvRaised);
 
     form->resize(400, 250);
     form->show();
