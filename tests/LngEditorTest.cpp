@@ -329,6 +329,41 @@ private slots:
         e.ed->LngEdOpenMenuClick();
         QCOMPARE(e.memo->MaxLength(), 0);
     }
+
+    // With LNGEDITOR_SCREENSHOT_DIR set (and a real display), saves the editor in German and
+    // English with a search hit selected, from the program's real language files.
+    void editorShowsALanguageFileWithAHit() {
+        const QByteArray dir = qgetenv("LNGEDITOR_SCREENSHOT_DIR");
+        const QByteArray langDir = qgetenv("LNGEDITOR_LANG_DIR");
+        if (dir.isEmpty() || langDir.isEmpty())
+            QSKIP("set LNGEDITOR_SCREENSHOT_DIR and LNGEDITOR_LANG_DIR (the built vornaxel.0NN "
+                  "files)");
+        for (const char* number : {"049", "044"}) {
+            Editor e({"~X=x"});
+            WriteFileBytes(e.f.LanguageFile(number),
+                           ReadFileBytes(langDir.toStdString() + "/vornaxel." + number));
+            Translator->LanguageFileName = e.f.LanguageFile(number);
+            e.main->TranslateForm();
+            Translator->CommitLanguage();
+            TStringList lines;
+            lines.LoadFromFile(e.f.LanguageFile(number));
+            for (int i = 0; i < lines.Count(); ++i)
+                lines.Put(i, DescrambleLine(lines[i]));
+            e.memo->SetLines(lines);
+            e.f.Boxes.InputNext(std::string("save_as"));
+            e.ed->resize(640, 420);
+            e.ed->show();
+            e.ed->EdSearchDummyMenuClick();
+            QVERIFY(e.memo->SelLength() > 0);
+            QTest::qWait(200);
+            QVERIFY(e.ed->grab().save(QString::fromLatin1(dir) + "/lngeditor-" + number + ".png"));
+            e.ed->hide();
+            e.ed->LngEdPrintItemClick();
+            const std::string pdf = e.f.LanguageFile(number) + ".pdf";
+            QVERIFY(FileExists(pdf));
+            WriteFileBytes(dir.toStdString() + "/lngeditor-" + number + ".pdf", ReadFileBytes(pdf));
+        }
+    }
 };
 
 QTEST_MAIN(LngEditorTest)
