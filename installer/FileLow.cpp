@@ -1,5 +1,7 @@
 #include "FileLow.h"
 
+#include "FileHandle.h"
+
 #include "CodePage.h"
 #include "Dialogs.h"
 #include "Halt.h"
@@ -31,30 +33,6 @@ public:
 
 SystemIo systemIo;
 IFileLowIo* currentIo = &systemIo;
-
-// Owns one open file descriptor.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int Get() const { return fd_; }
-    bool IsOpen() const { return fd_ >= 0; }
-    // Closes now; false when the close reports an error (delayed write errors show up here).
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void copyFailed(const std::string& sourceName, const std::string& detail = {}) {
     MessageDlg("Kopierfehler bei Datei " + sourceName + detail, mtError, mbOK);
@@ -127,7 +105,7 @@ void FileCopy(const std::string& SourceName, const std::string& TargetName) {
     const std::string targetPath = AnsiToUtf8(TargetName);
 
     // O_NONBLOCK only keeps the open of a FIFO from hanging; it is cleared right after.
-    FileHandle source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    TFileHandle source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat sourceStat {};
     const bool sourceStated = source.IsOpen() && ::fstat(source.Get(), &sourceStat) == 0;
     const bool sourceOk = sourceStated && ::fcntl(source.Get(), F_SETFL, 0) == 0 &&
@@ -137,7 +115,7 @@ void FileCopy(const std::string& SourceName, const std::string& TargetName) {
     // A new target keeps the source's permission bits (programs stay runnable) and is writable
     // for its owner, so that files from read-only media can be replaced by the next run.
     const mode_t mode = sourceStated ? ((sourceStat.st_mode & 0777) | S_IWUSR) : 0666;
-    FileHandle target(::open(targetPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
+    TFileHandle target(::open(targetPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
     struct stat targetStat {};
     bool targetOk = target.IsOpen() && ::fstat(target.Get(), &targetStat) == 0 &&
                     lockUnlessHeld(target.Get(), LOCK_EX);

@@ -1,6 +1,8 @@
 // TLText's files: loading templates, registering their keys, and the print file.
 #include "LTexts.h"
 
+#include "FileHandle.h"
+
 #include "AAUT1.h"
 #include "LTrans.h"
 #include "SysUtils.h"
@@ -15,27 +17,6 @@
 namespace {
 
 constexpr int FileBlock = 16384;
-
-// Closes the file when the operation ends, whichever way.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int Get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // Reads up to count bytes at the current position; -1 on a read error.
 ssize_t readSome(int fd, char* out, size_t count) {
@@ -96,7 +77,7 @@ bool TLText::LoadTextfile(const std::string& name) {
     if (!RelockBuffer())
         return false;
     // The converter's component opens its templates for writing too, as it always did.
-    FileHandle in(
+    TFileHandle in(
         ::open(NativePath(path).c_str(), (IsInstaller() ? O_RDONLY : O_RDWR) | O_CLOEXEC));
     if (in.Get() < 0) {
         showError(0, " ", path);
@@ -205,7 +186,7 @@ bool TLText::AddRtf() {
         if (fd < 0)
             return openFailed();
     }
-    FileHandle out(fd);
+    TFileHandle out(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return writeFailed();
