@@ -46,7 +46,9 @@ void operator delete(void* p) noexcept {
         std::free(p);
     }
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -69,8 +71,10 @@ public:
         heapPeak = heapStart_;
     }
     void Report(benchmark::State& state) const {
-        state.counters["heap_peak_KiB"] = static_cast<double>(heapPeak.load() - heapStart_) / 1024.0;
-        state.counters["rss_peak_growth_KiB"] = static_cast<double>(statusKiB("VmHWM:") - rssStart_);
+        state.counters["heap_peak_KiB"] =
+            static_cast<double>(heapPeak.load() - heapStart_) / 1024.0;
+        state.counters["rss_peak_growth_KiB"] =
+            static_cast<double>(statusKiB("VmHWM:") - rssStart_);
     }
 
 private:
@@ -83,8 +87,10 @@ TempDir& folder() {
     return dir;
 }
 
-const char* kSubjects[] = {"Weihnachtsfeier", "Zahnarzt Dr. B\xE4r", "Stra\xDF" "enfest", "  Geburtstag Oma",
-                           "Elternabend"};
+const char* kSubjects[] = {"Weihnachtsfeier", "Zahnarzt Dr. B\xE4r",
+                           "Stra\xDF"
+                           "enfest",
+                           "  Geburtstag Oma", "Elternabend"};
 
 // DATUM D, BETREFF C(40), ORT C(30), NR N(8), BETRAG N(10,2), OK L; every 50th record deleted.
 std::string dbfTable(int records) {
@@ -95,12 +101,12 @@ std::string dbfTable(int records) {
     path = folder().File("bench" + std::to_string(records) + ".dbf");
     DbfFixture dbf;
     dbf.languageDriver = 0x57;
-    dbf.fields = {{"DATUM", 'D', 8},  {"BETREFF", 'C', 40}, {"ORT", 'C', 30},
-                  {"NR", 'N', 8},     {"BETRAG", 'N', 10, 2}, {"OK", 'L', 1}};
+    dbf.fields = {{"DATUM", 'D', 8}, {"BETREFF", 'C', 40},   {"ORT", 'C', 30},
+                  {"NR", 'N', 8},    {"BETRAG", 'N', 10, 2}, {"OK", 'L', 1}};
     for (int i = 0; i < records; ++i)
-        dbf.AddRecord({DbfDate(1950 + i % 70, 1 + i % 12, 1 + i % 28), kSubjects[i % 5], "K\xF6ln " + std::to_string(i % 97),
-                       DbfNumber(std::to_string(i), 8), DbfNumber(std::to_string(i % 10000) + ".25", 10),
-                       i % 3 ? "T" : "F"},
+        dbf.AddRecord({DbfDate(1950 + i % 70, 1 + i % 12, 1 + i % 28), kSubjects[i % 5],
+                       "K\xF6ln " + std::to_string(i % 97), DbfNumber(std::to_string(i), 8),
+                       DbfNumber(std::to_string(i % 10000) + ".25", 10), i % 3 ? "T" : "F"},
                       i % 50 == 49);
     dbf.Write(path);
     return path;
@@ -146,10 +152,13 @@ void readWithTable(benchmark::State& state, const std::string& path) {
         }
     }
     memory.Report(state);
-    state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
-void BM_DbfOurs(benchmark::State& state) { readWithTable(state, dbfTable(static_cast<int>(state.range(0)))); }
+void BM_DbfOurs(benchmark::State& state) {
+    readWithTable(state, dbfTable(static_cast<int>(state.range(0))));
+}
 
 // The converter names its columns on every record: FieldByName each time.
 void BM_DbfOursByName(benchmark::State& state) {
@@ -170,7 +179,8 @@ void BM_DbfOursByName(benchmark::State& state) {
         }
     }
     memory.Report(state);
-    state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
 void BM_DbfShapelib(benchmark::State& state) {
@@ -193,10 +203,13 @@ void BM_DbfShapelib(benchmark::State& state) {
         DBFClose(h);
     }
     memory.Report(state);
-    state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
-void BM_ParadoxOurs(benchmark::State& state) { readWithTable(state, paradoxTable(static_cast<int>(state.range(0)))); }
+void BM_ParadoxOurs(benchmark::State& state) {
+    readWithTable(state, paradoxTable(static_cast<int>(state.range(0))));
+}
 
 void quiet(pxdoc_t*, int, const char*, void*) {}
 
@@ -264,7 +277,8 @@ void BM_ParadoxPxlib(benchmark::State& state) {
         PX_delete(doc);
     }
     memory.Report(state);
-    state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
 } // namespace

@@ -12,8 +12,7 @@
 #include <memory>
 #include <string>
 
-template <typename Reader>
-int FuzzTableReader(const std::uint8_t* data, std::size_t size) {
+template <typename Reader> int FuzzTableReader(const std::uint8_t* data, std::size_t size) {
     if (size < 2)
         return 0;
     const std::size_t tableSize = std::min<std::size_t>(data[0] | (data[1] << 8), size - 2);
