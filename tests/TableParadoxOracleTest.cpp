@@ -395,3 +395,27 @@ TEST(ParadoxMemo, PasswordProtectedTableIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// A block emptied by deletions stays in the chain with a negative last-record offset.
+TEST(ParadoxBlocks, EmptyBlockInTheChainIsSkipped) {
+    TempDir dir;
+    ParadoxFixture px;
+    px.blockKiB = 1;
+    px.recordsPerBlock = 2;
+    px.fields = {{"Nr", 0x03, 2}};
+    for (int i = 0; i < 6; ++i)
+        px.AddRecord({PxInteger(i, 2)});
+    px.recordCountOverride = 4;
+    std::string bytes = px.Bytes();
+    const size_t secondBlock = static_cast<size_t>(px.HeaderSize()) + 1024;
+    bytes[secondBlock + 4] = static_cast<char>(-2 & 0xFF); // last record at -2: no records
+    bytes[secondBlock + 5] = static_cast<char>(0xFF);
+    dir.Write("t.db", bytes);
+    const auto rows = ReadTableFile(dir.File("t.db"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0] + rows[1][0] + rows[2][0] + rows[3][0], "0145");
+}
+
+} // namespace
