@@ -1,0 +1,232 @@
+#include "Konvert.h"
+
+#include "Application.h"
+#include "BitBtn.h"
+#include "Export.h"
+#include "FileDialogs.h"
+#include "Halt.h"
+#include "KonvGl.h"
+#include "Myabout.h"
+#include "ProgramIcon.h"
+#include "QtText.h"
+#include "Screen.h"
+#include "SysUtils.h"
+#include "ui_Konvert.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QMenuBar>
+
+const char* const TableErrorText = "Fehler beim \xD6"
+                                   "ffenen der Tabelle!";
+const char* const MoreFieldsText = "Mehr Felder ausw\xE4hlen!";
+const char* const ConversionDoneText = "Konvertierung fertig!";
+
+QPointer<TKonvertForm> KonvertForm;
+
+namespace {
+
+QFont pixelFont(const char* family, int pixels) {
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void setBackground(QWidget* widget, QPalette::ColorRole from) {
+    QPalette palette = widget->palette();
+    const QColor face = palette.color(QPalette::Active, from);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, face);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+TKonvertForm::TKonvertForm(QWidget* owner)
+    : TLgMForm2(owner), ui(std::make_unique<Ui::TKonvertForm>()),
+      saveDialog_(new TSaveDialog(this)) {
+    ui->setupUi(this);
+    SetMenu(ui->KonvertMenue);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    SetBorderIcons(biSystemMenu | biMinimize);
+    SetPosition(poScreenCenter);
+    setWindowIcon(QIcon(ProgramIcon()));
+    setFonts();
+
+    ui->KonvertIcon->setPixmap(ProgramIcon(41, 33));
+    ui->KonvertIcon->setScaledContents(true);
+    setBackground(ui->InputFileEdit, QPalette::Button);
+    for (TLMemo* memo : {ui->LMemo1, ui->LMemo2}) {
+        memo->setEnabled(true);
+        memo->setReadOnly(true);
+        memo->SetColor(palette().color(QPalette::Active, QPalette::Button));
+    }
+    ui->OKBitBtn->SetKind(bkOK);
+    ui->OKBitBtn->SetModalResult(mrNone); // OKBitBtnClick decides
+
+    ui->InputFilterComBox->SetFilter("DBASE-Datei|*.dbf|Paradox-Datei|*.db");
+    ui->InputFilterComBox->SetFileList(ui->InputFileListBox);
+    ui->InputDirListBox->SetFileList(ui->InputFileListBox);
+    ui->InputDriveComBox->SetDirList(ui->InputDirListBox);
+
+    Table1.DatabaseName = "dBASE-Dateien";
+    Table1.ReadOnly = true;
+    saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
+    saveDialog_->SetFilter("DIF-Format|*.dif");
+    connectHandlers();
+}
+
+TKonvertForm::~TKonvertForm() {
+    FormDestroy();
+}
+
+void TKonvertForm::setFonts() {
+    setFont(pixelFont("Arial", 13));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+
+    QFont product = pixelFont("Times New Roman", 21);
+    product.setUnderline(true);
+    ui->KonvertLab->setFont(product);
+    QPalette red = ui->KonvertLab->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    ui->KonvertLab->setPalette(red);
+    ui->VonLab->setFont(pixelFont("Times New Roman", 16));
+    QFont maker = pixelFont("Times New Roman", 21);
+    maker.setBold(true);
+    ui->SoftLab->setFont(maker);
+}
+
+void TKonvertForm::connectHandlers() {
+    connect(ui->InputFileListBox, &TFileListBox::Change, this,
+            &TKonvertForm::InputFileListBoxChange);
+    connect(ui->InputFileEdit, &QLineEdit::textChanged, this, &TKonvertForm::InputFileEditChange);
+    connect(ui->SourceColListBox, &QListWidget::itemDoubleClicked, this,
+            &TKonvertForm::SourceColListBoxDblClick);
+    connect(ui->CopyCol, &QPushButton::clicked, this, &TKonvertForm::SourceColListBoxDblClick);
+    connect(ui->DelCol, &QPushButton::clicked, this, &TKonvertForm::DelColClick);
+    connect(ui->ZweimalText, &QCheckBox::toggled, this, &TKonvertForm::ZweimalTextClick);
+    connect(ui->OKBitBtn, &QPushButton::clicked, this, &TKonvertForm::OKBitBtnClick);
+    connect(ui->ChangeLanguageItem, &QAction::triggered, this,
+            &TKonvertForm::ChangeLanguageItemClick);
+    connect(ui->EditLanguageItem, &QAction::triggered, this, &TKonvertForm::EditLanguageItemClick);
+    connect(ui->HelpItem, &QAction::triggered, this, &TKonvertForm::HelpItemClick);
+    connect(ui->InfiItem, &QAction::triggered, this, &TKonvertForm::InfiItemClick);
+    // F1 works wherever the focus is in the window, also while no menu was opened.
+    addAction(ui->HelpItem);
+}
+
+void TKonvertForm::FormCreate() {
+    Messages.Add("~ERROR_OPENING_TAB");
+    ui->KonvertLab->setText(QStr(std::string("Vornaxel ") + VersionText));
+    FieldNames = std::make_unique<TStringList>();
+    // The window starts with one text column.
+    ColumnCount = 2;
+}
+
+void TKonvertForm::FormDestroy() {
+    FieldNames.reset();
+}
+
+void TKonvertForm::InputFileListBoxChange() {
+    ui->InputFileEdit->setText(QStr(ui->InputFileListBox->FileName()));
+}
+
+void TKonvertForm::InputFileEditChange() {
+    const std::string fileName = ui->InputFileListBox->FileName();
+    if (fileName.empty()) {
+        ui->SourceColListBox->clear();
+        ui->TargetColListBox->clear();
+        return;
+    }
+    try {
+        Table1.Close();
+        Table1.DatabaseName = ExtractFilePath(fileName);
+        Table1.TableName = fileName;
+        Table1.ReadOnly = true;
+        Table1.Open();
+    } catch (const EDatabaseError&) {
+        MessageDlg(TableErrorText, mtError, mbOK, 0);
+    } catch (const std::exception& e) {
+        // Not a table error: the general error report, and the handler ends here.
+        MessageDlg(e.what(), mtError, mbOK, 0);
+        return;
+    }
+    if (!FieldNames)
+        return;
+    Table1.GetFieldNames(*FieldNames);
+    ui->SourceColListBox->clear();
+    for (const std::string& name : FieldNames->Lines())
+        ui->SourceColListBox->addItem(QStr(name));
+}
+
+void TKonvertForm::SourceColListBoxDblClick() {
+    QListWidget* source = ui->SourceColListBox;
+    const bool selected = !source->selectedItems().isEmpty() && source->currentRow() >= 0;
+    if (!selected || ui->TargetColListBox->count() >= ColumnCount)
+        return;
+    ui->TargetColListBox->addItem(source->item(source->currentRow())->text());
+}
+
+void TKonvertForm::DelColClick() {
+    ui->TargetColListBox->clear();
+}
+
+void TKonvertForm::ZweimalTextClick() {
+    ColumnCount = ui->ZweimalText->isChecked() ? 3 : 2;
+    if (ui->TargetColListBox->count() > ColumnCount)
+        ui->TargetColListBox->clear();
+}
+
+void TKonvertForm::OKBitBtnClick() {
+    if (ui->TargetColListBox->count() < ColumnCount) {
+        MessageDlg(MoreFieldsText, mtError, mbOK, 0);
+        return;
+    }
+    TExportOptions options;
+    for (int i = 0; i < ColumnCount; ++i)
+        options.Columns.push_back(AnsiStr(ui->TargetColListBox->item(i)->text()));
+    options.Yearly = ui->JCheck->isChecked();
+    options.Ansi = ui->AnsiCheckBox->isChecked();
+    try {
+        if (!saveDialog_->Execute())
+            return;
+        const std::string fileName = DifFileName(saveDialog_->FileName());
+        Screen().SetCursor(crHourGlass);
+        ExportTable(Table1, options, fileName);
+    } catch (const std::exception&) {
+        // The lines written so far stay in the file; the user may try again.
+        Screen().SetCursor(crDefault);
+        MessageDlg(TableErrorText, mtError, mbOK, 0);
+        return;
+    }
+    Screen().SetCursor(crDefault);
+    MessageDlg(ConversionDoneText, mtInformation, mbOK, 0);
+    HaltProgram(0);
+}
+
+void TKonvertForm::HelpItemClick() {
+    try {
+        Application().SetHelpFile(CurrentHelpFile());
+    } catch (const std::exception&) {
+        MessageDlg(Messages[0], mtError, mbOK, 0);
+        Application().SetHelpFile("");
+        return;
+    }
+    // A missing help file is reported by the help viewer itself.
+    Application().HelpJump("Vornaxel");
+}
+
+void TKonvertForm::InfiItemClick() {
+    if (AboutBox)
+        AboutBox->ShowModal();
+}
+
+void TKonvertForm::ChangeLanguageItemClick() {
+    SelectLanguage();
+}
+
+void TKonvertForm::EditLanguageItemClick() {
+    EditLanguage();
+}

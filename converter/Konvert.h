@@ -1,0 +1,58 @@
+#pragma once
+// TKonvertForm: the converter's main window. The user picks a dBASE or Paradox table, moves
+// its date column and one or two text columns to the target list, and OK writes the export
+// file (see Export.h); a successful export ends the program.
+#include "Lgmfor2s.h"
+#include "Table.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace Ui {
+class TKonvertForm;
+}
+class TSaveDialog;
+
+// The fixed messages of table opening and export (not translated).
+extern const char* const TableErrorText;
+extern const char* const MoreFieldsText;
+extern const char* const ConversionDoneText;
+
+class TKonvertForm : public TLgMForm2 {
+    Q_OBJECT
+public:
+    explicit TKonvertForm(QWidget* owner = nullptr);
+    ~TKonvertForm() override;
+
+    // The source table (read-only).
+    TTable Table1;
+    TSaveDialog* SaveDialog() const { return saveDialog_; }
+
+    void InputFileListBoxChange();
+    void InputFileEditChange();
+    // Also the click handler of CopyCol.
+    void SourceColListBoxDblClick();
+    void DelColClick();
+    void ZweimalTextClick();
+    void OKBitBtnClick();
+    void FormDestroy();
+
+    void HelpItemClick();
+    void InfiItemClick();
+    void ChangeLanguageItemClick();
+    void EditLanguageItemClick();
+
+protected:
+    void FormCreate() override;
+
+private:
+    void connectHandlers();
+    void setFonts();
+
+    std::unique_ptr<Ui::TKonvertForm> ui;
+    TSaveDialog* saveDialog_;
+};
+
+// The program's main window.
+extern QPointer<TKonvertForm> KonvertForm;

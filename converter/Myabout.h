@@ -1,0 +1,32 @@
+#pragma once
+// TAboutBox: the converter's about box, on the dialog template TLForm2.
+#include "Lform2s.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace Ui {
+class TAboutBox;
+}
+class QLabel;
+
+class TAboutBox : public TLForm2 {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* owner = nullptr);
+    ~TAboutBox() override;
+
+    QLabel* ProductName() const;
+    QLabel* Version() const;
+    TBitBtn* OKButton() const;
+
+private:
+    // Runs once the definition is loaded, before the box is translated.
+    void FormCreate();
+
+    std::unique_ptr<Ui::TAboutBox> ui;
+};
+
+// The program's about box (created hidden at start).
+extern QPointer<TAboutBox> AboutBox;

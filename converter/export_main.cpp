@@ -1,0 +1,169 @@
+// vornaxel-export: the converter's export for scripts. Writes the same file as the window,
+// through the same export code.
+//   vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] [--ansi] -o FILE
+#include "CodePage.h"
+#include "Export.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "Table.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+const char kUsageText[] =
+    "Usage: vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] [--ansi]\n"
+    "                       -o FILE\n"
+    "Writes every record of the dBASE (.dbf) or Paradox (.db) table TABLE as one line\n"
+    "  \"date\",\"flag\",\"text\" CR LF\n"
+    "into FILE, given the extension \".dif\" as the converter window does.\n"
+    "  --date FIELD   the date column\n"
+    "  --text FIELD   the text column; a second --text adds its text after one blank\n"
+    "  --yearly       mark every date as yearly (flag \"J\")\n"
+    "  --ansi         write the texts in the Windows code page (1252) instead of DOS (850)\n"
+    "  -o FILE        the export file\n";
+
+struct Arguments {
+    std::string Table;
+    std::string Output;
+    TExportOptions Options;
+};
+
+// Names reach the library as CP1252 and the terminal as UTF-8.
+std::string shown(const std::string& ansi) {
+    return AnsiToUtf8(ansi);
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "vornaxel-export: %s\n%s", message.c_str(), kUsageText);
+    return kUsage;
+}
+
+int failure(const std::string& message) {
+    std::fprintf(stderr, "vornaxel-export: %s\n", message.c_str());
+    return kFailed;
+}
+
+// The parsed arguments, or the exit code of a usage error (or of --help).
+std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
+    Arguments args;
+    std::optional<std::string> date;
+    std::vector<std::string> texts;
+    bool haveOutput = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                exitCode = usageError(arg + " needs a value.");
+                return false;
+            }
+            into = Utf8ToAnsi(argv[++i]);
+            return true;
+        };
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsageText, stdout);
+            exitCode = 0;
+            return std::nullopt;
+        } else if (arg == "--date") {
+            std::string field;
+            if (!value(field))
+                return std::nullopt;
+            if (date) {
+                exitCode = usageError("--date given twice.");
+                return std::nullopt;
+            }
+            date = field;
+        } else if (arg == "--text") {
+            std::string field;
+            if (!value(field))
+                return std::nullopt;
+            texts.push_back(field);
+        } else if (arg == "-o" || arg == "--output") {
+            if (!value(args.Output))
+                return std::nullopt;
+            haveOutput = true;
+        } else if (arg == "--yearly") {
+            args.Options.Yearly = true;
+        } else if (arg == "--ansi") {
+            args.Options.Ansi = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            exitCode = usageError("unknown option " + arg + ".");
+            return std::nullopt;
+        } else if (args.Table.empty()) {
+            args.Table = Utf8ToAnsi(arg);
+        } else {
+            exitCode = usageError("more than one table given (" + arg + ").");
+            return std::nullopt;
+        }
+    }
+    std::string missing;
+    if (args.Table.empty())
+        missing = "no table given.";
+    else if (!date)
+        missing = "no date column given (--date FIELD).";
+    else if (texts.empty())
+        missing = "no text column given (--text FIELD).";
+    else if (texts.size() > 2)
+        missing = "at most two text columns (--text) can be exported.";
+    else if (!haveOutput || args.Output.empty())
+        missing = "no export file given (-o FILE).";
+    if (!missing.empty()) {
+        exitCode = usageError(missing);
+        return std::nullopt;
+    }
+    args.Options.Columns.push_back(*date);
+    args.Options.Columns.insert(args.Options.Columns.end(), texts.begin(), texts.end());
+    return args;
+}
+
+std::string fieldList(const TTable& table) {
+    TStringList names;
+    table.GetFieldNames(names);
+    std::string list;
+    for (int i = 0; i < names.Count(); ++i)
+        list += (i ? ", " : "") + names[i];
+    return list;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    const std::optional<Arguments> args = parse(argc, argv, exitCode);
+    if (!args)
+        return exitCode;
+
+    TTable table;
+    table.DatabaseName = ExtractFilePath(args->Table);
+    table.TableName = args->Table;
+    table.ReadOnly = true;
+    try {
+        if (!FileExists(args->Table))
+            return failure("the table " + shown(args->Table) + " does not exist.");
+        table.Open();
+    } catch (const std::exception& e) {
+        return failure("cannot open the table " + shown(args->Table) + ": " + shown(e.what()));
+    }
+    // Checked before the export file is created, so that a mistyped name leaves no file.
+    for (const std::string& column : args->Options.Columns)
+        if (!table.FindField(column))
+            return failure("the table " + shown(args->Table) + " has no field \"" + shown(column) +
+                           "\" (its fields: " + shown(fieldList(table)) + ").");
+
+    const std::string output = DifFileName(args->Output);
+    try {
+        const long long lines = ExportTable(table, args->Options, output);
+        std::printf("%lld records exported to %s\n", lines, shown(output).c_str());
+    } catch (const EInOutError& e) {
+        return failure(shown(e.what()));
+    } catch (const std::exception& e) {
+        return failure("export to " + shown(output) + " failed: " + shown(e.what()));
+    }
+    return 0;
+}

@@ -1,0 +1,242 @@
+// vornaxel-export, the command-line export: the sample tables give the lines of the format
+// (checked against literal files), its options map onto the export, and every wrong call ends
+// with a message and a non-zero exit code without leaving an export file behind.
+#include "Export.h"
+#include "SysUtils.h"
+#include "Table.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+const std::string kSamples = CONVERTER_SAMPLES_DIR;
+
+struct RunResult {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs vornaxel-export with these arguments in folder dir.
+RunResult runExport(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = dir.File(".stdout");
+    const std::string err = dir.File(".stderr");
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+    pid_t pid = 0;
+    RunResult run;
+    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.Out = ReadFileBytes(out);
+    run.Err = ReadFileBytes(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+}
+
+const std::string kTermineYearlyOem =
+    "\"24.12.1999\",\"J\",\"Weihnachtsfeier K\x94ln\"\r\n"
+    "\"01.01.2000\",\"J\",\"Neujahrsempfang Rathaus M\x81nchen\"\r\n"
+    "\"14.02.2000\",\"J\",\"Valentinstag \"\r\n"
+    "\"07.03.2000\",\"J\",\"Zahnarzt Dr. B\x84r, Stra\xE1"
+    "e 5\"\r\n"
+    "\"23.04.2000\",\"J\",\"Ostern bei den Gro\xE1"
+    "eltern D\x81sseldorf\"\r\n"
+    "\"01.05.2000\",\"J\",\"Maifeier Gie\xE1"
+    "en\"\r\n"
+    "\"18.06.2000\",\"J\",\"Sommerfest Gartenverein \x8Epfelwiese\"\r\n"
+    "\"16.08.2000\",\"J\",\"Geburtstag Oma L\x81"
+    "beck\"\r\n"
+    "\"03.10.2000\",\"J\",\"Tag der Einheit Berlin\"\r\n"
+    "\"11.11.2000\",\"J\",\"Karnevalsbeginn Mainz\"\r\n"
+    "\"31.12.2000\",\"J\",\"Silvester Br\x81"
+    "cke am Fluss\"\r\n";
+
+const std::string kBirthdaysAnsi = "\"16.08.1931\",\"\",\"Erna M\xFCller\"\r\n"
+                                   "\"28.02.1958\",\"\",\"J\xFCrgen Wei\xDF\"\r\n"
+                                   "\"29.02.1964\",\"\",\"Schaltjahrkind \xD6zdemir\"\r\n"
+                                   "\"30.11.1987\",\"\",\"Bj\xF6rn \xC5str\xF6m\"\r\n"
+                                   "\"04.07.2001\",\"\",\"Zo\xEB \xC9lise\"\r\n";
+
+TEST(ExportProgram, SampleTablesGiveTheFormatsLines) {
+    TempDir dir;
+    for (const char* table : {"termine.dbf", "termine.db"}) {
+        const RunResult run =
+            runExport(dir, {kSamples + "/" + table, "--date", "DATUM", "--text", "BETREFF",
+                            "--text", "ORT", "--yearly", "-o", "out.txt"});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Out, "11 records exported to out.dif\n");
+        EXPECT_EQ(dir.Read("out.dif"), kTermineYearlyOem) << table;
+        EXPECT_FALSE(FileExists(dir.File("out.txt")));
+    }
+    const RunResult run = runExport(dir, {kSamples + "/geburtstage.db", "--ansi", "-o", "geb",
+                                          "--text", "Name", "--date", "Geburtstag"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(dir.Read("geb.dif"), kBirthdaysAnsi);
+}
+
+// Every combination of the options writes what the export writes for the same table.
+struct OptionCase {
+    const char* name;
+    const char* table;
+    std::vector<std::string> args;
+    TExportOptions options;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportProgramOptions : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(ExportProgramOptions, WriteWhatTheExportWrites) {
+    const OptionCase& c = GetParam();
+    TempDir dir;
+    const std::string table = kSamples + "/" + c.table;
+    std::vector<std::string> args = {table, "-o", dir.File("cli")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = runExport(dir, args);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    TTable t;
+    t.DatabaseName = ExtractFilePath(table);
+    t.TableName = table;
+    t.Open();
+    ExportTable(t, c.options, dir.File("direct.dif"));
+    const std::string expected = dir.Read("direct.dif");
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(dir.Read("cli.dif"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportProgramOptions,
+    testing::Values(OptionCase{"DbfTwoColumns",
+                               "termine.dbf",
+                               {"--date", "DATUM", "--text", "ORT"},
+                               {{"DATUM", "ORT"}, false, false}},
+                    OptionCase{"DbfSwappedTexts",
+                               "termine.dbf",
+                               {"--text", "ORT", "--date", "DATUM", "--text", "BETREFF"},
+                               {{"DATUM", "ORT", "BETREFF"}, false, false}},
+                    OptionCase{"DbfTextAsDate",
+                               "termine.dbf",
+                               {"--date", "BETREFF", "--text", "DATUM"},
+                               {{"BETREFF", "DATUM"}, false, false}},
+                    OptionCase{"DosMemoYearlyAnsi",
+                               "termine_dos.dbf",
+                               {"--date", "datum", "--text", "NOTIZ", "--text", "Ort", "--yearly",
+                                "--ansi"},
+                               {{"DATUM", "NOTIZ", "ORT"}, true, true}},
+                    OptionCase{"ParadoxLowerCaseNames",
+                               "termine.db",
+                               {"--date", "datum", "--text", "betreff", "--ansi"},
+                               {{"Datum", "Betreff"}, false, true}},
+                    OptionCase{"ParadoxDos",
+                               "geburtstage.db",
+                               {"--date", "Geburtstag", "--text", "Ort"},
+                               {{"Geburtstag", "Ort"}, false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args; // "@" stands for the samples folder
+    int exitCode;
+    std::string message;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportProgramErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ExportProgramErrors, EndWithAMessageAndNoFile) {
+    const ErrorCase& c = GetParam();
+    TempDir dir;
+    dir.Write("kaputt.dbf", std::string(200, 'x'));
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+        args.push_back(a[0] == '@' ? kSamples + a.substr(1) : a);
+    const RunResult run = runExport(dir, args);
+    EXPECT_EQ(run.ExitCode, c.exitCode);
+    EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_FALSE(FileExists(dir.File("x.dif")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportProgramErrors,
+    testing::Values(
+        ErrorCase{"MissingTable",
+                  {"nix.dbf", "--date", "D", "--text", "T", "-o", "x"},
+                  1,
+                  "the table nix.dbf does not exist"},
+        ErrorCase{"NotATable",
+                  {"kaputt.dbf", "--date", "D", "--text", "T", "-o", "x"},
+                  1,
+                  "cannot open the table kaputt.dbf"},
+        ErrorCase{"UnknownDateField",
+                  {"@/termine.dbf", "--date", "DATE", "--text", "ORT", "-o", "x"},
+                  1,
+                  "has no field \"DATE\" (its fields: DATUM, BETREFF, ORT)"},
+        ErrorCase{
+            "UnknownSecondText",
+            {"@/termine.db", "--date", "Datum", "--text", "Ort", "--text", "Notiz", "-o", "x"},
+            1,
+            "has no field \"Notiz\""},
+        ErrorCase{"UnwritableOutput",
+                  {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "-o", "no/such/x"},
+                  1,
+                  "cannot create the export file no/such/x.dif"},
+        ErrorCase{"NoArguments", {}, 2, "no table given"},
+        ErrorCase{"NoDate", {"@/termine.dbf", "--text", "ORT", "-o", "x"}, 2, "no date column"},
+        ErrorCase{"NoText", {"@/termine.dbf", "--date", "DATUM", "-o", "x"}, 2, "no text column"},
+        ErrorCase{"ThreeTexts",
+                  {"@/termine.dbf", "--date", "DATUM", "--text", "A", "--text", "B", "--text", "C",
+                   "-o", "x"},
+                  2,
+                  "at most two text columns"},
+        ErrorCase{"NoOutput", {"@/termine.dbf", "--date", "DATUM", "--text", "ORT"}, 2, "-o FILE"},
+        ErrorCase{"OptionWithoutValue",
+                  {"@/termine.dbf", "--text", "ORT", "--date"},
+                  2,
+                  "--date needs a value"},
+        ErrorCase{"UnknownOption",
+                  {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--oem", "-o", "x"},
+                  2,
+                  "unknown option --oem"},
+        ErrorCase{"TwoTables",
+                  {"@/termine.dbf", "@/termine.db", "--date", "DATUM", "--text", "ORT", "-o", "x"},
+                  2,
+                  "more than one table"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportProgram, HelpGoesToStandardOutput) {
+    TempDir dir;
+    const RunResult run = runExport(dir, {"--help"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Out.find("Usage: vornaxel-export TABLE --date FIELD"), std::string::npos);
+    EXPECT_EQ(run.Err, "");
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+// The export file: the date rule (with the two-digit-year window), the text field and its code
+// page, the line bytes, the ".dif" name rule, and whole exports of dBASE and Paradox tables with
+// their failures.
+#include "Export.h"
+#include "DbfFixture.h"
+#include "ParadoxFixture.h"
+#include "SysUtils.h"
+#include "Table.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct DateCase {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportDates : public testing::TestWithParam<DateCase> {};
+
+TEST_P(ExportDates, FollowTheRule) {
+    EXPECT_EQ(ExportDate(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportDates,
+                         testing::Values(
+                             // Ten characters keep their four-digit year.
+                             DateCase{"FourDigitYear", "24.12.1999", "24.12.1999"},
+                             DateCase{"FourDigitYear2000", "05.01.2000", "05.01.2000"},
+                             DateCase{"OtherSeparators", "24/12-1999", "24.12.1999"},
+                             DateCase{"TenCharactersByPosition", "1999-12-24", "19.9-.2-24"},
+                             // Two-digit years by the window 1930-2029.
+                             DateCase{"TwoDigit98", "07.03.98", "07.03.1998"},
+                             DateCase{"TwoDigit03", "05.01.03", "05.01.2003"},
+                             DateCase{"TwoDigit00", "01.01.00", "01.01.2000"},
+                             DateCase{"TwoDigit29", "31.12.29", "31.12.2029"},
+                             DateCase{"TwoDigit30", "01.01.30", "01.01.1930"},
+                             DateCase{"TwoDigitSlashes", "05/01/03", "05.01.2003"},
+                             // Everything else: "19" and characters 7 and 8.
+                             DateCase{"Empty", "", "..19"},
+                             DateCase{"NoLeadingZeros", "1.2.1999", "1...1.1999"},
+                             DateCase{"NoLeadingZerosNewYear", "1.2.2003", "1...2.1903"},
+                             DateCase{"SixCharacters", "1.2.99", "1...9.19"},
+                             DateCase{"NineCharacters", "5.01.2003", "5..1..1900"},
+                             DateCase{"LettersInTheYear", "05.01.ab", "05.01.19ab"},
+                             DateCase{"OneCharacter", "7", "7..19"},
+                             DateCase{"Timestamp", "05.01.2003 10:30:00", "05.01.1920"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportText, ConvertsToCodePage850UnlessAnsi) {
+    // ü ä ö ß Ä Ö Ü in CP1252 and in code page 850.
+    const std::string ansi = "\xFC\xE4\xF6\xDF\xC4\xD6\xDC";
+    const std::string oem = "\x81\x84\x94\xE1\x8E\x99\x9A";
+    EXPECT_EQ(ConvertToOem(ansi), oem);
+    EXPECT_EQ(ExportText(ansi, nullptr, false), oem);
+    EXPECT_EQ(ExportText(ansi, nullptr, true), ansi);
+    const std::string second = "M\xFC"
+                               "nchen";
+    EXPECT_EQ(ExportText(ansi, &second, false), oem + " M\x81nchen");
+    EXPECT_EQ(ExportText(ansi, &second, true), ansi + " " + second);
+}
+
+TEST(ExportText, ConvertsTheWholeOfALongText) {
+    const std::string longText(1000, '\xFC');
+    EXPECT_EQ(ConvertToOem(longText), std::string(1000, '\x81'));
+}
+
+TEST(ExportText, JoinsTwoTextsWithOneBlankAlsoWhenOneIsEmpty) {
+    const std::string empty;
+    const std::string text = "Zahnarzt";
+    EXPECT_EQ(ExportText(text, &empty, false), "Zahnarzt ");
+    EXPECT_EQ(ExportText(empty, &text, false), " Zahnarzt");
+    EXPECT_EQ(ExportText(empty, &empty, true), " ");
+}
+
+struct LineCase {
+    const char* name;
+    std::string date;
+    bool yearly;
+    std::string text;
+    std::string expected;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ExportLines, AreByteForByte) {
+    const LineCase& c = GetParam();
+    EXPECT_EQ(ExportLine(c.date, c.yearly, c.text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportLines,
+    testing::Values(LineCase{"Yearly", "24.12.1999", true, "Weihnachtsfeier",
+                             "\"24.12.1999\",\"J\",\"Weihnachtsfeier\"\r\n"},
+                    LineCase{"NotYearly", "07.03.98", false, "Zahnarzt Dr. Berg",
+                             "\"07.03.1998\",\"\",\"Zahnarzt Dr. Berg\"\r\n"},
+                    LineCase{"QuotesAndCommasStay", "01.02.2000", false,
+                             "Er sagt \"ja\", sie \"nein\"",
+                             "\"01.02.2000\",\"\",\"Er sagt \"ja\", sie \"nein\"\"\r\n"},
+                    LineCase{"LineBreakStays", "01.02.2000", false, "a\r\nb",
+                             "\"01.02.2000\",\"\",\"a\r\nb\"\r\n"},
+                    LineCase{"EmptyDateAndText", "", false, "", "\"..19\",\"\",\"\"\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NameCase {
+    const char* name;
+    std::string chosen;
+    std::string expected;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DifNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(DifNames, FollowTheRule) {
+    EXPECT_EQ(DifFileName(GetParam().chosen), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DifNames,
+    testing::Values(
+        NameCase{"Txt", "/home/u/Export.txt", "/home/u/Export.dif"},
+        NameCase{"Dif", "/home/u/Export.dif", "/home/u/Export.dif"},
+        NameCase{"NoExtension", "/home/u/Export", "/home/u/Export.dif"},
+        NameCase{"TrailingDot", "/home/u/Export.", "/home/u/Export.dif"},
+        NameCase{"FirstDotOfTheName", "/home/u/Termine 12.03.2000", "/home/u/Termine 12.dif"},
+        NameCase{"DotInAFolder", "/home/Daten.alt/Export", "/home/Daten.alt/Export.dif"},
+        NameCase{"DotsInFolderAndName", "/a.b/c.d.e", "/a.b/c.dif"},
+        NameCase{"NoFolder", "Export.txt", "Export.dif"},
+        NameCase{"NoFolderNoDot", "Export", "Export.dif"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A dBASE table with a text column holding date texts, so that every date form can be tried.
+std::string writeDbf(const TempDir& dir, const std::vector<std::vector<std::string>>& rows) {
+    DbfFixture dbf;
+    dbf.languageDriver = 0x57; // CP1252
+    dbf.fields = {{"DATUM", 'C', 10}, {"BETREFF", 'C', 40}, {"ORT", 'C', 30}, {"TAG", 'D', 8}};
+    for (const auto& row : rows)
+        dbf.AddRecord(row);
+    const std::string path = dir.File("termine.dbf");
+    dbf.Write(path);
+    return path;
+}
+
+void open(TTable& table, const std::string& path) {
+    table.DatabaseName = ExtractFilePath(path);
+    table.TableName = path;
+    table.ReadOnly = true;
+    table.Open();
+}
+
+TEST(ExportTable, WritesTheExamplesOfTheFormat) {
+    TempDir dir;
+    TTable table;
+    open(table, writeDbf(dir, {{"24.12.1999", "Weihnachtsfeier", "", DbfDate(1999, 12, 24)},
+                               {"07.03.98", "Zahnarzt", "Dr. Berg", DbfDate(1998, 3, 7)}}));
+    const std::string out = dir.File("out.dif");
+    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, true, false}, out), 2);
+    EXPECT_EQ(ReadFileBytes(out), "\"24.12.1999\",\"J\",\"Weihnachtsfeier\"\r\n"
+                                  "\"07.03.1998\",\"J\",\"Zahnarzt\"\r\n");
+    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF", "ORT"}, false, false}, out), 2);
+    EXPECT_EQ(ReadFileBytes(out), "\"24.12.1999\",\"\",\"Weihnachtsfeier \"\r\n"
+                                  "\"07.03.1998\",\"\",\"Zahnarzt Dr. Berg\"\r\n");
+    // A date field gives its four-digit year; an empty one "..19".
+    table.Close();
+    open(table, writeDbf(dir, {{"", "a", "", DbfDate(2003, 1, 5)}, {"", "b", "", ""}}));
+    EXPECT_EQ(ExportTable(table, {{"TAG", "BETREFF"}, false, true}, out), 2);
+    EXPECT_EQ(ReadFileBytes(out), "\"05.01.2003\",\"\",\"a\"\r\n\"..19\",\"\",\"b\"\r\n");
+}
+
+TEST(ExportTable, ConvertsTextsOfBothColumnsButNeverTheDate) {
+    TempDir dir;
+    TTable table;
+    const std::string date = "\xFC\xFC.\xE4\xE4.\xF6\xDF\xF6\xDF";
+    open(table, writeDbf(dir, {{date,
+                                "Gr\xFC\xDF"
+                                "e",
+                                "K\xF6ln", ""}}));
+    const std::string out = dir.File("out");
+    ExportTable(table, {{"DATUM", "BETREFF", "ORT"}, false, false}, out);
+    EXPECT_EQ(ReadFileBytes(out), "\"" + date +
+                                      "\",\"\",\"Gr\x81\xE1"
+                                      "e K\x94ln\"\r\n");
+    ExportTable(table, {{"DATUM", "BETREFF", "ORT"}, false, true}, out);
+    EXPECT_EQ(ReadFileBytes(out), "\"" + date +
+                                      "\",\"\",\"Gr\xFC\xDF"
+                                      "e K\xF6ln\"\r\n");
+}
+
+TEST(ExportTable, ParadoxTableAndLongMemoTexts) {
+    TempDir dir;
+    ParadoxMbFixture mb;
+    ParadoxFixture px;
+    px.fields = {{"Datum", 0x02, 4}, {"Notiz", 0x0C, 20}};
+    const std::string memo = std::string(300, '\xFC') + "\"," + std::string(300, '\xDF');
+    px.AddRecord({PxDate(2000, 2, 29), PxBlobField(memo, 20, mb.AddSingle(memo))});
+    px.AddRecord({PxEmpty(4), PxBlobField("", 20, 0)});
+    px.Write(dir.File("t.db"));
+    mb.Write(dir.File("t.mb"));
+    TTable table;
+    open(table, dir.File("t.db"));
+    const std::string out = dir.File("t.dif");
+    EXPECT_EQ(ExportTable(table, {{"datum", "NOTIZ"}, true, false}, out), 2);
+    EXPECT_EQ(ReadFileBytes(out), "\"29.02.2000\",\"J\",\"" + std::string(300, '\x81') + "\"," +
+                                      std::string(300, '\xE1') + "\"\r\n\"..19\",\"J\",\"\"\r\n");
+}
+
+TEST(ExportTable, EmptyTableGivesAnEmptyFile) {
+    TempDir dir;
+    TTable table;
+    open(table, writeDbf(dir, {}));
+    const std::string out = dir.File("out.dif");
+    dir.Write("out.dif", "old contents");
+    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, out), 0);
+    EXPECT_EQ(ReadFileBytes(out), "");
+}
+
+TEST(ExportTable, MissingColumnFailsAfterCreatingTheFile) {
+    TempDir dir;
+    TTable table;
+    open(table, writeDbf(dir, {{"24.12.1999", "a", "b", ""}}));
+    const std::string out = dir.File("out.dif");
+    dir.Write("out.dif", "old contents");
+    EXPECT_THROW(ExportTable(table, {{"DATUM", "NOPE"}, false, false}, out), EDatabaseError);
+    EXPECT_EQ(ReadFileBytes(out), "");
+    EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF", "NOPE"}, false, false}, out),
+                 EDatabaseError);
+}
+
+TEST(ExportTable, ClosedTableFails) {
+    TempDir dir;
+    TTable table;
+    EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, dir.File("x.dif")),
+                 EDatabaseError);
+    EXPECT_TRUE(FileExists(dir.File("x.dif")));
+}
+
+TEST(ExportTable, UnwritableFileFailsWithoutWriting) {
+    TempDir dir;
+    TTable table;
+    open(table, writeDbf(dir, {{"24.12.1999", "a", "b", ""}}));
+    EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, dir.File("no/x.dif")),
+                 EInOutError);
+    // A full medium: the failure shows when the lines reach it.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, "/dev/full"),
+                     EInOutError);
+    }
+}
+
+TEST(ExportTable, FailureWhileReadingKeepsTheLinesWritten) {
+    TempDir dir;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.push_back({"01.01.2000", "Termin " + std::to_string(i), "", ""});
+    const std::string path = writeDbf(dir, rows);
+    TTable table;
+    open(table, path);
+    // The table loses its second half while it is open.
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 2)),
+              0);
+    const std::string out = dir.File("out.dif");
+    EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, out), EDatabaseError);
+    const std::string written = ReadFileBytes(out);
+    ASSERT_FALSE(written.empty());
+    // Whole lines only, each the line of its record.
+    size_t lines = 0;
+    for (size_t at = 0; at < written.size(); ++lines) {
+        const std::string expected =
+            ExportLine("01.01.2000", false, "Termin " + std::to_string(lines));
+        ASSERT_EQ(written.compare(at, expected.size(), expected), 0) << "line " << lines;
+        at += expected.size();
+    }
+    EXPECT_GT(lines, 1000u);
+    EXPECT_LT(lines, 10000u);
+}
+
+TEST(ExportTable, NeedsTwoOrThreeColumns) {
+    TempDir dir;
+    TTable table;
+    open(table, writeDbf(dir, {{"24.12.1999", "a", "b", ""}}));
+    EXPECT_THROW(ExportTable(table, {{"DATUM"}, false, false}, dir.File("x.dif")), Exception);
+    EXPECT_THROW(
+        ExportTable(table, {{"DATUM", "BETREFF", "ORT", "TAG"}, false, false}, dir.File("x.dif")),
+        Exception);
+    EXPECT_FALSE(FileExists(dir.File("x.dif")));
+}
+
+} // namespace
