@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -140,7 +141,7 @@ protected:
     using Records = std::vector<std::vector<std::pair<std::string, Value>>>;
 
     static void SetUpTestSuite() {
-        dir_ = new TempDir;
+        dir_ = std::make_unique<TempDir>();
         const std::string python = TABLES_PYTHON3_DBF;
         if (python.empty())
             return;
@@ -160,7 +161,7 @@ protected:
             std::string text;
             for (size_t i = 0; i + 1 < hex.size(); i += 2)
                 text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-            auto& records = (*expected_)[table];
+            auto& records = expected_[table];
             const auto index = static_cast<size_t>(std::stoul(record));
             if (records.size() <= index)
                 records.resize(index + 1);
@@ -168,16 +169,15 @@ protected:
         }
     }
     static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-        expected_->clear();
+        dir_.reset();
+        expected_.clear();
     }
 
     void check(const std::string& name) {
         ASSERT_FALSE(std::string(TABLES_PYTHON3_DBF).empty())
             << "python3 with python3-dbf is missing";
-        ASSERT_TRUE(expected_->count(name)) << "python3-dbf wrote no " << name;
-        const Records& records = expected_->at(name);
+        ASSERT_TRUE(expected_.count(name)) << "python3-dbf wrote no " << name;
+        const Records& records = expected_.at(name);
         std::vector<std::string> names;
         const auto rows = ReadTableFile(dir_->File(name + ".dbf"), &names);
         ASSERT_EQ(rows.size(), records.size());
@@ -203,13 +203,12 @@ protected:
         }
     }
 
-    static TempDir* dir_;
-    static std::map<std::string, Records>* expected_;
+    static std::unique_ptr<TempDir> dir_;
+    static std::map<std::string, Records> expected_;
 };
 
-TempDir* DbfPythonOracle::dir_ = nullptr;
-std::map<std::string, DbfPythonOracle::Records>* DbfPythonOracle::expected_ =
-    new std::map<std::string, DbfPythonOracle::Records>;
+std::unique_ptr<TempDir> DbfPythonOracle::dir_;
+std::map<std::string, DbfPythonOracle::Records> DbfPythonOracle::expected_;
 
 TEST_F(DbfPythonOracle, DBase3WithDbtMemosInCodePage437) {
     check("db3");
