@@ -1,0 +1,260 @@
+#include "Setupmai.h"
+
+#include "ui_Setupmai.h"
+
+#include "Application.h"
+#include "Info.h"
+#include "LTrans.h"
+#include "QtText.h"
+#include "Setupgl.h"
+#include "SysUtils.h"
+
+#include <QAction>
+#include <QTimer>
+
+#include <exception>
+
+QPointer<TSetupForm> SetupForm;
+TStandardProgramDirs StandardProgramDirs;
+
+std::string TargetPath;
+std::string SourcePath;
+std::string UnzipProgName;
+std::string ZipFileName;
+int NumberOfDisks = 0;
+int StepCounter = 0;
+
+namespace {
+
+QFont arial(int pixels) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The colour a list or box is drawn in, for every state of the control.
+void setFieldColour(QWidget* control, const QColor& colour) {
+    QPalette palette = control->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, colour);
+    control->setPalette(palette);
+}
+
+} // namespace
+
+std::string StandardProgramDir(const std::string& languageFileName) {
+    if (!languageFileName.empty() && languageFileName.back() == '1')
+        return StandardProgramDirs.EndingIn1;
+    return StandardProgramDirs.Others;
+}
+
+TSetupForm::TSetupForm(QWidget* owner)
+    : TLgMForm2(owner), DdeProgman(CreateProgmanLink()), ui(std::make_unique<Ui::TSetupForm>()) {
+    // Set before the window is built, as the program-wide form objects are.
+    SetupForm = this;
+    ui->setupUi(this);
+    SetMenu(ui->MainMenu);
+    setFont(arial(13));
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4})
+        label->setFont(arial(12));
+    ui->ChangeSourceCheckBox->setFont(arial(11));
+    SetPosition(poScreenCenter);
+    TForm::SetShowHint(true);
+    setWindowIcon(SetupIcon());
+
+    ui->StatusPanel->SetAlignment(Qt::AlignLeft);
+    ui->StatusPanel->SetBevelInner(bvLowered);
+    ui->SourceDrive->SetDirList(ui->SourceDirectory);
+    ui->TargetDrive->SetDirList(ui->TargetDirectory);
+    ChangeSourceCheckBoxClick();
+
+    // The colour of an inactive window border.
+    const QColor inactiveBorder(0xd4, 0xd0, 0xc8);
+    setFieldColour(ui->FileNameEd, inactiveBorder);
+    ui->Gauge->SetBackColor(Qt::black);
+    ui->Gauge->SetForeColor(Qt::blue);
+    ui->Gauge->SetProgress(0);
+    ui->Gauge->hide();
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer"));
+    timer_->setInterval(500);
+
+    // The help item is in no menu, but its key works in the whole window.
+    addAction(ui->HelpItem);
+    addAction(ui->InfoItem);
+
+    connect(ui->ChangeLngItem, &QAction::triggered, this,
+            [this] { handle(&TSetupForm::ChangeLngItemClick); });
+    connect(ui->EditLngItem, &QAction::triggered, this,
+            [this] { handle(&TSetupForm::EditLngItemClick); });
+    connect(ui->HintItem, &QAction::triggered, this,
+            [this] { handle(&TSetupForm::HintItemClick); });
+    connect(ui->HelpItem, &QAction::triggered, this,
+            [this] { handle(&TSetupForm::HelpItemClick); });
+    connect(ui->HelpIMenue, &QAction::triggered, this,
+            [this] { handle(&TSetupForm::HelpIMenueClick); });
+    connect(ui->ChangeSourceCheckBox, &QCheckBox::clicked, this,
+            [this] { handle(&TSetupForm::ChangeSourceCheckBoxClick); });
+    connect(ui->CancelBtn, &QPushButton::clicked, this,
+            [this] { handle(&TSetupForm::CancelBtnClick); });
+    connect(ui->StartBtn, &QPushButton::clicked, this,
+            [this] { handle(&TSetupForm::StartBtnClick); });
+    connect(timer_, &QTimer::timeout, this, [this] { handle(&TSetupForm::TimerTimer); });
+}
+
+TSetupForm::~TSetupForm() {
+    if (SetupForm == this)
+        SetupForm = nullptr;
+}
+
+void TSetupForm::FormCreate() {
+    ui->NewDirEd->setText(QStr(ProgName));
+    for (const char* key :
+         {"~SOME_FILES_DONT_EXIST_IN_TARGET", "~NEW_DIRECTORY_MISSING",
+          "~START_COPY_FUNKTION_TO_DIRECTORY", "~CREATED", "~CANNOT_BE_CREATED", "~ALREADY_EXITS",
+          "~NOW_A_GROUP_IS_CREATED", "~SETUP_SUCCESSFULLY_FINISHED", "~GROUP_COULD_NOT_BE_CREATED",
+          "~COPY_ERROR", "~SOME_FILES_DONT_EXIST_IN_SOURCE", "~INSERT_DISK_NR",
+          "~DATE_FILE_WAS_NOT_WRITTEN_OVER", "~DATES", "~QUILM",
+          "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND"})
+        Messages.Add(key);
+}
+
+void TSetupForm::AfterConstruction() {
+    TLgMForm2::AfterConstruction();
+    readSettings();
+    setDefaultDirectories();
+}
+
+void TSetupForm::readSettings() {
+    UnzipProgName.clear();
+    ZipFileName.clear();
+    try {
+        UnzipProgName = IniFile->ReadString(IniSection, "UNZIPPROGNAME", "");
+        ZipFileName = IniFile->ReadString(IniSection, "ZIPFILE", "");
+        NumberOfDisks = StrToInt(IniFile->ReadString(IniSection, "NUMBEROFDISKS", ""));
+    } catch (const Exception&) {
+        MessageDlg(Messages[0], mtError, mbOK);
+    }
+}
+
+void TSetupForm::setDefaultDirectories() {
+    const std::string programDir = ExtractFilePath(ProgramFileName());
+    try {
+        ui->SourceDirectory->SetDirectory(programDir);
+    } catch (const Exception& e) {
+        // The program's own folder that cannot be listed: say so; the list stays where it is.
+        MessageDlg(e.Message(), mtError, mbOK);
+    }
+    try {
+        ui->TargetDirectory->SetDirectory(StandardProgramDir(Translator->LanguageFileName));
+    } catch (const Exception&) {
+        MessageDlg(Messages[16], mtError, mbOK);
+        try {
+            ui->TargetDirectory->SetDirectory(programDir);
+        } catch (const Exception&) {
+            // Already reported for the source.
+        }
+    }
+}
+
+void TSetupForm::handle(void (TSetupForm::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const std::exception& e) {
+        MessageDlg(std::string(e.what()) + ".", mtError, mbOK);
+    }
+}
+
+void TSetupForm::ShowHint(QObject*) {
+    ui->StatusPanel->SetCaption(Application().Hint());
+}
+
+void TSetupForm::SetHints(bool On) {
+    ui->HintItem->setChecked(On);
+    Application().SetShowHint(On);
+}
+
+void TSetupForm::ChangeLngItemClick() {
+    SelectLanguage();
+}
+
+void TSetupForm::EditLngItemClick() {
+    EditLanguage();
+}
+
+void TSetupForm::HintItemClick() {
+    ToggleHints();
+}
+
+void TSetupForm::HelpItemClick() {
+    ShowHelp();
+}
+
+void TSetupForm::HelpIMenueClick() {
+    if (!SetupInfoForm)
+        return;
+    SetupInfoForm->InfoLab()->setText(QStr("Version " + VersionText));
+    SetupInfoForm->ShowModal();
+}
+
+void TSetupForm::ChangeSourceCheckBoxClick() {
+    const bool on = ui->ChangeSourceCheckBox->isChecked();
+    const QColor colour = on ? palette().color(QPalette::Active, QPalette::Base)
+                             : palette().color(QPalette::Active, QPalette::Button);
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->SourceDrive), static_cast<QWidget*>(ui->SourceDirectory)}) {
+        control->setEnabled(on);
+        setFieldColour(control, colour);
+    }
+}
+
+void TSetupForm::CancelBtnClick() {
+    Close();
+}
+
+TDriveComboBox* TSetupForm::SourceDrive() const {
+    return ui->SourceDrive;
+}
+TDirectoryListBox* TSetupForm::SourceDirectory() const {
+    return ui->SourceDirectory;
+}
+TDriveComboBox* TSetupForm::TargetDrive() const {
+    return ui->TargetDrive;
+}
+TDirectoryListBox* TSetupForm::TargetDirectory() const {
+    return ui->TargetDirectory;
+}
+QCheckBox* TSetupForm::CopyCheckBox() const {
+    return ui->CopyCheckBox;
+}
+QCheckBox* TSetupForm::NewDirCheckBox() const {
+    return ui->NewDirCheckBox;
+}
+QLineEdit* TSetupForm::NewDirEd() const {
+    return ui->NewDirEd;
+}
+QCheckBox* TSetupForm::AutoQuilmCeckBox() const {
+    return ui->AutoQuilmCeckBox;
+}
+QCheckBox* TSetupForm::ChangeSourceCheckBox() const {
+    return ui->ChangeSourceCheckBox;
+}
+QPushButton* TSetupForm::StartBtn() const {
+    return ui->StartBtn;
+}
+QPushButton* TSetupForm::CancelBtn() const {
+    return ui->CancelBtn;
+}
+QLineEdit* TSetupForm::FileNameEd() const {
+    return ui->FileNameEd;
+}
+TGauge* TSetupForm::Gauge() const {
+    return ui->Gauge;
+}
+TPanel* TSetupForm::StatusPanel() const {
+    return ui->StatusPanel;
+}
+QAction* TSetupForm::HintItem() const {
+    return ui->HintItem;
+}

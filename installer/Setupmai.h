@@ -1,0 +1,134 @@
+#pragma once
+// TSetupForm: the installer's main window. It shows where the product is installed from and
+// to, runs the installation (Start) and then registers the program group, one command per
+// tick of its Timer. Texts are CP1252, paths use "/".
+#include "Lgmfor2s.h"
+#include "ProgmanLink.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class TSetupForm;
+}
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TGauge;
+class TPanel;
+
+// The version shown in the info box.
+inline const std::string VersionText = "3.60 (32 Bit)";
+
+// The platform's folder for add-on programs, where an installation goes by default: one name
+// for language files whose country number ends in "1", one for all others. On this platform
+// both are /opt; tests point them elsewhere.
+struct TStandardProgramDirs {
+    std::string EndingIn1 = "/opt";
+    std::string Others = "/opt";
+};
+extern TStandardProgramDirs StandardProgramDirs;
+// The default target for that language file.
+std::string StandardProgramDir(const std::string& languageFileName);
+
+// Values of the installation, program-wide as the run and the registration share them.
+extern std::string TargetPath; // target folder without a trailing "/", set by each run
+extern std::string SourcePath; // source folder without a trailing "/", set by each run
+extern std::string UnzipProgName;
+extern std::string ZipFileName;
+extern int NumberOfDisks;
+extern int StepCounter; // state of the program-group registration
+
+class TSetupForm : public TLgMForm2 {
+    Q_OBJECT
+public:
+    explicit TSetupForm(QWidget* owner = nullptr);
+    ~TSetupForm() override;
+
+    // The base construction, then the settings and the default source and target.
+    void AfterConstruction() override;
+    // Shows the application's current hint in StatusPanel.
+    void ShowHint(QObject* Sender) override;
+    // Ticks HintItem and switches the application's hints.
+    void SetHints(bool On) override;
+
+    void ChangeLngItemClick();
+    void EditLngItemClick();
+    void HintItemClick();
+    void HelpItemClick();
+    // The info command: the version line into the info box, which is shown modally.
+    void HelpIMenueClick();
+    // The source can be changed only while ChangeSourceCheckBox is on.
+    void ChangeSourceCheckBoxClick();
+    void CancelBtnClick();
+    // One installation run (SetupmaiRun.cpp).
+    void StartBtnClick();
+    // One step of the program-group registration (SetupmaiGroup.cpp).
+    void TimerTimer();
+
+    // The components the run and the registration read and write.
+    TDriveComboBox* SourceDrive() const;
+    TDirectoryListBox* SourceDirectory() const;
+    TDriveComboBox* TargetDrive() const;
+    TDirectoryListBox* TargetDirectory() const;
+    QCheckBox* CopyCheckBox() const;
+    QCheckBox* NewDirCheckBox() const;
+    QLineEdit* NewDirEd() const;
+    QCheckBox* AutoQuilmCeckBox() const;
+    QCheckBox* ChangeSourceCheckBox() const;
+    QPushButton* StartBtn() const;
+    QPushButton* CancelBtn() const;
+    QLineEdit* FileNameEd() const;
+    TGauge* Gauge() const;
+    TPanel* StatusPanel() const;
+    QAction* HintItem() const;
+    QTimer* Timer() const { return timer_; }
+
+    // The conversation with the program-group service.
+    std::unique_ptr<IProgmanLink> DdeProgman;
+
+protected:
+    // Runs before the translator exists: NewDirEd gets ProgName, Messages its sixteen keys.
+    void FormCreate() override;
+
+private:
+    // Runs a handler as the application's top level does: an exception that leaves it is shown
+    // in an error box (message and a full stop), and the program goes on.
+    void handle(void (TSetupForm::*handler)());
+    void readSettings();
+    void setDefaultDirectories();
+    // Steps of the run in copy mode; false when the run ends there.
+    bool copyProduct();
+    bool makeTargetDirectory();
+    void unpack();
+    void askForGroup();
+    // Sends one command; when it fails, the error box and the end of the registration.
+    void sendOrEnd(const std::string& command, const std::string& suffix);
+    void endRegistration();
+
+    std::unique_ptr<Ui::TSetupForm> ui;
+    QTimer* timer_ = nullptr;
+};
+
+// The program-wide main window: set while it exists.
+extern QPointer<TSetupForm> SetupForm;
+
+// Copies the plain files of SourceDir into the existing folder TargetDir (both without a
+// trailing "/"), never replacing an appointment data file the target has, and shows the
+// progress on SetupForm. A failure ends the program after its error box.
+void CopyDirectory(const std::string& SourceDir, const std::string& TargetDir);
+
+// The plain files of a folder in the order the file system gives them: regular files (also
+// through a link) whose names do not begin with ".". Throws EInOutError when the folder
+// cannot be read; the message begins with a blank, as it follows a message text.
+std::vector<std::string> PlainFiles(const std::string& folder);
+
+// A file of the product exists: the name matched without regard to case, and "X.exe" also
+// matched by a program file "X".
+bool ProductFileExists(const std::string& path);

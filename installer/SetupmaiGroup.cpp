@@ -1,0 +1,79 @@
+// The program-group registration of TSetupForm: one command per tick of Timer.
+#include "Setupmai.h"
+
+#include "Application.h"
+#include "Setupgl.h"
+
+#include <QCheckBox>
+#include <QTimer>
+
+void TSetupForm::sendOrEnd(const std::string& command, const std::string& suffix) {
+    if (DdeProgman->ExecuteMacro(command, false))
+        return;
+    // No tick may run behind the box.
+    Timer()->stop();
+    MessageDlg(Messages[9] + suffix, mtError, mbOK);
+    Close();
+}
+
+void TSetupForm::endRegistration() {
+    DdeProgman->CloseLink();
+    Timer()->stop();
+    MessageDlg(Messages[8], mtInformation, mbOK);
+    Close();
+}
+
+void TSetupForm::TimerTimer() {
+    ++StepCounter;
+    Application().ProcessMessages();
+    // The appointment program's item; its titles are read now, in the language of this tick.
+    const std::string dates = TargetPath + "/dadeviz.exe termine.qlm";
+    const std::string quilmItem = "[AddItem(" + dates + " 10," + Messages[15] + ")]";
+    switch (StepCounter) {
+    case 1:
+        sendOrEnd("[CreateGroup(" + ProgName + ",0)]", " (1)");
+        break;
+    case 2:
+        // Counted on before the box, so that ticks behind the box go on with state 4.
+        ++StepCounter;
+        if (!DdeProgman->ExecuteMacro("[ShowGroup(" + ProgName + ",1)]", false))
+            MessageDlg(Messages[9] + " (2)", mtError, mbOK);
+        break;
+    case 4:
+        sendOrEnd("[AddItem(" + dates + "," + Messages[14] + ")]", "(4)");
+        break;
+    case 5:
+        sendOrEnd(quilmItem, "(5)");
+        break;
+    case 6:
+        sendOrEnd("[AddItem(winhelp.exe " + TargetPath + "/vornaxel.hlp,Vornaxel)]", "(6)");
+        break;
+    case 7:
+        sendOrEnd("[AddItem(" + TargetPath + "/vornaxel.exe,Vornaxel)]", "(7)");
+        break;
+    case 8:
+        if (AutoQuilmCeckBox()->isChecked())
+            sendOrEnd("[CreateGroup(Autostart)]", "(8)");
+        else
+            StepCounter = 14;
+        break;
+    case 9:
+        sendOrEnd("[ShowGroup(1)]", "(9)");
+        break;
+    case 10:
+        sendOrEnd(quilmItem, "(10)");
+        break;
+    case 11:
+        sendOrEnd("[ShowGroup(2)]", "(11)");
+        break;
+    case 12:
+        sendOrEnd("[CreateGroup(" + ProgName + ")]", "(12)");
+        break;
+    case 13:
+        sendOrEnd("[ShowGroup(1)]", "(13)");
+        break;
+    default:
+        endRegistration();
+        break;
+    }
+}

@@ -1,0 +1,210 @@
+// The installation run of TSetupForm: Start and the copy of one disk.
+#include "Setupmai.h"
+
+#include "AAUT1.h"
+#include "CodePage.h"
+#include "DirectoryListBox.h"
+#include "FileLow.h"
+#include "Gauge.h"
+#include "Halt.h"
+#include "ItemCommand.h"
+#include "QtText.h"
+#include "Screen.h"
+#include "Setupgl.h"
+#include "SysUtils.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The marker of an installation source and the appointment data file.
+const std::string SourceMarker = "setup.exe";
+const std::string DataFileName = "TERMINE.QLM";
+
+// Shows the hourglass while it lives; the default cursor afterwards, however the scope ends.
+class HourGlass {
+public:
+    HourGlass() { Screen().SetCursor(crHourGlass); }
+    ~HourGlass() { Screen().SetCursor(crDefault); }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+};
+
+std::string withoutTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// A folder path for the file system: the root is "" once its "/" has been removed.
+std::string folder(const std::string& path) {
+    return path.empty() ? std::string("/") : path;
+}
+
+// Upper case of the letters a to z only.
+std::string upperAtoZ(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool makeDirectory(const std::string& path) {
+    return ::mkdir(NativePath(path).c_str(), 0777) == 0;
+}
+
+} // namespace
+
+bool ProductFileExists(const std::string& path) {
+    return !FindProgramFile(NativePath(path)).empty();
+}
+
+std::vector<std::string> PlainFiles(const std::string& folderPath) {
+    const std::string native = NativePath(folder(folderPath));
+    DIR* dir = ::opendir(native.c_str());
+    if (!dir)
+        throw EInOutError(" " + folderPath + ": " + Utf8ToAnsi(std::strerror(errno)));
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (name.empty() || name[0] == '.' || ::stat((native + "/" + name).c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        names.push_back(AnsiPath(name));
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0)
+        throw EInOutError(" " + folderPath + ": " + Utf8ToAnsi(std::strerror(error)));
+    return names;
+}
+
+void CopyDirectory(const std::string& SourceDir, const std::string& TargetDir) {
+    TSetupForm* form = SetupForm;
+    if (!form)
+        return; // the progress has nowhere to go; no run without the window
+    try {
+        // One reading of the folder serves as count and copy pass, so the count always fits.
+        const std::vector<std::string> names = PlainFiles(SourceDir);
+        const int count = static_cast<int>(names.size());
+        int n = 0;
+        for (const std::string& name : names) {
+            ++n;
+            form->FileNameEd()->setText(QStr(TargetDir + "/" + name));
+            form->FileNameEd()->repaint();
+            form->Gauge()->SetProgress(n * 100 / count);
+            form->Gauge()->repaint();
+            if (upperAtoZ(name) == DataFileName && ProductFileExists(TargetDir + "/termine.qlm")) {
+                Screen().SetCursor(crDefault);
+                MessageDlg(form->Messages[13], mtInformation, mbOK);
+                Screen().SetCursor(crHourGlass);
+                continue;
+            }
+            FileCopy(SourceDir + "/" + name, TargetDir + "/" + name);
+        }
+    } catch (const EInOutError& e) {
+        MessageDlg(form->Messages[10] + e.Message(), mtError, mbOK);
+        HaltProgram(0);
+    }
+}
+
+void TSetupForm::StartBtnClick() {
+    TargetPath = withoutTrailingSlash(TargetDirectory()->Directory());
+    if (NewDirCheckBox()->isChecked())
+        TargetPath += "/" + TrimmedCopy(AnsiStr(NewDirEd()->text()));
+    SourcePath = withoutTrailingSlash(SourceDirectory()->Directory());
+
+    if (!ProductFileExists(SourcePath + "/" + SourceMarker)) {
+        MessageDlg(Messages[11] + " (" + SourcePath + "/" + ProgName + ".exe)", mtInformation,
+                   mbOK);
+        return;
+    }
+    if (!CopyCheckBox()->isChecked()) {
+        // Only the group: the product must be in the target already.
+        if (!ProductFileExists(TargetPath + "/" + ProgName + ".exe")) {
+            MessageDlg(Messages[1] + " (" + TargetPath + "/" + ProgName + ".exe)", mtInformation,
+                       mbOK);
+            return;
+        }
+    } else if (!copyProduct()) {
+        return;
+    }
+    askForGroup();
+}
+
+bool TSetupForm::copyProduct() {
+    if (NewDirEd()->text().isEmpty() && NewDirCheckBox()->isChecked()) {
+        MessageDlg(Messages[2], mtError, mbOK);
+        NewDirEd()->setFocus();
+        return false;
+    }
+    if (MessageDlg(Messages[3] + " " + TargetPath, mtConfirmation, mbOK | mbCancel) != mrOk)
+        return false;
+    {
+        HourGlass hourGlass;
+        if (!makeTargetDirectory())
+            return false;
+        for (int disk = 1; disk <= NumberOfDisks; ++disk) {
+            Gauge()->SetProgress(0);
+            Gauge()->show();
+            CopyDirectory(SourcePath, TargetPath);
+            if (disk < NumberOfDisks)
+                MessageDlg(Messages[12] + " " + IntToStr(disk + 1), mtConfirmation, mbOK);
+        }
+        Gauge()->hide();
+        FileNameEd()->clear();
+    }
+    unpack();
+    return true;
+}
+
+bool TSetupForm::makeTargetDirectory() {
+    if (SetCurrentDir(folder(TargetPath))) {
+        FileNameEd()->setText(QStr(TargetPath + " " + Messages[6]));
+    } else {
+        FileNameEd()->setText(QStr(TargetPath + " " + Messages[4]));
+        if (!makeDirectory(folder(TargetPath))) {
+            FileNameEd()->setText(QStr(TargetPath + " " + Messages[5]));
+            return false;
+        }
+    }
+    // A new folder's name of blanks only leaves a "/" at the end.
+    TargetPath = withoutTrailingSlash(TargetPath);
+    return true;
+}
+
+void TSetupForm::unpack() {
+    UnzipProgName = TrimmedCopy(UnzipProgName);
+    ZipFileName = TrimmedCopy(ZipFileName);
+    if (UnzipProgName.empty() || ZipFileName.empty())
+        return;
+    (void)SetCurrentDir(folder(TargetPath));
+    // Program and argument go apart, so blanks and shell characters stay what they are.
+    ExecProgram(TargetPath + "/" + UnzipProgName, ZipFileName);
+}
+
+void TSetupForm::askForGroup() {
+    if (MessageDlg(Messages[7], mtInformation, mbOK | mbCancel) != mrOk) {
+        MessageDlg(Messages[8], mtInformation, mbOK);
+        Close();
+        return;
+    }
+    if (DdeProgman->OpenLink()) {
+        StepCounter = 0;
+        Timer()->start();
+    } else {
+        MessageDlg(Messages[9] + " (0)", mtError, mbOK);
+    }
+}

@@ -1,0 +1,638 @@
+// One installation run as a user starts it with Start: the source test, group-only mode, the
+// new folder's name, the confirmation, the target folder, the copy disk by disk with its
+// status line and gauge, the appointment data file, the unpacking step, the group question and
+// the link to the program-group service; and the ends of the program on copy errors.
+#include "AAUT1.h"
+#include "DirectoryListBox.h"
+#include "SetupFixture.h"
+#include "Setupgl.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<int> progressOf(const std::vector<SetupCopy>& copies) {
+    std::vector<int> progress;
+    for (const auto& copy : copies)
+        progress.push_back(copy.GaugeProgress);
+    return progress;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return sorted(names);
+}
+
+// Entries the run must leave alone: hidden files, folders, a link to a folder, a pipe.
+void addNonPlainEntries(const std::string& folder) {
+    WriteFileBytes(folder + "/.hidden", "h");
+    fs::create_directory(folder + "/sub");
+    WriteFileBytes(folder + "/sub/inner.txt", "i");
+    fs::create_directory_symlink(folder + "/sub", folder + "/link-to-sub");
+    QCOMPARE(::mkfifo((folder + "/pipe").c_str(), 0644), 0);
+}
+
+void setMTime(const std::string& path, time_t seconds) {
+    const struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
+    QCOMPARE(::utimes(path.c_str(), times), 0);
+}
+
+time_t mTime(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+std::string probeOutput(const TempDir& dir) {
+    return dir.File("probe.out");
+}
+
+} // namespace
+
+class SetupRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    // What makes a folder an installation source: "setup.exe" in any case, or the program file.
+    void sourceMarker_data() {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("setup.exe") << "setup.exe"
+                                   << "file" << true;
+        QTest::newRow("SETUP.EXE") << "SETUP.EXE"
+                                   << "file" << true;
+        QTest::newRow("program file setup") << "setup"
+                                            << "file" << true;
+        QTest::newRow("link to a file") << "setup.exe"
+                                        << "link" << true;
+        QTest::newRow("none") << ""
+                              << "file" << false;
+        QTest::newRow("setup.exe.txt") << "setup.exe.txt"
+                                       << "file" << false;
+        QTest::newRow("hidden .setup.exe") << ".setup.exe"
+                                           << "file" << false;
+        QTest::newRow("folder setup.exe") << "setup.exe"
+                                          << "folder" << false;
+        QTest::newRow("dangling link") << "setup"
+                                       << "dangling" << false;
+    }
+    void sourceMarker() {
+        QFETCH(QString, marker);
+        QFETCH(QString, kind);
+        QFETCH(bool, accepted);
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"Dadeviz", "#!/bin/sh\n"}});
+        const std::string path = source + "/" + marker.toStdString();
+        WriteFileBytes(f.Work.File("elsewhere"), "x");
+        if (marker.isEmpty())
+            ;
+        else if (kind == "folder")
+            fs::create_directory(path);
+        else if (kind == "link")
+            fs::create_symlink(f.Work.File("elsewhere"), path);
+        else if (kind == "dangling")
+            fs::create_symlink(f.Work.File("nowhere"), path);
+        else
+            WriteFileBytes(path, "marker");
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        f.Lang.Boxes.AnswerNext(mrCancel);
+        form->StartBtn()->click();
+        if (accepted) {
+            QCOMPARE(f.Texts(),
+                     std::vector<std::string>{form->Messages[3] + " " + target + "/Dadeviz"});
+        } else {
+            QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[11] + " (" + source +
+                                                         "/Dadeviz.exe)"});
+            QCOMPARE(f.Watch.Boxes[0].Type, mtInformation);
+            QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK));
+        }
+        QVERIFY(namesIn(target).empty());
+        QCOMPARE(SourcePath, source);
+    }
+
+    // Group-only mode copies nothing; it asks for the group when the program is in the target.
+    void groupOnlyMode_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("Dadeviz.exe") << "Dadeviz.exe" << true;
+        QTest::newRow("dadeviz.EXE") << "dadeviz.EXE" << true;
+        QTest::newRow("program file Dadeviz") << "Dadeviz" << true;
+        QTest::newRow("program file dadeviz") << "dadeviz" << true;
+        QTest::newRow("missing") << "" << false;
+        QTest::newRow("Dadeviz.exe folder") << "Dadeviz.exe/" << false;
+    }
+    void groupOnlyMode() {
+        QFETCH(QString, program);
+        QFETCH(bool, found);
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=1\nUNZIPPROGNAME=unz\nZIPFILE=z.zip\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", ""}, {"a.txt", "a"}});
+        const std::string parent = f.Folder("ziel");
+        const std::string target = f.Folder("ziel/Dadeviz");
+        if (program.endsWith('/'))
+            fs::create_directory(target + "/" + program.chopped(1).toStdString());
+        else if (!program.isEmpty())
+            WriteFileBytes(target + "/" + program.toStdString(), "x");
+        const auto before = namesIn(target);
+        f.Use(source, parent);
+        form->CopyCheckBox()->setChecked(false);
+        // The name is not checked in this mode.
+        form->NewDirEd()->setText("Dadeviz");
+        f.Lang.Boxes.AnswerNext(mrCancel); // the group question
+        form->StartBtn()->click();
+        if (found) {
+            QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[7], form->Messages[8]}));
+            QCOMPARE(f.Watch.Boxes[0].Type, mtInformation);
+            QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK | mbCancel));
+            QCOMPARE(f.Watch.Boxes[1].Buttons, TMsgDlgButtons(mbOK));
+            QVERIFY(form->isHidden());
+        } else {
+            QCOMPARE(f.Texts(),
+                     std::vector<std::string>{form->Messages[1] + " (" + target + "/Dadeviz.exe)"});
+            QCOMPARE(f.Watch.Boxes[0].Type, mtInformation);
+        }
+        // Nothing copied, nothing unpacked, no link.
+        QCOMPARE(namesIn(target), before);
+        QVERIFY(!f.Link->IsOpen());
+        QCOMPARE(f.Link->OpenCount(), 0);
+        QCOMPARE(TargetPath, target);
+    }
+
+    void emptyNameIsRefusedInCopyModeOnly() {
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const std::string source = f.Folder("quelle", {{"setup.exe", ""}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        form->NewDirEd()->clear();
+        form->StartBtn()->setFocus();
+        form->StartBtn()->click();
+        QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[2]});
+        QCOMPARE(f.Watch.Boxes[0].Type, mtError);
+        QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK));
+        QVERIFY(form->NewDirEd()->hasFocus());
+        QVERIFY(namesIn(target).empty());
+        // Without the new-folder switch the empty name does not matter.
+        form->NewDirCheckBox()->setChecked(false);
+        f.Lang.Boxes.AnswerNext(mrCancel);
+        form->StartBtn()->click();
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[3] + " " + target);
+    }
+
+    // The new folder's name is trimmed; a cancelled confirmation ends the run untouched.
+    void confirmationNamesTheTarget_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Dadeviz"
+                               << "/Dadeviz";
+        QTest::newRow("blanks around") << "  Dadeviz  "
+                                       << "/Dadeviz";
+        QTest::newRow("blank inside") << " Mein Dadeviz "
+                                      << "/Mein Dadeviz";
+        QTest::newRow("umlaut") << "Termin\xC3\xBC"
+                                << "/Termin\xC3\xBC";
+        QTest::newRow("blanks only") << "   "
+                                     << "/";
+    }
+    void confirmationNamesTheTarget() {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", ""}});
+        const std::string parent = f.Folder("ziel");
+        f.Use(source, parent + "/");
+        form->NewDirEd()->setText(typed);
+        f.Lang.Boxes.AnswerNext(mrCancel);
+        form->StartBtn()->click();
+        const std::string path = parent + AnsiStr(expected);
+        QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[3] + " " + path});
+        QCOMPARE(f.Watch.Boxes[0].Type, mtConfirmation);
+        QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK | mbCancel));
+        QCOMPARE(TargetPath, path);
+        QVERIFY(namesIn(parent).empty());
+        QCOMPARE(Screen().Cursor(), crDefault);
+        QVERIFY(form->FileNameEd()->text().isEmpty());
+    }
+
+    // The target folder: created, found, or impossible to create (the run ends there).
+    void targetFolder_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("missing") << "missing" << 4;
+        QTest::newRow("exists") << "exists" << 6;
+        QTest::newRow("parent missing") << "parent missing" << 5;
+        QTest::newRow("a file") << "a file" << 5;
+        QTest::newRow("blanks only name") << "blanks" << 6;
+    }
+    void targetFolder() {
+        QFETCH(QString, state);
+        QFETCH(int, entry);
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", "s"}, {"b.txt", "bb"}});
+        const std::string parent = f.Folder("ziel");
+        std::string target = parent + "/Dadeviz";
+        if (state == "exists")
+            fs::create_directory(target);
+        if (state == "a file")
+            WriteFileBytes(target, "no folder");
+        if (state == "parent missing") {
+            target = parent + "/gibt es nicht/Dadeviz";
+            form->NewDirEd()->setText("gibt es nicht/Dadeviz");
+        }
+        if (state == "blanks") {
+            target = parent + "/";
+            form->NewDirEd()->setText("  ");
+        }
+        f.Use(source, parent);
+        QStringList statuses;
+        connect(form->FileNameEd(), &QLineEdit::textChanged,
+                [&statuses](const QString& text) { statuses << text; });
+        form->StartBtn()->click();
+        QVERIFY(!statuses.isEmpty());
+        QCOMPARE(AnsiStr(statuses[0]), target + " " + form->Messages[entry == 5 ? 4 : entry]);
+        if (entry == 5) {
+            QCOMPARE(statuses.size(), 2);
+            QCOMPARE(AnsiStr(statuses[1]), target + " " + form->Messages[5]);
+            // The status line says it; no further box, no copy, default cursor.
+            QCOMPARE(f.Watch.Boxes.size(), size_t(1));
+            QCOMPARE(AnsiStr(form->FileNameEd()->text()), target + " " + form->Messages[5]);
+            QVERIFY(form->Gauge()->isHidden());
+        } else {
+            const std::string folder = state == "blanks" ? parent : target;
+            QCOMPARE(TargetPath, folder);
+            QCOMPARE(namesIn(folder), (std::vector<std::string>{"b.txt", "setup.exe"}));
+            QCOMPARE(ReadFileBytes(folder + "/b.txt"), std::string("bb"));
+            QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+            // After the copy: gauge hidden, status line empty.
+            QVERIFY(form->Gauge()->isHidden());
+            QVERIFY(form->FileNameEd()->text().isEmpty());
+            QCOMPARE(AnsiStr(statuses.last()), std::string());
+            // The run enters a folder that exists; a folder it makes is not entered.
+            QCOMPARE(fs::current_path().string() == folder, state != "missing");
+        }
+        QCOMPARE(Screen().Cursor(), crDefault);
+    }
+
+    // Every plain file once, with the gauge at n * 100 div count; a link to a file is one.
+    void gaugeCountsThePlainFiles_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("progress");
+        QTest::newRow("1 file") << 1 << QList<int>{100};
+        QTest::newRow("3 files") << 3 << QList<int>{33, 66, 100};
+        QTest::newRow("7 files") << 7 << QList<int>{14, 28, 42, 57, 71, 85, 100};
+    }
+    void gaugeCountsThePlainFiles() {
+        QFETCH(int, count);
+        QFETCH(QList<int>, progress);
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        Files files{{"setup.exe", "marker"}};
+        for (int i = 2; i < count; ++i)
+            files.push_back({"file" + std::to_string(i) + ".dat", std::string(1000 * i, 'x')});
+        const std::string source = f.Folder("quelle", files);
+        if (count > 1) {
+            WriteFileBytes(f.Work.File("outside.txt"), "outside");
+            fs::create_symlink(f.Work.File("outside.txt"), source + "/link-to-file");
+            files.push_back({"link-to-file", "outside"});
+        }
+        addNonPlainEntries(source);
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        form->NewDirCheckBox()->setChecked(false);
+        WatchingIo io;
+        form->StartBtn()->click();
+        QCOMPARE(progressOf(io.Copies), std::vector<int>(progress.begin(), progress.end()));
+        std::vector<std::string> statuses;
+        for (const auto& copy : io.Copies) {
+            QVERIFY(copy.GaugeVisible);
+            QCOMPARE(copy.Cursor, crHourGlass);
+            statuses.push_back(copy.Status);
+        }
+        std::vector<std::string> wanted;
+        std::vector<std::string> names;
+        for (const auto& [name, content] : files) {
+            wanted.push_back(target + "/" + name);
+            names.push_back(name);
+            QCOMPARE(ReadFileBytes(target + "/" + name), content);
+        }
+        QCOMPARE(sorted(statuses), sorted(wanted));
+        // Hidden files, folders, the link to a folder and the pipe stay behind.
+        QCOMPARE(namesIn(target), sorted(names));
+        QVERIFY(!form->Gauge()->isVisible());
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+    }
+
+    // The folder emptied between the source test and the copy: no copy and no division.
+    void emptySourceLeavesTheGaugeAtZero() {
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=2\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup", "program"}});
+        addNonPlainEntries(source);
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        form->NewDirCheckBox()->setChecked(false);
+        f.Watch.OnBox = [&](const SetupBox& box) {
+            if (box.Text.rfind(form->Messages[3], 0) == 0)
+                fs::remove(source + "/setup");
+        };
+        WatchingIo io;
+        form->StartBtn()->click();
+        QVERIFY(io.Copies.empty());
+        // Two disks: one prompt, the gauge shown at 0 and never moved.
+        QCOMPARE(f.Watch.Boxes.at(1).Text, form->Messages[12] + " 2");
+        QVERIFY(f.Watch.Boxes[1].GaugeVisible);
+        QCOMPARE(f.Watch.Boxes[1].GaugeProgress, 0);
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+        QVERIFY(namesIn(target).empty());
+    }
+
+    // Three disks: the source copied three times, two prompts between, the gauge from 0 each time.
+    void disksArePromptedBetweenThePasses() {
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=3\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", "s"}, {"disk.txt", "1"}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        int disk = 1;
+        // The user puts in the next disk while the prompt is open.
+        f.Watch.OnBox = [&](const SetupBox& box) {
+            if (box.Text.rfind(form->Messages[12], 0) == 0)
+                WriteFileBytes(source + "/disk.txt", std::to_string(++disk));
+        };
+        WatchingIo io;
+        form->StartBtn()->click();
+        const std::vector<std::string> texts = f.Texts();
+        QCOMPARE(texts.size(), size_t(4));
+        QCOMPARE(texts[1], form->Messages[12] + " 2");
+        QCOMPARE(texts[2], form->Messages[12] + " 3");
+        QCOMPARE(texts[3], form->Messages[7]);
+        for (int i : {1, 2}) {
+            QCOMPARE(f.Watch.Boxes[i].Type, mtConfirmation);
+            QCOMPARE(f.Watch.Boxes[i].Buttons, TMsgDlgButtons(mbOK));
+            QCOMPARE(f.Watch.Boxes[i].Cursor, crHourGlass);
+            QVERIFY(f.Watch.Boxes[i].GaugeVisible);
+            QCOMPARE(f.Watch.Boxes[i].GaugeProgress, 100);
+        }
+        QCOMPARE(f.Watch.Boxes[3].Cursor, crDefault);
+        QVERIFY(!f.Watch.Boxes[3].GaugeVisible);
+        QCOMPARE(progressOf(io.Copies), (std::vector<int>{50, 100, 50, 100, 50, 100}));
+        QCOMPARE(ReadFileBytes(target + "/Dadeviz/disk.txt"), std::string("3"));
+    }
+
+    // The appointment data file in the target is never replaced, once per disk that holds it.
+    void dataFileIsKept_data() {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QString>("targetName");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same name") << "TERMINE.QLM"
+                                   << "TERMINE.QLM" << true;
+        QTest::newRow("source mixed case") << "Termine.qlm"
+                                           << "TERMINE.QLM" << true;
+        QTest::newRow("target lower case") << "TERMINE.QLM"
+                                           << "termine.qlm" << true;
+        QTest::newRow("no data file in target") << "Termine.qlm"
+                                                << "" << false;
+        QTest::newRow("other file in target") << "TERMINE.QLM"
+                                              << "TERMINE.QLM.bak" << false;
+    }
+    void dataFileIsKept() {
+        QFETCH(QString, sourceName);
+        QFETCH(QString, targetName);
+        QFETCH(bool, kept);
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=2\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", "s"},
+                                                       {sourceName.toStdString(), "neue Termine"},
+                                                       {"Dadeviz", "program"}});
+        setMTime(source + "/" + sourceName.toStdString(), 1000000000);
+        const std::string target = f.Folder("ziel");
+        if (!targetName.isEmpty()) {
+            WriteFileBytes(target + "/" + targetName.toStdString(), "meine Termine");
+            setMTime(target + "/" + targetName.toStdString(), 1200000000);
+        }
+        f.Use(source, target);
+        form->NewDirCheckBox()->setChecked(false);
+        form->StartBtn()->click();
+        std::vector<SetupBox> dataBoxes;
+        for (const auto& box : f.Watch.Boxes)
+            if (box.Text == form->Messages[13])
+                dataBoxes.push_back(box);
+        // Once per disk that finds the data file in the target: in the second pass also the
+        // file the first one copied.
+        QCOMPARE(dataBoxes.size(), size_t(kept ? 2 : 1));
+        if (kept) {
+            for (const auto& box : dataBoxes) {
+                QCOMPARE(box.Type, mtInformation);
+                QCOMPARE(box.Buttons, TMsgDlgButtons(mbOK));
+                QCOMPARE(box.Cursor, crDefault);
+                QCOMPARE(box.Status, target + "/" + sourceName.toStdString());
+            }
+            const std::string existing = target + "/" + targetName.toStdString();
+            QCOMPARE(ReadFileBytes(existing), std::string("meine Termine"));
+            QCOMPARE(mTime(existing), time_t(1200000000));
+            if (sourceName != targetName)
+                QVERIFY(!fs::exists(target + "/" + sourceName.toStdString()));
+        } else {
+            const std::string copied = target + "/" + sourceName.toStdString();
+            QCOMPARE(ReadFileBytes(copied), std::string("neue Termine"));
+            QCOMPARE(mTime(copied), time_t(1000000000));
+        }
+        // The other files are copied either way, and the run goes on to the group question.
+        QCOMPARE(ReadFileBytes(target + "/Dadeviz"), std::string("program"));
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+        QCOMPARE(Screen().Cursor(), crDefault);
+    }
+
+    // The unpacking program is copied with the product and started in the target folder.
+    void unpackingStep_data() {
+        QTest::addColumn<QString>("unzip");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("both") << "unz"
+                              << "daten.zip" << true;
+        QTest::newRow("trimmed") << "  unz  "
+                                 << "  daten.zip " << true;
+        QTest::newRow("X.exe names X") << "unz.exe"
+                                       << "daten.zip" << true;
+        QTest::newRow("argument with blanks and $") << "unz"
+                                                    << "meine $daten; ls.zip" << true;
+        QTest::newRow("no archive") << "unz"
+                                    << "" << false;
+        QTest::newRow("no program") << ""
+                                    << "daten.zip" << false;
+        QTest::newRow("blanks only") << "unz"
+                                     << "   " << false;
+    }
+    void unpackingStep() {
+        QFETCH(QString, unzip);
+        QFETCH(QString, zip);
+        QFETCH(bool, started);
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=1\nUNZIPPROGNAME=" + unzip.toStdString() +
+                       "\nZIPFILE=" + zip.toStdString() + "\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", ""}});
+        fs::copy_file(SETUP_PROBE, source + "/unz");
+        const std::string parent = f.Folder("mein ziel");
+        f.Use(source, parent);
+        const std::string out = probeOutput(f.Work);
+        ::setenv("FILELOW_PROBE_OUT", out.c_str(), 1);
+        form->NewDirEd()->setText("Da deviz");
+        form->StartBtn()->click();
+        const std::string target = parent + "/Da deviz";
+        QCOMPARE(UnzipProgName, TrimmedCopy(unzip.toStdString()));
+        QCOMPARE(ZipFileName, TrimmedCopy(zip.toStdString()));
+        // The group question comes whether or not a program was started.
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+        if (started) {
+            QTRY_VERIFY_WITH_TIMEOUT(fs::exists(out), 10000);
+            const std::string record = ReadFileBytes(out);
+            const std::string expected = target + '\0' + TrimmedCopy(zip.toStdString()) + '\0';
+            QCOMPARE(record, expected);
+            QCOMPARE(fs::current_path().string(), target);
+        } else {
+            QTest::qWait(300);
+            QVERIFY(!fs::exists(out));
+        }
+        ::unsetenv("FILELOW_PROBE_OUT");
+    }
+
+    // A program that cannot be started: the error box of the top level, and no group question.
+    void unpackingProgramMissing() {
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=1\nUNZIPPROGNAME=fehlt.exe\nZIPFILE=d.zip\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", ""}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        form->StartBtn()->click();
+        QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[3] + " " + target + "/Dadeviz",
+                                                      "Fehler beim Programmstart."}));
+        QCOMPARE(f.Watch.Boxes[1].Type, mtError);
+        QCOMPARE(f.Watch.Boxes[1].Buttons, TMsgDlgButtons(mbOK));
+        QCOMPARE(f.Link->OpenCount(), 0);
+        QCOMPARE(Screen().Cursor(), crDefault);
+        // The program goes on: another run can be started.
+        form->CopyCheckBox()->setChecked(false);
+        WriteFileBytes(target + "/Dadeviz/Dadeviz", "p");
+        form->StartBtn()->click();
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+    }
+
+    // The group question answered: the link is opened and the registration timer started.
+    void groupQuestionOpensTheLink_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("link opens") << true;
+        QTest::newRow("no service") << false;
+    }
+    void groupQuestionOpensTheLink() {
+        QFETCH(bool, opens);
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        form->show();
+        const std::string source = f.Folder("quelle", {{"setup.exe", ""}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        f.Link->FailOpen(!opens);
+        StepCounter = 7;
+        form->StartBtn()->click();
+        if (opens) {
+            QCOMPARE(f.Texts().size(), size_t(2));
+            QVERIFY(f.Link->IsOpen());
+            QCOMPARE(StepCounter, 0);
+            QVERIFY(form->Timer()->isActive());
+            QVERIFY(f.Link->Calls().empty());
+            // A second run while the registration goes on: the link is open already.
+            form->CopyCheckBox()->setChecked(false);
+            WriteFileBytes(target + "/Dadeviz/Dadeviz", "program");
+            form->TimerTimer();
+            QCOMPARE(StepCounter, 1);
+            form->StartBtn()->click();
+            QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[9] + " (0)");
+            QCOMPARE(StepCounter, 1);
+            QVERIFY(form->Timer()->isActive());
+            QCOMPARE(f.Link->OpenCount(), 1);
+            QVERIFY(f.Link->IsOpen());
+        } else {
+            QCOMPARE(f.Texts().back(), form->Messages[9] + " (0)");
+            QCOMPARE(f.Watch.Boxes.back().Type, mtError);
+            QCOMPARE(f.Watch.Boxes.back().Buttons, TMsgDlgButtons(mbOK));
+            QVERIFY(!form->Timer()->isActive());
+            QCOMPARE(StepCounter, 7);
+        }
+        QVERIFY(form->isVisible());
+        form->Timer()->stop();
+    }
+
+    // A read that fails: FileCopy's box names the file, and the program ends at once.
+    void copyErrorEndsTheProgram() {
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", "s"}, {"kaputt.dat", "k"}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        WatchingIo io;
+        io.FailingName = "kaputt.dat";
+        bool halted = false;
+        try {
+            form->StartBtnClick();
+        } catch (const EHaltForTesting& halt) {
+            halted = true;
+            QCOMPARE(halt.ExitCode, 0);
+        }
+        QVERIFY(halted);
+        QCOMPARE(f.Texts().back(), "Kopierfehler bei Datei " + source + "/kaputt.dat");
+        QCOMPARE(f.Watch.Boxes.back().Type, mtError);
+        // No group question, the window was not closed.
+        QCOMPARE(f.Texts().size(), size_t(2));
+    }
+
+    // The source folder gone before the next disk: the copy error of the run ends the program.
+    void unreadableSourceEndsTheProgram() {
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=2\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", "s"}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        f.Watch.OnBox = [&](const SetupBox& box) {
+            if (box.Text.rfind(form->Messages[12], 0) == 0)
+                fs::remove_all(source);
+        };
+        bool halted = false;
+        try {
+            form->StartBtnClick();
+        } catch (const EHaltForTesting&) {
+            halted = true;
+        }
+        QVERIFY(halted);
+        const std::string shown = f.Texts().back();
+        QCOMPARE(shown.rfind(form->Messages[10] + " " + source + ": ", 0), size_t(0));
+        QCOMPARE(f.Watch.Boxes.back().Type, mtError);
+        QCOMPARE(f.Watch.Boxes.back().Buttons, TMsgDlgButtons(mbOK));
+    }
+};
+
+QTEST_MAIN(SetupRunTest)
+#include "SetupRunTest.moc"

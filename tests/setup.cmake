@@ -1,0 +1,24 @@
+# The installer: its window, the installation run, the program-group registration and a whole
+# installation from the sample source. Qt Test windows, offscreen.
+if(BUILD_GUI)
+    foreach(name SetupForm SetupRun SetupGroup SetupInstall)
+        string(TOLOWER ${name} target)
+        set(target ${target}_tests)
+        add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${name}Test.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
+        target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+                                                     ${CMAKE_CURRENT_LIST_DIR}/support)
+        target_link_libraries(${target} PRIVATE installer_setup Qt6::Test)
+        # The built language files of setup are copied beside each test's program.
+        target_compile_definitions(${target} PRIVATE SETUP_PROGRAM_DIR="${PROGRAM_DIR}")
+        add_dependencies(${target} language_files)
+        qt_discover_tests(${target})
+    endforeach()
+    # A program the unpacking step starts: it records its folder and its arguments.
+    target_compile_definitions(setuprun_tests PRIVATE
+        SETUP_PROBE="$<TARGET_FILE:filelow_probe>")
+    add_dependencies(setuprun_tests filelow_probe)
+    # The sample installation source.
+    target_compile_definitions(setupinstall_tests PRIVATE
+        SETUP_SAMPLE_SOURCE="${CMAKE_SOURCE_DIR}/samples/setup-source")
+endif()
