@@ -22,3 +22,15 @@ if(BUILD_GUI)
     target_compile_definitions(setupinstall_tests PRIVATE
         SETUP_SAMPLE_SOURCE="${CMAKE_SOURCE_DIR}/samples/setup-source")
 endif()
+
+# Pictures of the windows for a look at them under a display (built on request only):
+#   xvfb-run build/tests/setup_screenshots <folder>
+if(BUILD_GUI)
+    add_executable(setup_screenshots EXCLUDE_FROM_ALL
+        ${CMAKE_CURRENT_LIST_DIR}/SetupScreenshots.cpp ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
+    target_include_directories(setup_screenshots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+    target_link_libraries(setup_screenshots PRIVATE installer_setup)
+    target_compile_definitions(setup_screenshots PRIVATE SETUP_PROGRAM_DIR="${PROGRAM_DIR}")
+    set_target_properties(setup_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    add_dependencies(setup_screenshots language_files)
+endif()
