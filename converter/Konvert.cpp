@@ -59,6 +59,9 @@ TKonvertForm::TKonvertForm(QWidget* owner)
     for (TLMemo* memo : {ui->LMemo1, ui->LMemo2}) {
         memo->setEnabled(true);
         memo->setReadOnly(true);
+        // Instructions without scroll bars, as the platform's memo has them by default.
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->SetColor(palette().color(QPalette::Active, QPalette::Button));
     }
     ui->OKBitBtn->SetKind(bkOK);

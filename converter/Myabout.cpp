@@ -62,9 +62,12 @@ TAboutBox::TAboutBox(QWidget* owner) : TLForm2(owner), ui(std::make_unique<Ui::T
     ui->OKButton->SetKind(bkOK);
     BitBtn1()->move(kTemplateButtonsX, BitBtn1()->y());
     BitBtn2()->move(kTemplateButtonsX, BitBtn2()->y());
-    BitBtn1()->setDefault(false);
+    // Out of sight, so out of the keyboard's way too.
+    for (TBitBtn* hidden : {BitBtn1(), BitBtn2()}) {
+        hidden->setDefault(false);
+        hidden->setFocusPolicy(Qt::NoFocus);
+    }
     ui->OKButton->setDefault(true);
-    ui->OKButton->setFocus();
     FormCreate();
 }
 
@@ -74,6 +77,11 @@ void TAboutBox::FormCreate() {
     ui->ProductName->setText(QStringLiteral("Vornaxel"));
     ui->Version->setText(QStringLiteral("Version ") + QString::fromLatin1(VersionText) +
                          QStringLiteral(", ") + QString::fromLatin1(VersionDate));
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    TLForm2::showEvent(event);
+    ui->OKButton->setFocus();
 }
 
 QLabel* TAboutBox::ProductName() const {

@@ -21,6 +21,9 @@ public:
     QLabel* Version() const;
     TBitBtn* OKButton() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Runs once the definition is loaded, before the box is translated.
     void FormCreate();

@@ -19,3 +19,32 @@ target_compile_definitions(export_program_tests PRIVATE
     CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
 add_dependencies(export_program_tests vornaxel-export)
 gtest_discover_tests(export_program_tests PROPERTIES TIMEOUT 60)
+
+# Pictures of the windows (not a test): scripts/run.sh and a look at the layout.
+add_executable(converter_shots ${CMAKE_CURRENT_LIST_DIR}/ConverterShots.cpp
+                               ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
+target_include_directories(converter_shots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+target_link_libraries(converter_shots PRIVATE converter_forms Qt6::Test)
+target_compile_definitions(converter_shots PRIVATE CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}")
+add_dependencies(converter_shots language_files converter_help)
+
+# The windows, offscreen, with the built language files and help pages and the sample tables.
+set(konvert_test_definitions
+    CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}"
+    CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
+    CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>")
+foreach(name konvert konvert_window)
+    if(name STREQUAL "konvert")
+        set(source KonvertTest.cpp)
+    else()
+        set(source KonvertWindowTest.cpp)
+    endif()
+    add_executable(${name}_tests ${CMAKE_CURRENT_LIST_DIR}/${source}
+                                 ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
+    target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support
+                                                     ${CMAKE_CURRENT_LIST_DIR})
+    target_link_libraries(${name}_tests PRIVATE converter_forms tables_fixtures Qt6::Test)
+    target_compile_definitions(${name}_tests PRIVATE ${konvert_test_definitions})
+    add_dependencies(${name}_tests vornaxel-export language_files converter_help)
+    qt_discover_tests(${name}_tests)
+endforeach()

@@ -1,0 +1,381 @@
+// The converter's main window driven as a user would (offscreen, scripted boxes and save
+// dialog): choosing tables, moving columns, the export and its failures, and that the window
+// writes the same bytes as vornaxel-export.
+#include "Konvert.h"
+#include "Application.h"
+#include "DbfFixture.h"
+#include "DirectoryListBox.h"
+#include "DriveComboBox.h"
+#include "Export.h"
+#include "FileDialogs.h"
+#include "FileListBox.h"
+#include "FilterComboBox.h"
+#include "Halt.h"
+#include "KonvGl.h"
+#include "KonvertFixture.h"
+#include "QtText.h"
+#include "Screen.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+QStringList items(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// A dBASE table without the sample tables' DATUM and BETREFF fields.
+void writeCustomers(const std::string& path) {
+    DbfFixture dbf;
+    dbf.fields = {{"NAME", 'C', 20}, {"ORT", 'C', 20}};
+    dbf.AddRecord({"Meier", "Bonn"});
+    dbf.Write(path);
+}
+
+std::string runExportProgram(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(CONVERTER_EXPORT_PROGRAM), args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return "failed: " + process.readAllStandardError().toStdString();
+    return {};
+}
+
+} // namespace
+
+class KonvertTest : public QObject {
+    Q_OBJECT
+
+    std::optional<KonvertFixture> fx;
+    TKonvertForm* form = nullptr;
+
+    template <class T> T* child(const char* name) {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no component %s", name);
+        return found;
+    }
+    QListWidget* source() { return child<QListWidget>("SourceColListBox"); }
+    QListWidget* target() { return child<QListWidget>("TargetColListBox"); }
+    const std::vector<ScriptedDialogs::Box>& boxes() { return fx->Lang.Boxes.Boxes(); }
+
+    // A click on the file's entry in the file list.
+    void chooseFile(const QString& name) {
+        auto* files = child<TFileListBox>("InputFileListBox");
+        const auto found = files->findItems(name, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        files->scrollToItem(found.first());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                          files->visualItemRect(found.first()).center());
+    }
+    // A click on the source field, then ">" (or a double click on the field).
+    void addColumn(const QString& field, bool doubleClick = false) {
+        const auto found = source()->findItems(field, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(field));
+        const QPoint at = source()->visualItemRect(found.first()).center();
+        QTest::mouseClick(source()->viewport(), Qt::LeftButton, {}, at);
+        if (doubleClick)
+            QTest::mouseDClick(source()->viewport(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(child<QPushButton>("CopyCol"), Qt::LeftButton);
+    }
+    void click(const char* name) {
+        QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
+    }
+    void chooseParadox() {
+        auto* filter = child<TFilterComboBox>("InputFilterComBox");
+        filter->setFocus();
+        QTest::keyClick(filter, Qt::Key_Down);
+        QCOMPARE(filter->Mask(), std::string("*.db"));
+    }
+    // OK: the export ends the program; returns its exit code, or -1 when it did not end.
+    int pressOkExpectingTheEnd() {
+        try {
+            form->OKBitBtnClick();
+        } catch (const EHaltForTesting& halt) {
+            return halt.ExitCode;
+        }
+        return -1;
+    }
+
+private slots:
+    void initTestCase() {
+        SetHaltHandler([](int code) { throw EHaltForTesting{code}; });
+    }
+    void cleanupTestCase() { SetHaltHandler({}); }
+    void init() {
+        fx.emplace();
+        form = fx->Start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+    void cleanup() {
+        Application().DestroyComponents();
+        form = nullptr;
+        fx.reset();
+    }
+
+    void choosingATableListsItsFields() {
+        auto* edit = child<QLineEdit>("InputFileEdit");
+        QCOMPARE(items(child<TFileListBox>("InputFileListBox")),
+                 QStringList({"termine.dbf", "termine_dos.dbf"}));
+        chooseFile("termine.dbf");
+        QCOMPARE(edit->text(), QStr(fx->Samples + "/termine.dbf"));
+        QCOMPARE(items(source()), QStringList({"DATUM", "BETREFF", "ORT"}));
+        QVERIFY(form->Table1.Active());
+        QCOMPARE(FieldNames->Count(), 3);
+        chooseFile("termine_dos.dbf");
+        QCOMPARE(items(source()), QStringList({"DATUM", "BETREFF", "ORT", "NOTIZ"}));
+        // The Paradox filter lists the other tables; the selection is gone and the lists with it.
+        addColumn("DATUM");
+        chooseParadox();
+        QCOMPARE(items(child<TFileListBox>("InputFileListBox")),
+                 QStringList({"geburtstage.db", "termine.db"}));
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(source()->count(), 0);
+        QCOMPARE(target()->count(), 0);
+        chooseFile("geburtstage.db");
+        QCOMPARE(items(source()), QStringList({"Geburtstag", "Name", "Ort"}));
+        QVERIFY(boxes().empty());
+    }
+
+    void directoryAndDriveDriveTheFileList() {
+        std::filesystem::create_directory(fx->Samples + "/Archiv");
+        writeCustomers(fx->Samples + "/Archiv/kunden.dbf");
+        auto* dirs = child<TDirectoryListBox>("InputDirListBox");
+        dirs->Update();
+        const auto found = dirs->findItems("Archiv", Qt::MatchEndsWith);
+        QVERIFY(!found.isEmpty());
+        dirs->scrollToItem(found.first());
+        const QPoint at = dirs->visualItemRect(found.first()).center();
+        QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(dirs->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(items(child<TFileListBox>("InputFileListBox")), QStringList({"kunden.dbf"}));
+        chooseFile("kunden.dbf");
+        QCOMPARE(items(source()), QStringList({"NAME", "ORT"}));
+        // The drive box takes the list to the root of the chosen file system.
+        auto* drives = child<TDriveComboBox>("InputDriveComBox");
+        const int root = drives->findData(QStringLiteral("/"), Qt::UserRole);
+        QVERIFY(root >= 0);
+        drives->setCurrentIndex(root);
+        emit drives->activated(root);
+        QCOMPARE(dirs->Directory(), std::string("/"));
+        QCOMPARE(child<TFileListBox>("InputFileListBox")->Directory(), std::string("/"));
+        QCOMPARE(source()->count(), 0);
+    }
+
+    void movingColumns() {
+        chooseFile("termine.dbf");
+        // Nothing selected: ">" adds nothing.
+        click("CopyCol");
+        QCOMPARE(target()->count(), 0);
+        addColumn("DATUM");
+        addColumn("BETREFF", true);
+        QCOMPARE(items(target()), QStringList({"DATUM", "BETREFF"}));
+        // Two columns are the limit without ZweimalText.
+        addColumn("ORT");
+        QCOMPARE(items(target()), QStringList({"DATUM", "BETREFF"}));
+        // Checking never clears; it allows a third column, and no fourth.
+        click("ZweimalText");
+        QCOMPARE(ColumnCount, 3);
+        QCOMPARE(target()->count(), 2);
+        addColumn("ORT");
+        addColumn("ORT", true);
+        QCOMPARE(items(target()), QStringList({"DATUM", "BETREFF", "ORT"}));
+        // Unchecking with three columns clears them all.
+        click("ZweimalText");
+        QCOMPARE(ColumnCount, 2);
+        QCOMPARE(target()->count(), 0);
+        // The same field may be chosen twice; Delete clears.
+        addColumn("ORT");
+        addColumn("ORT");
+        QCOMPARE(items(target()), QStringList({"ORT", "ORT"}));
+        click("ZweimalText");
+        QCOMPARE(target()->count(), 2);
+        click("DelCol");
+        QCOMPARE(target()->count(), 0);
+        QVERIFY(boxes().empty());
+    }
+
+    void okWithTooFewColumns() {
+        chooseFile("termine.dbf");
+        addColumn("DATUM");
+        click("OKBitBtn");
+        click("ZweimalText");
+        addColumn("BETREFF");
+        click("OKBitBtn");
+        QCOMPARE(boxes().size(), size_t(2));
+        for (const auto& box : boxes()) {
+            QCOMPARE(box.Text, std::string("Mehr Felder ausw\xE4hlen!"));
+            QCOMPARE(box.Type, mtError);
+            QCOMPARE(box.Buttons, TMsgDlgButtons(mbOK));
+        }
+        QVERIFY(fx->Lang.Boxes.SaveRequests().empty());
+    }
+
+    void cancelledSaveDialogWritesNothing() {
+        chooseFile("termine.dbf");
+        addColumn("DATUM");
+        addColumn("BETREFF");
+        const auto before = fx->FolderFiles();
+        fx->Lang.Boxes.SaveNext(std::nullopt);
+        click("OKBitBtn");
+        QCOMPARE(fx->Lang.Boxes.SaveRequests().size(), size_t(1));
+        QCOMPARE(fx->Lang.Boxes.SaveRequests()[0].Filter, std::string("DIF-Format|*.dif"));
+        QVERIFY(boxes().empty());
+        QCOMPARE(fx->FolderFiles(), before);
+        QVERIFY(form->isVisible());
+    }
+
+    void successfulExportEndsTheProgram_data() {
+        QTest::addColumn<bool>("paradox");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<bool>("yearly");
+        QTest::addColumn<bool>("ansi");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("dBASE yearly, code page 850")
+            << false << "termine.dbf" << QStringList({"DATUM", "ORT"}) << true << false
+            << "Export.txt"
+            << "Export.dif" << QByteArray("\"24.12.1999\",\"J\",\"K\x94ln\"\r\n");
+        QTest::newRow("Paradox, three columns, ANSI")
+            << true << "termine.db" << QStringList({"Datum", "Betreff", "Ort"}) << false << true
+            << "Termine 12.03.2000"
+            << "Termine 12.dif"
+            << QByteArray("\"24.12.1999\",\"\",\"Weihnachtsfeier K\xF6ln\"\r\n");
+        QTest::newRow("empty first text, folder with a dot")
+            << false << "termine_dos.dbf" << QStringList({"DATUM", "NOTIZ", "BETREFF"}) << false
+            << false << "Daten.alt/Export"
+            << "Daten.alt/Export.dif" << QByteArray("\"24.12.1999\",\"\",\" Weihnachtsfeier\"\r\n");
+        QTest::newRow("existing file, trailing dot")
+            << true << "geburtstage.db" << QStringList({"Geburtstag", "Name"}) << false << false
+            << "alt."
+            << "alt.dif" << QByteArray("\"16.08.1931\",\"\",\"Erna M\x81ller\"\r\n");
+    }
+    void successfulExportEndsTheProgram() {
+        QFETCH(bool, paradox);
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QFETCH(bool, yearly);
+        QFETCH(bool, ansi);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, firstLine);
+        std::filesystem::create_directory(fx->Out("Daten.alt"));
+        WriteFileBytes(fx->Out("alt.dif"), std::string(5000, 'x'));
+        if (paradox)
+            chooseParadox();
+        chooseFile(table);
+        if (columns.size() == 3)
+            click("ZweimalText");
+        for (const QString& column : columns)
+            addColumn(column);
+        child<QCheckBox>("JCheck")->setChecked(yearly);
+        child<QCheckBox>("AnsiCheckBox")->setChecked(ansi);
+        fx->Lang.Boxes.SaveNext(fx->Out(chosen.toStdString()));
+
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(boxes()[0].Text, std::string("Konvertierung fertig!"));
+        QCOMPARE(boxes()[0].Type, mtInformation);
+        QCOMPARE(Screen().Cursor(), crDefault);
+        const std::string bytes = ReadFileBytes(fx->Out(written.toStdString()));
+        QVERIFY(bytes.rfind(firstLine.toStdString(), 0) == 0);
+        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'),
+                 paradox && table == "geburtstage.db" ? 5 : 11);
+
+        // vornaxel-export writes the same bytes.
+        QStringList args = {QStr(fx->Samples) + "/" + table, "--date", columns[0]};
+        for (int i = 1; i < columns.size(); ++i)
+            args << "--text" << columns[i];
+        if (yearly)
+            args << "--yearly";
+        if (ansi)
+            args << "--ansi";
+        args << "-o" << QStr(fx->Out("cli"));
+        QCOMPARE(runExportProgram(args), std::string());
+        QCOMPARE(ReadFileBytes(fx->Out("cli.dif")), bytes);
+    }
+
+    void targetColumnMissingInANewlyChosenTable() {
+        writeCustomers(fx->Samples + "/kunden.dbf");
+        child<TFileListBox>("InputFileListBox")->Update();
+        chooseFile("termine.dbf");
+        addColumn("DATUM");
+        addColumn("BETREFF");
+        chooseFile("kunden.dbf");
+        QCOMPARE(items(source()), QStringList({"NAME", "ORT"}));
+        QCOMPARE(items(target()), QStringList({"DATUM", "BETREFF"}));
+        fx->Lang.Boxes.SaveNext(fx->Out("Export"));
+        click("OKBitBtn");
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(boxes()[0].Text, std::string("Fehler beim \xD6"
+                                              "ffenen der Tabelle!"));
+        QCOMPARE(boxes()[0].Type, mtError);
+        QCOMPARE(Screen().Cursor(), crDefault);
+        QVERIFY(form->isVisible());
+        QCOMPARE(ReadFileBytes(fx->Out("Export.dif")), std::string());
+        // The user may try again: back to a table that has the fields.
+        chooseFile("termine.dbf");
+        fx->Lang.Boxes.SaveNext(fx->Out("Export"));
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+        QCOMPARE(boxes().back().Text, std::string("Konvertierung fertig!"));
+        QVERIFY(ReadFileBytes(fx->Out("Export.dif"))
+                    .rfind("\"24.12.1999\",\"\",\"Weihnachtsfeier\"\r\n", 0) == 0);
+    }
+
+    void fileThatIsNotATable() {
+        WriteFileBytes(fx->Samples + "/kaputt.dbf", std::string(300, 'x'));
+        child<TFileListBox>("InputFileListBox")->Update();
+        chooseFile("termine.dbf");
+        addColumn("DATUM");
+        addColumn("BETREFF");
+        chooseFile("kaputt.dbf");
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(boxes()[0].Text, std::string(TableErrorText));
+        QCOMPARE(boxes()[0].Type, mtError);
+        QVERIFY(!form->Table1.Active());
+        QCOMPARE(source()->count(), 0);
+        QCOMPARE(target()->count(), 2);
+        // An export without an open table fails the same way and keeps the window.
+        fx->Lang.Boxes.SaveNext(fx->Out("leer.txt"));
+        click("OKBitBtn");
+        QCOMPARE(boxes().size(), size_t(2));
+        QCOMPARE(boxes()[1].Text, std::string(TableErrorText));
+        QVERIFY(FileExists(fx->Out("leer.dif")));
+        QVERIFY(form->isVisible());
+    }
+
+    void unwritableExportFile() {
+        chooseFile("termine.dbf");
+        addColumn("DATUM");
+        addColumn("BETREFF");
+        fx->Lang.Boxes.SaveNext(fx->Out("fehlt/Export"));
+        click("OKBitBtn");
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(boxes()[0].Text, std::string(TableErrorText));
+        QCOMPARE(Screen().Cursor(), crDefault);
+        QVERIFY(form->isVisible());
+    }
+
+    void destroyingTheWindowFreesTheFieldNames() {
+        QVERIFY(FieldNames);
+        Application().DestroyComponents();
+        QVERIFY(!FieldNames);
+    }
+};
+
+QTEST_MAIN(KonvertTest)
+#include "KonvertTest.moc"
