@@ -1,0 +1,20 @@
+# The converter's export end to end: vornaxel-export on dBASE and Paradox tables of 1,000 and
+# 1,000,000 records, its time and its peak memory. Not a CTest test; run build/bin/bench_converter.
+if(NOT BUILD_GUI)
+    return() # vornaxel-export is built with the converter's windows
+endif()
+if(NOT TARGET tables_fixtures)
+    add_library(tables_fixtures STATIC
+        ${CMAKE_SOURCE_DIR}/tests/support/tables/DbfFixture.cpp
+        ${CMAKE_SOURCE_DIR}/tests/support/tables/ParadoxFixture.cpp
+        ${CMAKE_SOURCE_DIR}/tests/support/tables/TableTestUtil.cpp)
+    target_include_directories(tables_fixtures PUBLIC ${CMAKE_SOURCE_DIR}/tests/support/tables)
+    target_link_libraries(tables_fixtures PUBLIC platform_tables)
+endif()
+add_executable(bench_converter ${CMAKE_CURRENT_LIST_DIR}/ConverterBench.cpp
+                               ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp)
+target_include_directories(bench_converter PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(bench_converter PRIVATE tables_fixtures benchmark::benchmark)
+target_compile_definitions(bench_converter PRIVATE
+    CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>")
+add_dependencies(bench_converter vornaxel-export)
