@@ -40,6 +40,9 @@ void* operator new(std::size_t size) {
     }
     return p;
 }
+// The replaced operators pair malloc with free themselves; GCC cannot see that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     if (p) {
         heapNow -= static_cast<long long>(malloc_usable_size(p));
@@ -49,6 +52,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     operator delete(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -42,6 +42,14 @@ void TLgMForm2::AfterConstruction() {
     }
     SetHints(!hints.empty() && hints[0] == '1');
     Application().SetOnHint([this](QObject* sender) { ShowHint(sender); });
+    // The boxes' buttons speak the program's language, not the system's.
+    SetButtonCaptions([](TMsgDlgBtn button) -> std::string {
+        const char* key = button == mbOK ? "~OK" : button == mbCancel ? "~CANCEL" : nullptr;
+        if (!key || !Translator)
+            return {};
+        const std::string caption = Translator->Translate(key, true);
+        return caption.empty() || caption[0] == '~' ? std::string() : caption;
+    });
     Application().SetHelpHandler(
         [](const THelpRequest& request) { return ShowHelpFile(request.HelpFile, request.Topic); });
 }

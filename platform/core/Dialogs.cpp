@@ -26,7 +26,20 @@ public:
 ConsoleDialogs consoleDialogs;
 IDialogs* current = nullptr;
 
+TButtonCaptions& buttonCaptions() {
+    static TButtonCaptions captions;
+    return captions;
+}
+
 } // namespace
+
+void SetButtonCaptions(TButtonCaptions captions) {
+    buttonCaptions() = std::move(captions);
+}
+
+std::string ButtonCaption(TMsgDlgBtn button) {
+    return buttonCaptions() ? buttonCaptions()(button) : std::string();
+}
 
 IDialogs& Dialogs() {
     return current ? *current : consoleDialogs;

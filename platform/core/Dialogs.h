@@ -1,6 +1,7 @@
 #pragma once
 // Modal boxes of the programs: message boxes, input boxes and the save-file dialog.
 // The programs install a Qt backend; tests install ScriptedDialogs and answer each box.
+#include <functional>
 #include <string>
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -30,6 +31,12 @@ public:
     // True and the chosen path (as chosen, no extension added), or false when cancelled.
     virtual bool SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) = 0;
 };
+
+// Captions of the boxes' buttons in the program's current language; empty keeps the backend's
+// own caption. The main window installs a provider once the translator exists.
+using TButtonCaptions = std::function<std::string(TMsgDlgBtn button)>;
+void SetButtonCaptions(TButtonCaptions captions);
+std::string ButtonCaption(TMsgDlgBtn button);
 
 // The backend in use; never null (a console backend serves until one is installed).
 IDialogs& Dialogs();

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -68,8 +69,12 @@ int QtDialogs::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButt
     if (buttons == 0)
         buttons = mbOK;
     for (const auto& choice : choices)
-        if (buttons & choice.Button)
-            box.addButton(choice.Qt);
+        if (buttons & choice.Button) {
+            QPushButton* button = box.addButton(choice.Qt);
+            const std::string caption = ButtonCaption(choice.Button);
+            if (!caption.empty())
+                button->setText(QStr(caption));
+        }
     for (const auto& choice : choices)
         if (buttons & choice.Button) {
             box.setDefaultButton(choice.Qt);
@@ -84,10 +89,15 @@ int QtDialogs::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButt
 
 std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt,
                                 const std::string& def) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(boxParent(), QStr(caption), QStr(prompt),
-                                               QLineEdit::Normal, QStr(def), &ok);
-    return ok ? AnsiStr(text) : def;
+    QInputDialog dialog(boxParent());
+    dialog.setWindowTitle(QStr(caption));
+    dialog.setLabelText(QStr(prompt));
+    dialog.setTextValue(QStr(def));
+    if (const std::string ok = ButtonCaption(mbOK); !ok.empty())
+        dialog.setOkButtonText(QStr(ok));
+    if (const std::string cancel = ButtonCaption(mbCancel); !cancel.empty())
+        dialog.setCancelButtonText(QStr(cancel));
+    return dialog.exec() == QDialog::Accepted ? AnsiStr(dialog.textValue()) : def;
 }
 
 bool QtDialogs::SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) {
