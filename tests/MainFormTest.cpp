@@ -8,10 +8,12 @@
 #include "LngInps.h"
 #include "Lngedits.h"
 #include "ModalDriver.h"
+#include "QtDialogs.h"
 #include "QtText.h"
 #include "Variant.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -291,6 +293,28 @@ private slots:
                 }));
             Application().DestroyComponents();
         }
+    }
+
+    void boxButtonsSpeakTheProgramsLanguage() {
+        LanguageFixture f;
+        f.WriteLanguage("049", {"~OK=&Gut", "~CANCEL=&Abbrechen", "~INI_FILE_ERROR=INI-Fehler"});
+        Application().CreateForm<TTestMainForm>();
+        QtDialogs qtBoxes;
+        SetDialogs(&qtBoxes);
+        QStringList captions;
+        WhenModal([&captions](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        const int answer = MessageDlg("?", mtConfirmation, mbOK | mbCancel, 0);
+        SetDialogs(&f.Boxes);
+        QCOMPARE(answer, int(mrCancel));
+        captions.sort();
+        QCOMPARE(captions, QStringList({"&Abbrechen", "&Gut"}));
+        SetButtonCaptions(nullptr);
     }
 };
 
