@@ -1,6 +1,7 @@
 // The program-group service on freedesktop folders, driven with the installer's commands.
 #include "CodePage.h"
 #include "FakeProgmanLink.h"
+#include "RegistrationCommands.h"
 #include "SysUtils.h"
 #include "TempDir.h"
 #include "XdgProgmanLink.h"
@@ -23,24 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The installer's commands, in the order it sends them.
-std::vector<std::string> Registration(const std::string& target, const std::string& t14,
-                                      const std::string& t15, bool autostart) {
-    const std::string quilm = "[AddItem(" + target + "/dadeviz.exe termine.qlm 10," + t15 + ")]";
-    std::vector<std::string> commands{"[CreateGroup(Dadeviz,0)]",
-                                      "[ShowGroup(Dadeviz,1)]",
-                                      "[AddItem(" + target + "/dadeviz.exe termine.qlm," + t14 +
-                                          ")]",
-                                      quilm,
-                                      "[AddItem(winhelp.exe " + target + "/vornaxel.hlp,Vornaxel)]",
-                                      "[AddItem(" + target + "/vornaxel.exe,Vornaxel)]"};
-    if (autostart)
-        commands.insert(commands.end(),
-                        {"[CreateGroup(Autostart)]", "[ShowGroup(1)]", quilm, "[ShowGroup(2)]",
-                         "[CreateGroup(Dadeviz)]", "[ShowGroup(1)]"});
-    return commands;
-}
 
 // Reading desktop files back by the rules of the format, independently of the writer.
 std::string unescapeValue(const std::string& value) {
@@ -277,7 +260,7 @@ TEST_P(ProgmanSequence, RegistersMenuItemsAndAutostart) {
 
     TXdgProgmanLink link;
     ASSERT_TRUE(link.OpenLink());
-    Send(link, Registration(targetText, "Termine", "Quilm", param.Autostart));
+    Send(link, RegistrationCommands(targetText, "Termine", "Quilm", param.Autostart));
     link.CloseLink();
 
     const auto directory =
@@ -437,8 +420,8 @@ TEST_F(ProgmanLinkTest, RunningTheRegistrationAgainReplacesItsEntries) {
     const std::string target = Product("Programme/Dadeviz");
     TXdgProgmanLink link;
     ASSERT_TRUE(link.OpenLink());
-    Send(link, Registration(target, "Termine", "Quilm", true));
-    Send(link, Registration(target, "Dates", "Quilm", true));
+    Send(link, RegistrationCommands(target, "Termine", "Quilm", true));
+    Send(link, RegistrationCommands(target, "Dates", "Quilm", true));
     const auto entries = entriesIn(Data + "/applications");
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
@@ -477,7 +460,7 @@ TEST(FakeProgman, RecordsEveryCommandAndFailsAsTold) {
     EXPECT_FALSE(fake.OpenLink());
     fake.FailCall(3);
     fake.FailCommand("[ShowGroup(2)]");
-    const auto commands = Registration("/opt/Dadeviz", "Termine", "Quilm", true);
+    const auto commands = RegistrationCommands("/opt/Dadeviz", "Termine", "Quilm", true);
     std::vector<bool> results;
     for (const auto& command : commands)
         results.push_back(fake.ExecuteMacro(command, false));
@@ -506,7 +489,7 @@ TEST(FakeProgman, BrokenLinkAndRefusedOpen) {
     ASSERT_TRUE(fake.OpenLink());
     fake.BreakAfter(5);
     std::vector<bool> results;
-    for (const auto& command : Registration("/opt/Dadeviz", "T", "Q", false))
+    for (const auto& command : RegistrationCommands("/opt/Dadeviz", "T", "Q", false))
         results.push_back(fake.ExecuteMacro(command, false));
     EXPECT_EQ(results, (std::vector<bool>{true, true, true, true, true, false}));
     EXPECT_FALSE(fake.ExecuteMacro("[Explode(1)]", false));

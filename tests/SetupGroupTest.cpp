@@ -3,6 +3,7 @@
 // and the item titles in the language of the tick.
 #include "LSelCos.h"
 #include "ModalDriver.h"
+#include "RegistrationCommands.h"
 #include "SetupFixture.h"
 
 #include <QCheckBox>
@@ -11,24 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-// The commands the registration sends for a target, in their order.
-std::vector<std::string> Commands(const std::string& target, const std::string& t14,
-                                  const std::string& t15, bool autostart) {
-    const std::string quilm = "[AddItem(" + target + "/dadeviz.exe termine.qlm 10," + t15 + ")]";
-    std::vector<std::string> commands{"[CreateGroup(Dadeviz,0)]",
-                                      "[ShowGroup(Dadeviz,1)]",
-                                      "[AddItem(" + target + "/dadeviz.exe termine.qlm," + t14 +
-                                          ")]",
-                                      quilm,
-                                      "[AddItem(winhelp.exe " + target + "/vornaxel.hlp,Vornaxel)]",
-                                      "[AddItem(" + target + "/vornaxel.exe,Vornaxel)]"};
-    if (autostart)
-        commands.insert(commands.end(),
-                        {"[CreateGroup(Autostart)]", "[ShowGroup(1)]", quilm, "[ShowGroup(2)]",
-                         "[CreateGroup(Dadeviz)]", "[ShowGroup(1)]"});
-    return commands;
-}
 
 // The window with its link open, as a run leaves it after the group question.
 struct Registration {
@@ -75,8 +58,9 @@ private slots:
         r.form->AutoQuilmCeckBox()->setChecked(autostart);
         QCOMPARE(r.Run(), ticks);
         QCOMPARE(StepCounter, autostart ? 14 : 15);
-        QCOMPARE(r.f.Link->Commands(), Commands(target.toStdString(), r.form->Messages[14],
-                                                r.form->Messages[15], autostart));
+        QCOMPARE(r.f.Link->Commands(),
+                 RegistrationCommands(target.toStdString(), r.form->Messages[14],
+                                      r.form->Messages[15], autostart));
         for (const auto& call : r.f.Link->Calls()) {
             QVERIFY(call.Result);
             QVERIFY(!call.Wait);
