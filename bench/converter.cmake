@@ -3,14 +3,7 @@
 if(NOT BUILD_GUI)
     return() # vornaxel-export is built with the converter's windows
 endif()
-if(NOT TARGET tables_fixtures)
-    add_library(tables_fixtures STATIC
-        ${CMAKE_SOURCE_DIR}/tests/support/tables/DbfFixture.cpp
-        ${CMAKE_SOURCE_DIR}/tests/support/tables/ParadoxFixture.cpp
-        ${CMAKE_SOURCE_DIR}/tests/support/tables/TableTestUtil.cpp)
-    target_include_directories(tables_fixtures PUBLIC ${CMAKE_SOURCE_DIR}/tests/support/tables)
-    target_link_libraries(tables_fixtures PUBLIC platform_tables)
-endif()
+include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
 add_executable(bench_converter ${CMAKE_CURRENT_LIST_DIR}/ConverterBench.cpp
                                ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp)
 target_include_directories(bench_converter PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)

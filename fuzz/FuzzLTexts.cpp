@@ -1,6 +1,7 @@
 // Arbitrary documents through TLText: loading with key markers, marker searches, PutString,
 // the variable walk, ReplaceText, InsertText, PutPicture and AddRtf, in either build. The
 // document must stay within its block (ASan sees any byte past it) and every call must end.
+#include "FuzzFiles.h"
 #include "LTexts.h"
 #include "LTrans.h"
 #include "ScriptedDialogs.h"
@@ -17,31 +18,12 @@
 
 namespace {
 
-std::string folder() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/fuzzltexts-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        return std::string(made) + "/";
-    }();
-    return dir;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 // A translator whose values hold markers, their own among them.
 void setUpTranslator() {
-    SetProgramFileName(folder() + "prog");
-    writeFile(folder() + "prog.ini", "[DEFAULT]\r\nKRYPT=3862\r\nLANGUAGE=049\r\n");
-    writeFile(folder() + "prog.049", "~K=value\r\n~SELF=again <~SELF>\r\n~OPEN=<\r\n"
-                                     "~CLOSE=>\r\n~EMPTY=\r\n~VAR=<V>\r\n");
+    SetProgramFileName(FuzzFolder() + "prog");
+    FuzzWriteFile(FuzzFolder() + "prog.ini", "[DEFAULT]\r\nKRYPT=3862\r\nLANGUAGE=049\r\n");
+    FuzzWriteFile(FuzzFolder() + "prog.049", "~K=value\r\n~SELF=again <~SELF>\r\n~OPEN=<\r\n"
+                                             "~CLOSE=>\r\n~EMPTY=\r\n~VAR=<V>\r\n");
     CreateTranslator();
     Translator->LoadLanguage();
 }
@@ -71,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     SetVariant(in.ConsumeBool() ? TVariant::Installer : TVariant::Converter);
     TLText text(nullptr);
     text.SetBufferSize(in.ConsumeIntegralInRange(0, 70000));
-    text.SetDirectory(folder());
-    text.SetPrintFilename(folder() + "print.rtf");
+    text.SetDirectory(FuzzFolder());
+    text.SetPrintFilename(FuzzFolder() + "print.rtf");
     text.EraseTextfile();
     const std::string document = in.ConsumeRandomLengthString(80000);
     if (in.ConsumeBool()) {
         // Through a template file: keys registered, then replaced on the second load.
-        writeFile(folder() + "t.rtf", document);
+        FuzzWriteFile(FuzzFolder() + "t.rtf", document);
         TStringList list;
         list.Add("t.rtf");
         text.SetRtfList(list);

@@ -1,40 +1,23 @@
 // Loads arbitrary bytes as a language file, then translates keys and texts taken from the
 // same bytes, switches language and looks values up.
+#include "FuzzFiles.h"
 #include "LTrans.h"
 #include "ScriptedDialogs.h"
 #include "SysUtils.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
-
-namespace {
-std::string folder() {
-    static std::string dir = [] {
-        char pattern[] = "/tmp/fuzzlang-XXXXXX";
-        return std::string(mkdtemp(pattern));
-    }();
-    return dir;
-}
-void writeFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-} // namespace
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     static ScriptedDialogs boxes;
     boxes.Clear();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::string program = folder() + "/prog";
+    const std::string program = FuzzFolder() + "prog";
     SetProgramFileName(program);
-    writeFile(program + ".049", bytes);
-    writeFile(program + ".044", std::string(bytes.rbegin(), bytes.rend()));
-    writeFile(program + ".ini", size > 0 && data[0] & 1 ? "[DEFAULT]\nKRYPT=3862\n" : "");
+    FuzzWriteFile(program + ".049", bytes);
+    FuzzWriteFile(program + ".044", std::string(bytes.rbegin(), bytes.rend()));
+    FuzzWriteFile(program + ".ini", size > 0 && data[0] & 1 ? "[DEFAULT]\nKRYPT=3862\n" : "");
     ResetBuiltInMessages();
     CreateTranslator();
     TTranslator& t = *Translator;

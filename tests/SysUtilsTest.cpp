@@ -2,6 +2,7 @@
 #include "StringList.h"
 #include "TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 TEST(SysUtils, FileExtensions) {
@@ -57,4 +58,20 @@ TEST(SysUtils, FileNamesAreCp1252AndReachTheFileSystemAsUtf8) {
     TStringList lines;
     lines.LoadFromFile(ansi);
     EXPECT_EQ(lines.Count(), 1);
+}
+
+TEST(SysUtils, FindFileIgnoringCasePrefersTheExactSpellingAndTheFirstName) {
+    TempDir dir;
+    dir.Write("HELP049.HTML", "a");
+    dir.Write("help049.html", "b");
+    dir.Write("Table.DBT", "c");
+    dir.Write("\xC3\x84nderung.FPT", "d"); // "Ä" as the file system writes it
+    std::filesystem::create_directory(dir.File("folder.dbt"));
+    EXPECT_EQ(FindFileIgnoringCase(dir.Path(), {"help049.html"}), dir.File("help049.html"));
+    EXPECT_EQ(FindFileIgnoringCase(dir.Path(), {"Help049.Html"}), dir.File("HELP049.HTML"));
+    EXPECT_EQ(FindFileIgnoringCase(dir.Path() + "/", {"missing", "table.dbt"}),
+              dir.File("Table.DBT"));
+    EXPECT_EQ(FindFileIgnoringCase(dir.Path(), {"\xE4nderung.fpt"}), dir.File("\xC4nderung.FPT"));
+    EXPECT_EQ(FindFileIgnoringCase(dir.Path(), {"FOLDER.DBT"}), "");
+    EXPECT_EQ(FindFileIgnoringCase(dir.File("nowhere"), {"x"}), "");
 }

@@ -21,12 +21,7 @@ if(NOT TABLES_PYTHON3_DBF)
     message(WARNING "python3 with python3-dbf not found: the dBASE memo oracle tests will fail")
 endif()
 
-add_library(tables_fixtures STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/support/tables/DbfFixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/support/tables/ParadoxFixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/support/tables/TableTestUtil.cpp)
-target_include_directories(tables_fixtures PUBLIC ${CMAKE_CURRENT_LIST_DIR}/support/tables)
-target_link_libraries(tables_fixtures PUBLIC platform_tables)
+include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
 
 add_executable(tables_tests
     ${CMAKE_CURRENT_LIST_DIR}/TableCorruptionTest.cpp

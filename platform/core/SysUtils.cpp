@@ -1,6 +1,9 @@
 #include "SysUtils.h"
 
 #include "CodePage.h"
+#include "StringList.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <climits>
@@ -75,6 +78,30 @@ bool FileExists(const std::string& fileName) {
 bool DirectoryExists(const std::string& dirName) {
     struct stat st {};
     return !dirName.empty() && ::stat(NativePath(dirName).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FindFileIgnoringCase(const std::string& folder, const std::vector<std::string>& names) {
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> entries;
+    bool listed = false;
+    for (const auto& name : names) {
+        if (FileExists(prefix + name))
+            return prefix + name;
+        if (!listed) {
+            std::error_code ec;
+            for (std::filesystem::directory_iterator
+                     it(NativePath(folder.empty() ? "." : folder), ec),
+                 end;
+                 !ec && it != end; it.increment(ec))
+                entries.push_back(AnsiPath(it->path().filename().string()));
+            std::sort(entries.begin(), entries.end());
+            listed = true;
+        }
+        for (const auto& entry : entries)
+            if (AnsiCompareText(entry, name) == 0 && FileExists(prefix + entry))
+                return prefix + entry;
+    }
+    return {};
 }
 
 std::string GetCurrentDir() {

@@ -2,6 +2,7 @@
 // File-name helpers, the program's own path and the exception classes of the platform.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class Exception : public std::runtime_error {
 public:
@@ -42,6 +43,10 @@ std::string ExtractFileName(const std::string& fileName);
 // A regular file (or a link to one) exists under that name.
 bool FileExists(const std::string& fileName);
 bool DirectoryExists(const std::string& dirName);
+// The regular file in folder (empty: the current folder) whose name equals one of names
+// without regard to case, as on the systems the programs' files come from: the first name that
+// matches wins, its exact spelling before any other; empty when there is none.
+std::string FindFileIgnoringCase(const std::string& folder, const std::vector<std::string>& names);
 std::string GetCurrentDir();
 bool SetCurrentDir(const std::string& dirName);
 // Decimal integer with optional sign and surrounding blanks; throws EConvertError otherwise.

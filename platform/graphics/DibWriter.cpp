@@ -1,21 +1,13 @@
 #include "DibWriter.h"
 
+#include "LittleEndian.h"
+
 #include <algorithm>
 
 namespace {
 
 // Larger pixel data would not fit the 32-bit fields of the DIB and of the metafile around it.
 constexpr std::int64_t MaxBitsSize = 0x3FFFFFFF;
-
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
-    put16(out, static_cast<std::uint16_t>(v >> 16));
-}
 
 // Highest colour index an indexed image's pixels use, or -1 for an empty image.
 int maxIndex(const QImage& image) {

@@ -1,18 +1,10 @@
 #include "MetafileWriter.h"
 
+#include "LittleEndian.h"
+
 #include <algorithm>
 
 namespace {
-
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
-    put16(out, static_cast<std::uint16_t>(v >> 16));
-}
 
 constexpr std::uint64_t MaxWords = 0xFFFFFFFFu;
 

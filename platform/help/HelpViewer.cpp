@@ -5,7 +5,6 @@
 #include "SysUtils.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
@@ -28,14 +27,7 @@ bool holdsHtml(const std::string& path) {
 
 // A file of that name in its folder, compared without regard to case.
 std::string findIgnoringCase(const std::string& path) {
-    if (FileExists(path))
-        return path;
-    const QFileInfo info(QString::fromStdString(AnsiToUtf8(path)));
-    const QDir dir = info.dir();
-    for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return Utf8ToAnsi(dir.filePath(entry).toStdString());
-    return {};
+    return FindFileIgnoringCase(ExtractFilePath(path), {ExtractFileName(path)});
 }
 
 class HelpWindow final : public QDialog {

@@ -3,11 +3,9 @@
 #include "ByteSource.h"
 #include "DbfReader.h"
 #include "ParadoxReader.h"
-#include "StringList.h"
 #include "SysUtils.h"
 #include "Table.h"
 
-#include <dirent.h>
 
 namespace {
 
@@ -61,26 +59,10 @@ std::string ResolveTablePath(const std::string& databaseName, const std::string&
 
 std::string FindSiblingFile(const std::string& tablePath, const std::string& extension) {
     const std::string base = ChangeFileExt(tablePath, "");
-    for (const std::string& candidate :
-         {base + extension, base + lowerAscii(extension), base + upperAscii(extension)}) {
-        if (FileExists(candidate))
-            return candidate;
-    }
-    std::string dir = ExtractFilePath(base);
-    const std::string wanted = ExtractFileName(base) + extension;
-    DIR* d = ::opendir(dir.empty() ? "." : NativePath(dir).c_str());
-    if (!d)
-        return {};
-    std::string found;
-    while (const dirent* entry = ::readdir(d)) {
-        const std::string name = AnsiPath(entry->d_name);
-        if (AnsiCompareText(name, wanted) == 0 && FileExists(dir + name)) {
-            found = dir + name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
+    const std::string name = ExtractFileName(base);
+    return FindFileIgnoringCase(
+        ExtractFilePath(base),
+        {name + extension, name + lowerAscii(extension), name + upperAscii(extension)});
 }
 
 std::unique_ptr<TTableReader> OpenTableFile(const std::string& path) {
