@@ -1,5 +1,7 @@
 #include "CodePage.h"
 
+#include "Utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -51,19 +53,6 @@ std::string mapHigh(const std::string& text, const std::array<unsigned char, 128
     return out;
 }
 
-void appendUtf8(std::string& out, std::uint32_t u) {
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-}
-
 } // namespace
 
 std::string AnsiToOem(const std::string& text) {
@@ -91,36 +80,16 @@ std::string AnsiToUtf8(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     for (char c : text)
-        appendUtf8(out, AnsiCharToUnicode(static_cast<unsigned char>(c)));
+        AppendUtf8(out, AnsiCharToUnicode(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string Utf8ToAnsi(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::uint32_t u = b;
-        size_t len = 1;
-        if (b >= 0xF0 && i + 3 < text.size()) {
-            u = ((b & 0x07u) << 18) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 12) |
-                ((static_cast<unsigned char>(text[i + 2]) & 0x3Fu) << 6) |
-                (static_cast<unsigned char>(text[i + 3]) & 0x3Fu);
-            len = 4;
-        } else if (b >= 0xE0 && i + 2 < text.size()) {
-            u = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-                (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-            len = 3;
-        } else if (b >= 0xC0 && i + 1 < text.size()) {
-            u = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-            len = 2;
-        } else if (b >= 0x80) {
-            u = 0xFFFD;
-        }
-        const int a = UnicodeToAnsiChar(u);
+    for (const std::uint32_t u : DecodeUtf8(text)) {
+        const int a = u == kReplacementCharacter ? -1 : UnicodeToAnsiChar(u);
         out.push_back(a < 0 ? '?' : static_cast<char>(a));
-        i += len;
     }
     return out;
 }
