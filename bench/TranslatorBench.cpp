@@ -17,7 +17,7 @@ std::string keyOf(int i) { return "~KEY_NUMBER_" + std::to_string(i) + "_OF_THE_
 
 struct Languages {
     TempDir dir;
-    std::string program;
+    FilePath program;
     std::vector<std::string> keys;
 
     explicit Languages(int lines) {
@@ -26,15 +26,15 @@ struct Languages {
             std::string bytes;
             for (int i = 0; i < lines; ++i)
                 bytes += ScrambleLine(keyOf(i) + "=Text " + number + " &" + std::to_string(i)) + "\r\n";
-            WriteFileBytes(ChangeFileExt(program, std::string(".") + number), bytes);
+            WriteFileBytes(ChangeFileExt(program, std::string(".") + number).Bytes(), bytes);
         }
         for (int k = 0; k < kKeys; ++k)
             keys.push_back(keyOf(static_cast<int>(static_cast<long long>(k) * lines / kKeys)));
     }
-    std::string file(const char* number) const { return ChangeFileExt(program, std::string(".") + number); }
+    FilePath file(const char* number) const { return ChangeFileExt(program, std::string(".") + number); }
 };
 
-TStringList readLanguage(const std::string& file) {
+TStringList readLanguage(const FilePath& file) {
     TStringList lines;
     lines.LoadFromFile(file);
     for (int i = 0; i < lines.Count(); ++i)
@@ -65,7 +65,7 @@ void BM_IndexedTranslator(benchmark::State& state) {
         benchmark::DoNotOptimize(shown.back());
         DestroyTranslator();
     }
-    SetProgramFileName("");
+    SetProgramFileName(FilePath());
 }
 
 void BM_LinearScans(benchmark::State& state) {

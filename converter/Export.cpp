@@ -4,12 +4,10 @@
 #include "SysUtils.h"
 #include "Table.h"
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
-constexpr size_t kWriteBuffer = 1 << 16;
+constexpr size_t kWriteBuffer = 1 << 20;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -65,58 +63,72 @@ std::string ExportLine(const std::string& dateText, bool yearly, const std::stri
     return line;
 }
 
-std::string DifFileName(const std::string& path) {
+FilePath DifFileName(const FilePath& chosen) {
+    const std::string& path = chosen.Bytes();
     const size_t slash = path.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = path.find('.', nameStart);
     if (dot == std::string::npos)
-        return path + ".dif";
-    return path.substr(0, dot + 1) + "dif";
+        return chosen + ".dif";
+    return FilePath(path.substr(0, dot + 1) + "dif");
 }
 
-TExportFile::TExportFile(const std::string& fileName) : fileName_(fileName) {
-    file_ = std::fopen(NativePath(fileName).c_str(), "wb");
-    if (!file_)
-        fail("cannot create");
-    buffer_.resize(kWriteBuffer);
-    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+TExportFile::TExportFile(const FilePath& fileName) : fileName_(fileName) {
+    try {
+        file_ = std::make_unique<TReplacement>(fileName);
+    } catch (const EFileError& e) {
+        fail(e);
+    }
+    buffer_.reserve(kWriteBuffer);
 }
 
 TExportFile::~TExportFile() {
     if (file_)
-        std::fclose(file_);
+        file_->KeepIfNew();
 }
 
 void TExportFile::Write(const std::string& bytes) {
     if (!file_)
-        throw EInOutError("The export file " + fileName_ + " is closed.");
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        fail("cannot write");
+        throw EInOutError("The export file " + ShowPath(fileName_) + " is closed.");
+    buffer_ += bytes;
+    if (buffer_.size() >= kWriteBuffer)
+        flush();
+}
+
+void TExportFile::flush() {
+    try {
+        file_->Write(buffer_);
+    } catch (const EFileError& e) {
+        buffer_.clear();
+        fail(e);
+    }
+    buffer_.clear();
 }
 
 void TExportFile::Close() {
     if (!file_)
         return;
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (std::fclose(file) != 0)
-        fail("cannot write");
+    flush();
+    std::unique_ptr<TReplacement> file = std::move(file_);
+    try {
+        file->Commit();
+    } catch (const EFileError& e) {
+        fail(e);
+    }
 }
 
-void TExportFile::fail(const char* what) const {
-    const int error = errno;
-    throw EInOutError(std::string(what) + " the export file " + fileName_ + ": " +
-                      std::strerror(error));
+void TExportFile::fail(const EFileError& error) const {
+    throw EInOutError(ShowPath(fileName_) + "\n" + error.Message());
 }
 
-long long ExportTable(TTable& table, const TExportOptions& options, const std::string& fileName) {
+long long ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName) {
     if (options.Columns.size() < 2 || options.Columns.size() > 3)
         throw Exception("An export needs a date column and one or two text columns.");
-    TExportFile out(fileName);
     table.First();
     TField& date = table.FieldByName(options.Columns[0]);
     TField& text = table.FieldByName(options.Columns[1]);
     TField* second = options.Columns.size() == 3 ? &table.FieldByName(options.Columns[2]) : nullptr;
+    TExportFile out(fileName);
     long long lines = 0;
     while (!table.Eof()) {
         const std::string secondText = second ? second->AsString() : std::string();

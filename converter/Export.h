@@ -3,7 +3,9 @@
 //   "date","flag","text" CR LF
 // with nothing escaped. Shared by the window and the command-line export, so that both write
 // the same bytes.
-#include <cstdio>
+#include "SafeFile.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,13 +29,15 @@ std::string ExportLine(const std::string& dateText, bool yearly, const std::stri
 
 // The export file's name for a chosen path: in the file-name part (after the last "/"),
 // everything after its first "." becomes "dif"; without a "." there, ".dif" is appended.
-std::string DifFileName(const std::string& path);
+FilePath DifFileName(const FilePath& path);
 
-// The export file: created (or truncated) when constructed, closed by Close or, keeping what
-// was written, by the destructor. Throws EInOutError when it cannot be created or written.
+// The export file, written beside its name and put in place by Close: a file that was there
+// keeps its content until the export is complete. Destroyed without Close (a failed export),
+// the lines written so far stay only where no file of that name existed. Throws EInOutError
+// (with the file and the system's reason) when it cannot be created or written.
 class TExportFile {
 public:
-    explicit TExportFile(const std::string& fileName);
+    explicit TExportFile(const FilePath& fileName);
     ~TExportFile();
     TExportFile(const TExportFile&) = delete;
     TExportFile& operator=(const TExportFile&) = delete;
@@ -42,11 +46,12 @@ public:
     void Close();
 
 private:
-    [[noreturn]] void fail(const char* what) const;
+    void flush();
+    [[noreturn]] void fail(const EFileError& error) const;
 
-    std::string fileName_;
-    std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
+    FilePath fileName_;
+    std::unique_ptr<TReplacement> file_;
+    std::string buffer_;
 };
 
 struct TExportOptions {
@@ -58,8 +63,9 @@ struct TExportOptions {
     bool Ansi = false;
 };
 
-// Writes every record of the open table, from its first, into the file fileName (created or
-// truncated first). Returns the number of lines. Throws EInOutError or EDatabaseError (no
-// table open, a column that is not a field of the table, a damaged table); the lines written
-// before the failure stay in the file.
-long long ExportTable(TTable& table, const TExportOptions& options, const std::string& fileName);
+// Writes every record of the open table, from its first, into the file fileName. Returns the
+// number of lines. Throws EInOutError or EDatabaseError (no table open, a column that is not a
+// field of the table, a damaged table). The columns are checked before anything is written; a
+// later failure keeps an earlier file of that name as it was, and keeps the lines written so far
+// where there was none.
+long long ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName);

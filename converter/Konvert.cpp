@@ -72,7 +72,7 @@ TKonvertForm::TKonvertForm(QWidget* owner)
     ui->InputDirListBox->SetFileList(ui->InputFileListBox);
     ui->InputDriveComBox->SetDirList(ui->InputDirListBox);
 
-    Table1.DatabaseName = "dBASE-Dateien";
+    Table1.DatabaseName = FilePath("dBASE-Dateien");
     Table1.ReadOnly = true;
     saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
     saveDialog_->SetFilter("DIF-Format|*.dif");
@@ -133,11 +133,11 @@ void TKonvertForm::FormDestroy() {
 }
 
 void TKonvertForm::InputFileListBoxChange() {
-    ui->InputFileEdit->setText(QStr(ui->InputFileListBox->FileName()));
+    ui->InputFileEdit->setText(QPath(ui->InputFileListBox->FileName()));
 }
 
 void TKonvertForm::InputFileEditChange() {
-    const std::string fileName = ui->InputFileListBox->FileName();
+    const FilePath fileName = ui->InputFileListBox->FileName();
     if (fileName.empty()) {
         ui->SourceColListBox->clear();
         ui->TargetColListBox->clear();
@@ -149,8 +149,8 @@ void TKonvertForm::InputFileEditChange() {
         Table1.TableName = fileName;
         Table1.ReadOnly = true;
         Table1.Open();
-    } catch (const EDatabaseError&) {
-        MessageDlg(TableErrorText, mtError, mbOK, 0);
+    } catch (const EDatabaseError& e) {
+        MessageDlg(std::string(TableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
     } catch (const std::exception& e) {
         // Not a table error: the general error report, and the handler ends here.
         MessageDlg(e.what(), mtError, mbOK, 0);
@@ -195,13 +195,14 @@ void TKonvertForm::OKBitBtnClick() {
     try {
         if (!saveDialog_->Execute())
             return;
-        const std::string fileName = DifFileName(saveDialog_->FileName());
+        const FilePath fileName = DifFileName(saveDialog_->FileName());
         Screen().SetCursor(crHourGlass);
         ExportTable(Table1, options, fileName);
-    } catch (const std::exception&) {
-        // The lines written so far stay in the file; the user may try again.
+    } catch (const std::exception& e) {
+        // An earlier file of that name is left as it was; the user may try again. The second
+        // line says which file and why.
         Screen().SetCursor(crDefault);
-        MessageDlg(TableErrorText, mtError, mbOK, 0);
+        MessageDlg(std::string(TableErrorText) + "\n" + e.what(), mtError, mbOK, 0);
         return;
     }
     Screen().SetCursor(crDefault);
@@ -214,7 +215,7 @@ void TKonvertForm::HelpItemClick() {
         Application().SetHelpFile(CurrentHelpFile());
     } catch (const std::exception&) {
         MessageDlg(Messages[0], mtError, mbOK, 0);
-        Application().SetHelpFile("");
+        Application().SetHelpFile(FilePath());
         return;
     }
     // A missing help file is reported by the help viewer itself.

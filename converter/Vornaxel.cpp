@@ -10,7 +10,7 @@
 void StartVornaxel() {
     Application().SetTitle("Vornaxel");
     // In force until the help item builds the name of the current language.
-    Application().SetHelpFile("VORNAXEL.HLP");
+    Application().SetHelpFile(FilePath("VORNAXEL.HLP"));
     QApplication::setWindowIcon(QIcon(ProgramIcon()));
     KonvertForm = Application().CreateForm<TKonvertForm>();
     AboutBox = Application().CreateForm<TAboutBox>();

@@ -30,14 +30,18 @@ const char kUsageText[] =
     "  -o FILE        the export file\n";
 
 struct Arguments {
-    std::string Table;
-    std::string Output;
+    FilePath Table;
+    FilePath Output;
     TExportOptions Options;
 };
 
-// Names reach the library as CP1252 and the terminal as UTF-8.
+// Texts reach the terminal as UTF-8; file names as they are, invalid bytes shown as U+FFFD.
 std::string shown(const std::string& ansi) {
     return AnsiToUtf8(ansi);
+}
+
+std::string shown(const FilePath& path) {
+    return ShowPathUtf8(path);
 }
 
 int usageError(const std::string& message) {
@@ -85,8 +89,12 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             texts.push_back(field);
         } else if (arg == "-o" || arg == "--output") {
-            if (!value(args.Output))
+            if (i + 1 >= argc) {
+                exitCode = usageError(arg + " needs a value.");
                 return std::nullopt;
+            }
+            // File names stay the bytes the system gave.
+            args.Output = FilePath(argv[++i]);
             haveOutput = true;
         } else if (arg == "--yearly") {
             args.Options.Yearly = true;
@@ -96,7 +104,7 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
             exitCode = usageError("unknown option " + arg + ".");
             return std::nullopt;
         } else if (args.Table.empty()) {
-            args.Table = Utf8ToAnsi(arg);
+            args.Table = FilePath(arg);
         } else {
             exitCode = usageError("more than one table given (" + arg + ").");
             return std::nullopt;
@@ -139,12 +147,14 @@ int main(int argc, char** argv) {
     if (!args)
         return exitCode;
 
+    // A relative name is taken from the current folder, once.
+    const FilePath tablePath = AbsolutePath(args->Table);
     TTable table;
-    table.DatabaseName = ExtractFilePath(args->Table);
-    table.TableName = args->Table;
+    table.DatabaseName = ExtractFilePath(tablePath);
+    table.TableName = tablePath;
     table.ReadOnly = true;
     try {
-        if (!FileExists(args->Table))
+        if (!FileExists(tablePath))
             return failure("the table " + shown(args->Table) + " does not exist.");
         table.Open();
     } catch (const std::exception& e) {
@@ -156,12 +166,12 @@ int main(int argc, char** argv) {
             return failure("the table " + shown(args->Table) + " has no field \"" + shown(column) +
                            "\" (its fields: " + shown(fieldList(table)) + ").");
 
-    const std::string output = DifFileName(args->Output);
+    const FilePath output = DifFileName(args->Output);
     try {
         const long long lines = ExportTable(table, args->Options, output);
         std::printf("%lld records exported to %s\n", lines, shown(output).c_str());
     } catch (const EInOutError& e) {
-        return failure(shown(e.what()));
+        return failure("export to " + shown(output) + " failed: " + shown(e.what()));
     } catch (const std::exception& e) {
         return failure("export to " + shown(output) + " failed: " + shown(e.what()));
     }

@@ -2,15 +2,17 @@
 
 #include "FileHandle.h"
 
-#include "CodePage.h"
 #include "Dialogs.h"
 #include "Halt.h"
+#include "SafeFile.h"
+#include "Utf8.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
-#include <array>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -34,8 +36,11 @@ public:
 SystemIo systemIo;
 IFileLowIo* currentIo = &systemIo;
 
-[[noreturn]] void copyFailed(const std::string& sourceName, const std::string& detail = {}) {
-    MessageDlg("Kopierfehler bei Datei " + sourceName + detail, mtError, mbOK);
+// The box names the file, then the system's reason on a line of its own.
+[[noreturn]] void copyFailed(const FilePath& sourceName, int error) {
+    MessageDlg("Kopierfehler bei Datei " + ShowPath(sourceName) + "\n" +
+                   (error == ENODEV ? std::string("Not a regular file") : SysErrorMessage(error)),
+               mtError, mbOK);
     HaltProgram(0);
 }
 
@@ -100,60 +105,61 @@ void SetFileLowIo(IFileLowIo* io) {
     currentIo = io ? io : &systemIo;
 }
 
-void FileCopy(const std::string& SourceName, const std::string& TargetName) {
-    const std::string sourcePath = AnsiToUtf8(SourceName);
-    const std::string targetPath = AnsiToUtf8(TargetName);
-
+void FileCopy(const FilePath& SourceName, const FilePath& TargetName) {
     // O_NONBLOCK only keeps the open of a FIFO from hanging; it is cleared right after.
-    TFileHandle source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    TFileHandle source(::open(SourceName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!source.IsOpen())
+        copyFailed(SourceName, errno);
     struct stat sourceStat {};
-    const bool sourceStated = source.IsOpen() && ::fstat(source.Get(), &sourceStat) == 0;
-    const bool sourceOk = sourceStated && ::fcntl(source.Get(), F_SETFL, 0) == 0 &&
-                          lockUnlessHeld(source.Get(), LOCK_SH);
-
-    // Opened without O_TRUNC: the target is emptied only once it is known not to be the source.
-    // A new target keeps the source's permission bits (programs stay runnable) and is writable
-    // for its owner, so that files from read-only media can be replaced by the next run.
-    const mode_t mode = sourceStated ? ((sourceStat.st_mode & 0777) | S_IWUSR) : 0666;
-    TFileHandle target(::open(targetPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
+    if (::fstat(source.Get(), &sourceStat) != 0)
+        copyFailed(SourceName, errno);
+    if (!S_ISREG(sourceStat.st_mode))
+        copyFailed(SourceName, S_ISDIR(sourceStat.st_mode) ? EISDIR : ENODEV);
+    if (::fcntl(source.Get(), F_SETFL, 0) != 0)
+        copyFailed(SourceName, errno);
+    if (!lockUnlessHeld(source.Get(), LOCK_SH))
+        copyFailed(SourceName, EWOULDBLOCK);
     struct stat targetStat {};
-    bool targetOk = target.IsOpen() && ::fstat(target.Get(), &targetStat) == 0 &&
-                    lockUnlessHeld(target.Get(), LOCK_EX);
-    if (targetOk && sourceStated && sameFile(sourceStat, targetStat))
-        targetOk = false;
-    if (targetOk && S_ISREG(targetStat.st_mode) && ::ftruncate(target.Get(), 0) != 0)
-        targetOk = false;
-    if (!sourceOk || !targetOk)
-        copyFailed(SourceName);
+    if (::stat(TargetName.c_str(), &targetStat) == 0 && sameFile(sourceStat, targetStat))
+        copyFailed(SourceName, EEXIST);
 
-    std::array<char, CopyBlockSize> buffer{};
-    for (;;) {
-        const ssize_t got = readBlock(source.Get(), buffer.data());
-        if (got < 0)
-            copyFailed(SourceName);
-        if (got == 0)
-            break;
-        if (!writeAll(target.Get(), buffer.data(), static_cast<std::size_t>(got)))
-            copyFailed(SourceName);
+    // The copy goes to a new file beside the target and replaces it only when complete: a
+    // failed copy leaves the old target as it was, a running program is replaced (not written
+    // into), and a link at the target is replaced, never written through.
+    try {
+        TReplacement target(TargetName, TLinkRule::Replace);
+        // A new target keeps the source's permission bits (programs stay runnable) and is
+        // writable for its owner, so that files from read-only media can be replaced later.
+        target.SetNewFileMode((sourceStat.st_mode & 0777) | S_IWUSR);
+        std::vector<char> buffer(CopyBlockSize);
+        for (;;) {
+            const ssize_t got = readBlock(source.Get(), buffer.data());
+            if (got < 0)
+                copyFailed(SourceName, errno);
+            if (got == 0)
+                break;
+            if (!writeAll(target.Descriptor(), buffer.data(), static_cast<std::size_t>(got)))
+                copyFailed(SourceName, errno ? errno : EIO);
+        }
+        // The last-write time only, to the nanosecond. A file system that cannot keep it (some
+        // removable media) does not make an otherwise good copy fail.
+        const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStat.st_mtim};
+        (void)::futimens(target.Descriptor(), times);
+        target.Commit();
+    } catch (const EFileError& e) {
+        copyFailed(SourceName, e.Error);
     }
-
-    // The last-write time only, to the nanosecond. A file system that cannot keep it (some
-    // removable media) does not make an otherwise good copy fail.
-    const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStat.st_mtim};
-    (void)::futimens(target.Get(), times);
-
-    source.Close();
-    if (!target.Close())
-        copyFailed(SourceName, Utf8ToAnsi(std::strerror(errno)));
 }
 
-std::uint16_t ExecProgram(const std::string& ProgramPath, const std::string& Argument) {
-    const std::string program = programFile(AnsiToUtf8(ProgramPath));
+std::uint16_t ExecProgram(const FilePath& ProgramPath, const FilePath& Argument) {
+    const std::string program = programFile(ProgramPath.Bytes());
     QStringList arguments;
     if (!Argument.empty())
-        arguments << QString::fromStdString(AnsiToUtf8(Argument));
+        arguments << QFile::decodeName(QByteArray::fromStdString(Argument.Bytes()));
     // startDetached forks twice (no zombie is left behind) and reports a failed exec.
-    if (program.empty() || !QProcess::startDetached(QString::fromStdString(program), arguments))
+    // Qt hands names to the system as UTF-8; a name that is not UTF-8 cannot be started by it.
+    if (program.empty() || !IsValidUtf8(program) ||
+        !QProcess::startDetached(QString::fromStdString(program), arguments))
         throw EWinExecError("Fehler beim Programmstart");
     return ExecStarted;
 }

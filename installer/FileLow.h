@@ -1,6 +1,5 @@
 #pragma once
 // The installation run's two low-level operations: copying one file and starting a program.
-// File names are CP1252 texts, like every text of the library.
 #include "SysUtils.h"
 
 #include <cstddef>
@@ -14,23 +13,25 @@ public:
     using Exception::Exception;
 };
 
-// Blocks of this size go through the copy loop.
-inline constexpr std::size_t CopyBlockSize = 2048;
+// Blocks of this size go through the copy loop: large, so a copy runs at the disk's speed.
+inline constexpr std::size_t CopyBlockSize = 1 << 20;
 // What ExecProgram returns when the program has started (any value of 32 or more means success).
 inline constexpr std::uint16_t ExecStarted = 33;
 
-// Copies SourceName to TargetName (full paths), replacing the target. The copy gets the source's
+// Copies SourceName to TargetName (full paths), replacing the target as a whole once the copy is
+// complete (a link at the target is replaced, not followed). The copy gets the source's
 // modification time (full resolution); a new target gets the source's permission bits (so that
 // copied programs stay runnable) plus write permission for its owner; an existing target keeps
-// its own. Either the copy succeeds, or an error box
-// "Kopierfehler bei Datei " + SourceName has been shown and the program has ended (HaltProgram).
-void FileCopy(const std::string& SourceName, const std::string& TargetName);
+// its own. Either the copy succeeds, or an error box "Kopierfehler bei Datei " + SourceName with
+// the system's reason on a second line has been shown and the program has ended (HaltProgram);
+// a failed copy leaves no new file and an existing target unchanged.
+void FileCopy(const FilePath& SourceName, const FilePath& TargetName);
 
 // Starts the program ProgramPath with Argument as its one argument (none when Argument is
 // empty), without a shell and without waiting; the program inherits the current folder.
 // A ProgramPath "X.exe" that exists only as "X" starts "X". Returns ExecStarted, or raises
 // EWinExecError ("Fehler beim Programmstart") when the program does not exist or cannot run.
-std::uint16_t ExecProgram(const std::string& ProgramPath, const std::string& Argument);
+std::uint16_t ExecProgram(const FilePath& ProgramPath, const FilePath& Argument);
 
 // The reads and writes of FileCopy's loop go through this interface; tests replace it to
 // inject faults or to watch the blocks.

@@ -17,8 +17,8 @@
 QPointer<TSetupForm> SetupForm;
 TStandardProgramDirs StandardProgramDirs;
 
-std::string TargetPath;
-std::string SourcePath;
+FilePath TargetPath;
+FilePath SourcePath;
 std::string UnzipProgName;
 std::string ZipFileName;
 int NumberOfDisks = 0;
@@ -42,8 +42,8 @@ void setFieldColour(QWidget* control, const QColor& colour) {
 
 } // namespace
 
-std::string StandardProgramDir(const std::string& languageFileName) {
-    if (!languageFileName.empty() && languageFileName.back() == '1')
+FilePath StandardProgramDir(const FilePath& languageFileName) {
+    if (!languageFileName.empty() && languageFileName.Bytes().back() == '1')
         return StandardProgramDirs.EndingIn1;
     return StandardProgramDirs.Others;
 }
@@ -139,7 +139,7 @@ void TSetupForm::readSettings() {
 }
 
 void TSetupForm::setDefaultDirectories() {
-    const std::string programDir = ExtractFilePath(ProgramFileName());
+    const FilePath programDir = ExtractFilePath(ProgramFileName());
     try {
         ui->SourceDirectory->SetDirectory(programDir);
     } catch (const Exception& e) {

@@ -30,16 +30,16 @@ inline const std::string VersionText = "3.60 (32 Bit)";
 // for language files whose country number ends in "1", one for all others. On this platform
 // both are /opt; tests point them elsewhere.
 struct TStandardProgramDirs {
-    std::string EndingIn1 = "/opt";
-    std::string Others = "/opt";
+    FilePath EndingIn1 = FilePath("/opt");
+    FilePath Others = FilePath("/opt");
 };
 extern TStandardProgramDirs StandardProgramDirs;
 // The default target for that language file.
-std::string StandardProgramDir(const std::string& languageFileName);
+FilePath StandardProgramDir(const FilePath& languageFileName);
 
 // Values of the installation, program-wide as the run and the registration share them.
-extern std::string TargetPath; // target folder without a trailing "/", set by each run
-extern std::string SourcePath; // source folder without a trailing "/", set by each run
+extern FilePath TargetPath; // target folder without a trailing "/", set by each run
+extern FilePath SourcePath; // source folder without a trailing "/", set by each run
 extern std::string UnzipProgName;
 extern std::string ZipFileName;
 extern int NumberOfDisks;
@@ -122,13 +122,13 @@ extern QPointer<TSetupForm> SetupForm;
 // Copies the plain files of SourceDir into the existing folder TargetDir (both without a
 // trailing "/"), never replacing an appointment data file the target has, and shows the
 // progress on SetupForm. A failure ends the program after its error box.
-void CopyDirectory(const std::string& SourceDir, const std::string& TargetDir);
+void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir);
 
 // The plain files of a folder in the order the file system gives them: regular files (also
 // through a link) whose names do not begin with ".". Throws EInOutError when the folder
 // cannot be read; the message begins with a blank, as it follows a message text.
-std::vector<std::string> PlainFiles(const std::string& folder);
+std::vector<FilePath> PlainFiles(const FilePath& folder);
 
 // A file of the product exists: the name matched without regard to case, and "X.exe" also
 // matched by a program file "X".
-bool ProductFileExists(const std::string& path);
+bool ProductFileExists(const FilePath& path);

@@ -2,10 +2,19 @@
 #include "Setupmai.h"
 
 #include "Application.h"
+#include "CodePage.h"
 #include "Setupgl.h"
 
 #include <QCheckBox>
 #include <QTimer>
+
+namespace {
+// The group service takes UTF-8 commands, so that paths of any script reach the menu entries;
+// the program's CP1252 texts are converted on the way.
+std::string groupText(const std::string& ansi) {
+    return AnsiToUtf8(ansi);
+}
+} // namespace
 
 void TSetupForm::sendOrEnd(const std::string& command, const std::string& suffix) {
     if (DdeProgman->ExecuteMacro(command, false))
@@ -26,30 +35,32 @@ void TSetupForm::endRegistration() {
 void TSetupForm::TimerTimer() {
     ++StepCounter;
     Application().ProcessMessages();
+    // Commands carry the target's bytes as they are (UTF-8 on this system); see groupText.
+    const std::string target = TargetPath.Bytes();
     // The appointment program's item; its titles are read now, in the language of this tick.
-    const std::string dates = TargetPath + "/dadeviz.exe termine.qlm";
-    const std::string quilmItem = "[AddItem(" + dates + " 10," + Messages[15] + ")]";
+    const std::string dates = target + "/dadeviz.exe termine.qlm";
+    const std::string quilmItem = "[AddItem(" + dates + " 10," + groupText(Messages[15]) + ")]";
     switch (StepCounter) {
     case 1:
-        sendOrEnd("[CreateGroup(" + ProgName + ",0)]", " (1)");
+        sendOrEnd("[CreateGroup(" + groupText(ProgName) + ",0)]", " (1)");
         break;
     case 2:
         // Counted on before the box, so that ticks behind the box go on with state 4.
         ++StepCounter;
-        if (!DdeProgman->ExecuteMacro("[ShowGroup(" + ProgName + ",1)]", false))
+        if (!DdeProgman->ExecuteMacro("[ShowGroup(" + groupText(ProgName) + ",1)]", false))
             MessageDlg(Messages[9] + " (2)", mtError, mbOK);
         break;
     case 4:
-        sendOrEnd("[AddItem(" + dates + "," + Messages[14] + ")]", "(4)");
+        sendOrEnd("[AddItem(" + dates + "," + groupText(Messages[14]) + ")]", "(4)");
         break;
     case 5:
         sendOrEnd(quilmItem, "(5)");
         break;
     case 6:
-        sendOrEnd("[AddItem(winhelp.exe " + TargetPath + "/vornaxel.hlp,Vornaxel)]", "(6)");
+        sendOrEnd("[AddItem(winhelp.exe " + target + "/vornaxel.hlp,Vornaxel)]", "(6)");
         break;
     case 7:
-        sendOrEnd("[AddItem(" + TargetPath + "/vornaxel.exe,Vornaxel)]", "(7)");
+        sendOrEnd("[AddItem(" + target + "/vornaxel.exe,Vornaxel)]", "(7)");
         break;
     case 8:
         if (AutoQuilmCeckBox()->isChecked())
@@ -67,7 +78,7 @@ void TSetupForm::TimerTimer() {
         sendOrEnd("[ShowGroup(2)]", "(11)");
         break;
     case 12:
-        sendOrEnd("[CreateGroup(" + ProgName + ")]", "(12)");
+        sendOrEnd("[CreateGroup(" + groupText(ProgName) + ")]", "(12)");
         break;
     case 13:
         sendOrEnd("[ShowGroup(1)]", "(13)");

@@ -2,7 +2,6 @@
 #include "Setupmai.h"
 
 #include "AAUT1.h"
-#include "CodePage.h"
 #include "DirectoryListBox.h"
 #include "FileLow.h"
 #include "Gauge.h"
@@ -37,15 +36,16 @@ public:
     HourGlass& operator=(const HourGlass&) = delete;
 };
 
-std::string withoutTrailingSlash(std::string path) {
-    if (!path.empty() && path.back() == '/')
-        path.pop_back();
-    return path;
+FilePath withoutTrailingSlash(const FilePath& path) {
+    std::string bytes = path.Bytes();
+    if (!bytes.empty() && bytes.back() == '/')
+        bytes.pop_back();
+    return FilePath(bytes);
 }
 
 // A folder path for the file system: the root is "" once its "/" has been removed.
-std::string folder(const std::string& path) {
-    return path.empty() ? std::string("/") : path;
+FilePath folder(const FilePath& path) {
+    return path.empty() ? FilePath("/") : path;
 }
 
 // Upper case of the letters a to z only.
@@ -56,22 +56,22 @@ std::string upperAtoZ(std::string text) {
     return text;
 }
 
-bool makeDirectory(const std::string& path) {
-    return ::mkdir(NativePath(path).c_str(), 0777) == 0;
+bool makeDirectory(const FilePath& path) {
+    return ::mkdir(path.c_str(), 0777) == 0;
 }
 
 } // namespace
 
-bool ProductFileExists(const std::string& path) {
-    return !FindProgramFile(NativePath(path)).empty();
+bool ProductFileExists(const FilePath& path) {
+    return !FindProgramFile(path.Bytes()).empty();
 }
 
-std::vector<std::string> PlainFiles(const std::string& folderPath) {
-    const std::string native = NativePath(folder(folderPath));
+std::vector<FilePath> PlainFiles(const FilePath& folderPath) {
+    const std::string native = folder(folderPath).Bytes();
     DIR* dir = ::opendir(native.c_str());
     if (!dir)
-        throw EInOutError(" " + folderPath + ": " + Utf8ToAnsi(std::strerror(errno)));
-    std::vector<std::string> names;
+        throw EInOutError(" " + ShowPath(folderPath) + ": " + SysErrorMessage(errno));
+    std::vector<FilePath> names;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -82,31 +82,32 @@ std::vector<std::string> PlainFiles(const std::string& folderPath) {
         if (name.empty() || name[0] == '.' || ::stat((native + "/" + name).c_str(), &st) != 0 ||
             !S_ISREG(st.st_mode))
             continue;
-        names.push_back(AnsiPath(name));
+        names.push_back(FilePath(name));
     }
     const int error = errno;
     ::closedir(dir);
     if (error != 0)
-        throw EInOutError(" " + folderPath + ": " + Utf8ToAnsi(std::strerror(error)));
+        throw EInOutError(" " + ShowPath(folderPath) + ": " + SysErrorMessage(error));
     return names;
 }
 
-void CopyDirectory(const std::string& SourceDir, const std::string& TargetDir) {
+void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
     TSetupForm* form = SetupForm;
     if (!form)
         return; // the progress has nowhere to go; no run without the window
     try {
         // One reading of the folder serves as count and copy pass, so the count always fits.
-        const std::vector<std::string> names = PlainFiles(SourceDir);
+        const std::vector<FilePath> names = PlainFiles(SourceDir);
         const int count = static_cast<int>(names.size());
         int n = 0;
-        for (const std::string& name : names) {
+        for (const FilePath& name : names) {
             ++n;
-            form->FileNameEd()->setText(QStr(TargetDir + "/" + name));
+            form->FileNameEd()->setText(QPath(TargetDir + "/" + name));
             form->FileNameEd()->repaint();
             form->Gauge()->SetProgress(n * 100 / count);
             form->Gauge()->repaint();
-            if (upperAtoZ(name) == DataFileName && ProductFileExists(TargetDir + "/termine.qlm")) {
+            if (upperAtoZ(name.Bytes()) == DataFileName &&
+                ProductFileExists(TargetDir + "/termine.qlm")) {
                 Screen().SetCursor(crDefault);
                 MessageDlg(form->Messages[13], mtInformation, mbOK);
                 Screen().SetCursor(crHourGlass);
@@ -123,19 +124,21 @@ void CopyDirectory(const std::string& SourceDir, const std::string& TargetDir) {
 void TSetupForm::StartBtnClick() {
     TargetPath = withoutTrailingSlash(TargetDirectory()->Directory());
     if (NewDirCheckBox()->isChecked())
-        TargetPath += "/" + TrimmedCopy(AnsiStr(NewDirEd()->text()));
+        TargetPath += "/" + PathOfQt(NewDirEd()->text().trimmed()).Bytes();
     SourcePath = withoutTrailingSlash(SourceDirectory()->Directory());
 
     if (!ProductFileExists(SourcePath + "/" + SourceMarker)) {
-        MessageDlg(Messages[11] + " (" + SourcePath + "/" + ProgName + ".exe)", mtInformation,
-                   mbOK);
+        MessageDlg(Messages[11] + " (" + ShowPath(SourcePath + "/" + PathFromAnsi(ProgName)) +
+                       ".exe)",
+                   mtInformation, mbOK);
         return;
     }
     if (!CopyCheckBox()->isChecked()) {
         // Only the group: the product must be in the target already.
-        if (!ProductFileExists(TargetPath + "/" + ProgName + ".exe")) {
-            MessageDlg(Messages[1] + " (" + TargetPath + "/" + ProgName + ".exe)", mtInformation,
-                       mbOK);
+        if (!ProductFileExists(TargetPath + "/" + PathFromAnsi(ProgName) + ".exe")) {
+            MessageDlg(Messages[1] + " (" + ShowPath(TargetPath + "/" + PathFromAnsi(ProgName)) +
+                           ".exe)",
+                       mtInformation, mbOK);
             return;
         }
     } else if (!copyProduct()) {
@@ -150,7 +153,8 @@ bool TSetupForm::copyProduct() {
         NewDirEd()->setFocus();
         return false;
     }
-    if (MessageDlg(Messages[3] + " " + TargetPath, mtConfirmation, mbOK | mbCancel) != mrOk)
+    if (MessageDlg(Messages[3] + " " + ShowPath(TargetPath), mtConfirmation, mbOK | mbCancel) !=
+        mrOk)
         return false;
     {
         HourGlass hourGlass;
@@ -172,11 +176,11 @@ bool TSetupForm::copyProduct() {
 
 bool TSetupForm::makeTargetDirectory() {
     if (SetCurrentDir(folder(TargetPath))) {
-        FileNameEd()->setText(QStr(TargetPath + " " + Messages[6]));
+        FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[6]));
     } else {
-        FileNameEd()->setText(QStr(TargetPath + " " + Messages[4]));
+        FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[4]));
         if (!makeDirectory(folder(TargetPath))) {
-            FileNameEd()->setText(QStr(TargetPath + " " + Messages[5]));
+            FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[5]));
             return false;
         }
     }
@@ -192,7 +196,7 @@ void TSetupForm::unpack() {
         return;
     (void)SetCurrentDir(folder(TargetPath));
     // Program and argument go apart, so blanks and shell characters stay what they are.
-    ExecProgram(TargetPath + "/" + UnzipProgName, ZipFileName);
+    ExecProgram(TargetPath + "/" + PathFromAnsi(UnzipProgName), PathFromAnsi(ZipFileName));
 }
 
 void TSetupForm::askForGroup() {

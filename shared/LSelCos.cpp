@@ -82,9 +82,9 @@ TBitBtn* TSelCountryDlg::CancelBtn() const {
     return ui->CancelBtn;
 }
 
-std::string TSelCountryDlg::CountryNrOfFile(const std::string& fileName) {
+std::string TSelCountryDlg::CountryNrOfFile(const FilePath& fileName) {
     const std::string ext = ExtractFileExt(fileName);
-    return ext.size() > 2 ? ext.substr(2, 2) : std::string();
+    return ext.size() > 2 ? PathToAnsi(FilePath(ext.substr(2, 2))) : std::string();
 }
 
 void TSelCountryDlg::showEvent(QShowEvent* event) {
@@ -101,7 +101,7 @@ void TSelCountryDlg::FormCreate() {
     else
         ui->CountryNr->clear();
     ui->CountryFileListBox->SetMask("*.0*");
-    const std::string dir = ExtractFilePath(ProgramFileName());
+    const FilePath dir = ExtractFilePath(ProgramFileName());
     ui->CountryFileListBox->SetDirectory(dir.empty() ? GetCurrentDir() : dir);
 }
 

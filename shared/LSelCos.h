@@ -37,7 +37,7 @@ public:
 
     // The country number of a file: the characters at positions 3 and 4 of its extension
     // (the dot counting as 1); fewer when the extension is shorter.
-    static std::string CountryNrOfFile(const std::string& fileName);
+    static std::string CountryNrOfFile(const FilePath& fileName);
 
 protected:
     void showEvent(QShowEvent* event) override;

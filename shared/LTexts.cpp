@@ -92,10 +92,10 @@ void TLText::SetBufferSize(int value) {
         LoadTextfile(currentTextfile_);
 }
 
-void TLText::SetDirectory(const std::string& value) {
-    directory_ = TrimmedCopy(value);
-    if (!directory_.empty() && directory_.back() != '/')
-        directory_ += '/';
+void TLText::SetDirectory(const FilePath& value) {
+    directory_ = FilePath(TrimmedCopy(value.Bytes()));
+    if (!directory_.empty() && directory_.Bytes().back() != '/')
+        directory_ += "/";
 }
 
 void TLText::showError(int entry, const char* separator, const std::string& detail) const {
@@ -109,7 +109,7 @@ void TLText::showError(int entry, const char* separator, const std::string& deta
 bool TLText::fits(std::int64_t length) {
     if (length <= capacity())
         return true;
-    showError(5, ":", TextfilePath(currentTextfile_));
+    showError(5, ":", ShowPath(TextfilePath(currentTextfile_)));
     return false;
 }
 

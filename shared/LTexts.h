@@ -31,11 +31,11 @@ public:
     void SetBufferSize(int value);
     const TStringList& RtfList() const { return rtfList_; }
     void SetRtfList(const TStringList& list) { rtfList_.Assign(list); }
-    const std::string& Directory() const { return directory_; }
+    const FilePath& Directory() const { return directory_; }
     // Trimmed; a "/" is added to a non-empty directory that lacks it.
-    void SetDirectory(const std::string& value);
-    const std::string& PrintFilename() const { return printFilename_; }
-    void SetPrintFilename(const std::string& value) { printFilename_ = value; }
+    void SetDirectory(const FilePath& value);
+    const FilePath& PrintFilename() const { return printFilename_; }
+    void SetPrintFilename(const FilePath& value) { printFilename_ = value; }
 
     // Translates the messages and records the key markers of every RtfList file as used keys.
     // The form translation finds the component by class name and calls this through Qt's
@@ -67,7 +67,7 @@ public:
     // Loads a template from Directory; true when its bytes (all, or as many as fit) are now the
     // document. A file that cannot be opened leaves the previous document.
     bool LoadTextfile(const std::string& name);
-    std::string TextfilePath(const std::string& name) const { return directory_ + name; }
+    FilePath TextfilePath(const std::string& name) const { return directory_ + PathFromAnsi(name); }
     // First position >= from holding the character, or -1.
     int FindChar(char character, int from) const;
     // On success position is one past the marker's "<" (on the "~") and key its name;
@@ -132,8 +132,8 @@ private:
     bool collectingKeys_ = true;
     TStringList rtfList_;
     std::string currentTextfile_;
-    std::string directory_;
-    std::string printFilename_;
+    FilePath directory_;
+    FilePath printFilename_;
     int textLength_ = 0;
     std::unique_ptr<char, FreeBlock> block_;
     int variablePos_ = -1;

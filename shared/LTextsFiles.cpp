@@ -5,6 +5,7 @@
 
 #include "AAUT1.h"
 #include "LTrans.h"
+#include "SafeFile.h"
 #include "SysUtils.h"
 #include "Variant.h"
 
@@ -69,18 +70,18 @@ off_t lastClosingBrace(int fd, off_t size) {
 } // namespace
 
 bool TLText::LoadTextfile(const std::string& name) {
-    const std::string file = TrimmedCopy(ExtractFileName(name));
+    const std::string file = TrimmedCopy(PathToAnsi(ExtractFileName(PathFromAnsi(name))));
     currentTextfile_ = file;
     if (file.empty())
         return false;
-    const std::string path = TextfilePath(file);
+    const FilePath path = TextfilePath(file);
     if (!RelockBuffer())
         return false;
     // The converter's component opens its templates for writing too, as it always did.
     TFileHandle in(
-        ::open(NativePath(path).c_str(), (IsInstaller() ? O_RDONLY : O_RDWR) | O_CLOEXEC));
-    if (in.Get() < 0) {
-        showError(0, " ", path);
+        ::open(path.c_str(), (IsInstaller() ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK));
+    if (in.Get() < 0 || FileStateOf(path) != TFileState::Regular) {
+        showError(0, " ", ShowPath(path));
         return false;
     }
     textLength_ = 0;
@@ -103,9 +104,9 @@ bool TLText::LoadTextfile(const std::string& name) {
     in.Close();
     // The document keeps the bytes read; the rest of the block is not part of it.
     if (textLength_ >= stop)
-        showError(5, ":", path);
+        showError(5, ":", ShowPath(path));
     if (readFailed)
-        showError(0, " ", path);
+        showError(0, " ", ShowPath(path));
     if (!collectingKeys_)
         replaceKeyMarkers();
     return true;
@@ -147,8 +148,8 @@ void TLText::ChangeLanguage() {
             errorMessages_.Put(i, Translator->Translate(errorMessages_[i], false));
     collectingKeys_ = true;
     // The installer's component waits for a directory when the first file is not at hand.
-    if (IsInstaller() && TrimmedCopy(directory_).empty() && rtfList_.Count() > 0 &&
-        !FileExists(rtfList_[0]))
+    if (IsInstaller() && TrimmedCopy(directory_.Bytes()).empty() && rtfList_.Count() > 0 &&
+        !FileExists(PathFromAnsi(rtfList_[0])))
         return;
     // A copy: window messages processed while loading may change the list.
     const std::vector<std::string> files = rtfList_.Lines();
@@ -163,7 +164,7 @@ bool TLText::AddRtf() {
     // The converter's component reports every failure with entry 1 alone.
     const auto openFailed = [&] {
         if (installer)
-            showError(6, ":", printFilename_);
+            showError(6, ":", ShowPath(printFilename_));
         else
             showError(1);
         return false;
@@ -176,12 +177,14 @@ bool TLText::AddRtf() {
     bool append = false;
     off_t writeAt = 0;
     int fd = -1;
+    if (FileStateOf(printFilename_) == TFileState::NotRegular)
+        return openFailed(); // a pipe or a device would block or swallow the documents
     if (FileExists(printFilename_)) {
-        fd = ::open(NativePath(printFilename_).c_str(), O_RDWR | O_CLOEXEC);
+        fd = ::open(printFilename_.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             return openFailed();
     } else {
-        fd = ::open(NativePath(printFilename_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+        fd = ::open(printFilename_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                     0666);
         if (fd < 0)
             return openFailed();
@@ -215,5 +218,5 @@ bool TLText::AddRtf() {
 }
 
 void TLText::EraseTextfile() {
-    ::unlink(NativePath(printFilename_).c_str());
+    ::unlink(printFilename_.c_str());
 }

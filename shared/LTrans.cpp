@@ -112,9 +112,8 @@ TTranslator::TTranslator() {
     try {
         if (IniFile->ReadString(IniSection, "KRYPT", "1") == "3862")
             Scrambled = false;
-        std::string extension = ".";
-        extension += IniFile->ReadString(IniSection, "LANGUAGE", "049");
-        LanguageFileName = ChangeFileExt(ProgramFileName, extension);
+        const std::string number = IniFile->ReadString(IniSection, "LANGUAGE", "049");
+        LanguageFileName = ChangeFileExt(ProgramFileName, "." + number);
     } catch (const Exception&) {
         LngMessageDlg(BuiltInMessages[2], mtError, mbOK, 0);
         LanguageFileName = ChangeFileExt(ProgramFileName, ".049");

@@ -37,10 +37,10 @@ public:
     void CommitLanguage();
     std::string LookupValue(const std::string& Key);
 
-    std::string ProgramFileName;
-    std::string IniFileName;
-    std::string CurrentLanguageFileName;
-    std::string LanguageFileName;
+    FilePath ProgramFileName;
+    FilePath IniFileName;
+    FilePath CurrentLanguageFileName;
+    FilePath LanguageFileName;
     std::unique_ptr<TIniFile> IniFile;
     TStringList UsedKeys;
     TStringList LanguageLines;

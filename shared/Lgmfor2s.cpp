@@ -5,7 +5,7 @@
 #include "LTrans.h"
 #include "SysUtils.h"
 
-std::string HelpFileOfLanguage(const std::string& helpFile, const std::string& languageFileName) {
+std::string HelpFileOfLanguage(const std::string& helpFile, const FilePath& languageFileName) {
     const auto dot = helpFile.find('.');
     const std::string ext = ExtractFileExt(languageFileName);
     if (dot == std::string::npos || dot < 3 || ext.size() < 4)
@@ -20,8 +20,8 @@ TLgMForm2::TLgMForm2(QWidget* owner) : TLgMForm(owner) {
     ProgramDir = ExtractFilePath(ProgramFileName());
     if (ProgramDir.empty())
         ProgramDir = GetCurrentDir();
-    if (ProgramDir.empty() || ProgramDir.back() != '/')
-        ProgramDir += '/';
+    if (ProgramDir.empty() || ProgramDir.Bytes().back() != '/')
+        ProgramDir += "/";
     IniFileName = ChangeFileExt(ProgramFileName(), ".ini");
     IniFile = std::make_unique<TIniFile>(IniFileName);
 }
@@ -50,6 +50,9 @@ void TLgMForm2::AfterConstruction() {
         const std::string caption = Translator->Translate(key, true);
         return caption.empty() || caption[0] == '~' ? std::string() : caption;
     });
+    SetPlatformTexts([](const std::string& key) {
+        return Translator ? Translator->Translate(key, true) : std::string();
+    });
     Application().SetHelpHandler(
         [](const THelpRequest& request) { return ShowHelpFile(request.HelpFile, request.Topic); });
 }
@@ -70,9 +73,9 @@ void TLgMForm2::ToggleHints() {
     SetHints(!Application().ShowHint());
 }
 
-std::string TLgMForm2::CurrentHelpFile() const {
+FilePath TLgMForm2::CurrentHelpFile() const {
     const std::string name = Translator->IniFile->ReadString(IniSection, "HELPFILE", "HELP049.HLP");
-    return ProgramDir + HelpFileOfLanguage(name, Translator->LanguageFileName);
+    return JoinPath(ProgramDir, PathFromAnsi(HelpFileOfLanguage(name, Translator->LanguageFileName)));
 }
 
 void TLgMForm2::ShowHelp() {
@@ -80,7 +83,7 @@ void TLgMForm2::ShowHelp() {
         Application().SetHelpFile(CurrentHelpFile());
     } catch (const Exception&) {
         MessageDlg(Messages[0], mtError, mbOK, 0);
-        Application().SetHelpFile("");
+        Application().SetHelpFile(FilePath());
         return;
     }
     // A missing help file is reported by the help viewer itself.

@@ -11,7 +11,7 @@
 // The help file of the current language: the three characters before the first "." of
 // helpFile replaced by the country number of languageFileName (".049" gives "049"). A name
 // without such a place, or a country number of fewer than three characters, stays as it is.
-std::string HelpFileOfLanguage(const std::string& helpFile, const std::string& languageFileName);
+std::string HelpFileOfLanguage(const std::string& helpFile, const FilePath& languageFileName);
 
 class TLgMForm2 : public TLgMForm {
     Q_OBJECT
@@ -33,12 +33,12 @@ public:
     // The window's messages: keys at first, their texts in the current language after
     // every translation. Entry 0 is "~INI_FILE_ERROR".
     TStringList Messages;
-    std::string IniFileName;
+    FilePath IniFileName;
     std::unique_ptr<TIniFile> IniFile;
     // Directory of the program file, ending with "/".
-    std::string ProgramDir;
+    FilePath ProgramDir;
 
 protected:
     // HELPFILE of the current language, with ProgramDir before it; throws on a failed read.
-    std::string CurrentHelpFile() const;
+    FilePath CurrentHelpFile() const;
 };

@@ -55,7 +55,7 @@ void TLngEdMemo::SetLines(const TStringList& lines) {
     setPlainText(text);
 }
 
-void TLngEdMemo::LoadFromFile(const std::string& fileName) {
+void TLngEdMemo::LoadFromFile(const FilePath& fileName) {
     TStringList lines;
     lines.LoadFromFile(fileName);
     SetLines(lines);

@@ -22,7 +22,7 @@ public:
     void Clear() { clear(); }
 
     // Replaces the whole text; throws EInOutError when the file cannot be read.
-    void LoadFromFile(const std::string& fileName);
+    void LoadFromFile(const FilePath& fileName);
 
     int SelStart() const;
     int SelLength() const;

@@ -116,7 +116,7 @@ void TLngEditor::LngEdOpenMenuClick() {
     }
 }
 
-void TLngEditor::WriteLanguageFile(const std::string& FileName) {
+void TLngEditor::WriteLanguageFile(const FilePath& FileName) {
     TStringList lines = memo_->Lines();
     if (Translator->Scrambled)
         for (int i = 0; i < lines.Count(); ++i)
@@ -138,7 +138,7 @@ void TLngEditor::LngEdSaveAsMenuClick() {
     const std::string number = AnsiStr(LngInput->InputEdit()->text());
     if (number.size() != 2)
         return;
-    const std::string name = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
+    const FilePath name = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
     try {
         if (FileExists(name)) {
             if (LngMessageDlg(BuiltInMessages[5], mtConfirmation, mbOK | mbCancel, 0) == mrOk) {
@@ -155,9 +155,22 @@ void TLngEditor::LngEdSaveAsMenuClick() {
 }
 
 void TLngEditor::LngEdPrintItemClick() {
-    const std::string pdfPath = Translator->CurrentLanguageFileName + ".pdf";
+    const FilePath pdfPath = PrintFallbackPath(Translator->CurrentLanguageFileName);
     bool toPdf = false;
     std::unique_ptr<TPrinter> printer = CreatePrinter(pdfPath, toPdf);
+    try {
+        printLines(*printer);
+    } catch (const Exception& e) {
+        MessageDlg(Translator->Translate("~PRINT_ERROR", false) + "\n" + e.Message(), mtError, mbOK, 0);
+        return;
+    }
+    if (toPdf)
+        MessageDlg(Translator->Translate("~PRINTED_TO_FILE", false) + " " + ShowPath(pdfPath),
+                   mtInformation, mbOK, 0);
+}
+
+void TLngEditor::printLines(TPrinter& printerRef) {
+    TPrinter* printer = &printerRef;
     const int step = printer->PageHeight() / kLinesPerPage;
     printer->Title = IsInstaller() ? "Language-File" : "Tolve-Language-File";
     if (IsInstaller())
@@ -179,9 +192,6 @@ void TLngEditor::LngEdPrintItemClick() {
         ++i;
     }
     printer->EndDoc();
-    if (toPdf)
-        MessageDlg(Translator->Translate("~PRINTED_TO_FILE", false) + " " + pdfPath, mtInformation,
-                   mbOK, 0);
 }
 
 void TLngEditor::LngEdEndMenuClick() {

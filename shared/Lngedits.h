@@ -2,11 +2,13 @@
 // TLngEditor: the window in which users write, search, save and print language files.
 // It works on the translator's CurrentLanguageFileName and stores files in the form the
 // translator reads (scrambled unless Scrambled is off).
+#include "FilePath.h"
 #include "LgForms.h"
 
 #include <memory>
 #include <string>
 
+class TPrinter;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -41,12 +43,13 @@ public:
     void EdSearchContinueClick();
 
     // The editor's lines in the stored form; throws EInOutError when it cannot be written.
-    void WriteLanguageFile(const std::string& FileName);
+    void WriteLanguageFile(const FilePath& FileName);
 
     // The installer's editor takes at most this many characters until a file is opened.
     static constexpr int InstallerMaxLength = 63000;
 
 private:
+    void printLines(TPrinter& printer);
     void FormCreate();
     void buildMenu();
     QAction* addItem(QMenu* menu, const char* name, const char* caption,

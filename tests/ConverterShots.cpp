@@ -62,14 +62,14 @@ void pickSource(QListWidget* source, const QString& field, QPushButton* copy) {
 
 void scene(const QString& outDir, const std::string& programDir, const std::string& samples,
            const std::string& number) {
-    TIniFile(programDir + "/vornaxel.ini").WriteString("DEFAULT", "LANGUAGE", number);
+    TIniFile(FilePath(programDir + "/vornaxel.ini")).WriteString("DEFAULT", "LANGUAGE", number);
     ResetBuiltInMessages();
     DestroyTranslator();
     StartVornaxel();
     TKonvertForm* form = KonvertForm;
     auto* dirs = form->findChild<TDirectoryListBox*>("InputDirListBox");
-    dirs->SetDirectory(samples);
-    form->findChild<TFileListBox*>("InputFileListBox")->SetFileName("termine.dbf");
+    dirs->SetDirectory(FilePath(samples));
+    form->findChild<TFileListBox*>("InputFileListBox")->SetFileName(FilePath("termine.dbf"));
     auto* source = form->findChild<QListWidget*>("SourceColListBox");
     auto* copy = form->findChild<QPushButton*>("CopyCol");
     form->findChild<QCheckBox*>("ZweimalText")->setChecked(true);

@@ -35,8 +35,8 @@ RunResult runExport(const TempDir& dir, const std::vector<std::string>& args) {
     raw.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string out = dir.File(".stdout");
-    const std::string err = dir.File(".stderr");
+    const TestPath out = dir.File(".stdout");
+    const TestPath err = dir.File(".stderr");
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
@@ -113,7 +113,7 @@ class ExportProgramOptions : public testing::TestWithParam<OptionCase> {};
 TEST_P(ExportProgramOptions, WriteWhatTheExportWrites) {
     const OptionCase& c = GetParam();
     TempDir dir;
-    const std::string table = kSamples + "/" + c.table;
+    const TestPath table = TestPath(kSamples + "/" + c.table);
     std::vector<std::string> args = {table, "-o", dir.File("cli")};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const RunResult run = runExport(dir, args);

@@ -153,7 +153,7 @@ std::string writeDbf(const TempDir& dir, const std::vector<std::vector<std::stri
     dbf.fields = {{"DATUM", 'C', 10}, {"BETREFF", 'C', 40}, {"ORT", 'C', 30}, {"TAG", 'D', 8}};
     for (const auto& row : rows)
         dbf.AddRecord(row);
-    const std::string path = dir.File("termine.dbf");
+    const TestPath path = dir.File("termine.dbf");
     dbf.Write(path);
     return path;
 }
@@ -170,7 +170,7 @@ TEST(ExportTable, WritesTheExamplesOfTheFormat) {
     TTable table;
     open(table, writeDbf(dir, {{"24.12.1999", "Weihnachtsfeier", "", DbfDate(1999, 12, 24)},
                                {"07.03.98", "Zahnarzt", "Dr. Berg", DbfDate(1998, 3, 7)}}));
-    const std::string out = dir.File("out.dif");
+    const TestPath out = dir.File("out.dif");
     EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, true, false}, out), 2);
     EXPECT_EQ(ReadFileBytes(out), "\"24.12.1999\",\"J\",\"Weihnachtsfeier\"\r\n"
                                   "\"07.03.1998\",\"J\",\"Zahnarzt\"\r\n");
@@ -192,7 +192,7 @@ TEST(ExportTable, ConvertsTextsOfBothColumnsButNeverTheDate) {
                                 "Gr\xFC\xDF"
                                 "e",
                                 "K\xF6ln", ""}}));
-    const std::string out = dir.File("out");
+    const TestPath out = dir.File("out");
     ExportTable(table, {{"DATUM", "BETREFF", "ORT"}, false, false}, out);
     EXPECT_EQ(ReadFileBytes(out), "\"" + date +
                                       "\",\"\",\"Gr\x81\xE1"
@@ -215,7 +215,7 @@ TEST(ExportTable, ParadoxTableAndLongMemoTexts) {
     mb.Write(dir.File("t.mb"));
     TTable table;
     open(table, dir.File("t.db"));
-    const std::string out = dir.File("t.dif");
+    const TestPath out = dir.File("t.dif");
     EXPECT_EQ(ExportTable(table, {{"datum", "NOTIZ"}, true, false}, out), 2);
     EXPECT_EQ(ReadFileBytes(out), "\"29.02.2000\",\"J\",\"" + std::string(300, '\x81') + "\"," +
                                       std::string(300, '\xE1') + "\"\r\n\"..19\",\"J\",\"\"\r\n");
@@ -225,7 +225,7 @@ TEST(ExportTable, EmptyTableGivesAnEmptyFile) {
     TempDir dir;
     TTable table;
     open(table, writeDbf(dir, {}));
-    const std::string out = dir.File("out.dif");
+    const TestPath out = dir.File("out.dif");
     dir.Write("out.dif", "old contents");
     EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, out), 0);
     EXPECT_EQ(ReadFileBytes(out), "");
@@ -235,7 +235,7 @@ TEST(ExportTable, MissingColumnFailsAfterCreatingTheFile) {
     TempDir dir;
     TTable table;
     open(table, writeDbf(dir, {{"24.12.1999", "a", "b", ""}}));
-    const std::string out = dir.File("out.dif");
+    const TestPath out = dir.File("out.dif");
     dir.Write("out.dif", "old contents");
     EXPECT_THROW(ExportTable(table, {{"DATUM", "NOPE"}, false, false}, out), EDatabaseError);
     EXPECT_EQ(ReadFileBytes(out), "");
@@ -275,7 +275,7 @@ TEST(ExportTable, FailureWhileReadingKeepsTheLinesWritten) {
     // The table loses its second half while it is open.
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 2)),
               0);
-    const std::string out = dir.File("out.dif");
+    const TestPath out = dir.File("out.dif");
     EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, out), EDatabaseError);
     const std::string written = ReadFileBytes(out);
     ASSERT_FALSE(written.empty());

@@ -11,7 +11,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +55,15 @@ public:
     std::vector<ssize_t> Reads;
 };
 
+// Names in the folder that are not the test's own: temporary files left behind.
+std::vector<std::string> leftovers(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        if (entry.path().filename().native().front() == '.')
+            names.push_back(entry.path().filename().native());
+    return names;
+}
+
 class FileCopyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,8 +75,10 @@ protected:
         SetFileLowIo(nullptr);
     }
 
-    // FileCopy must show the copy-error box for the source and end the program with code 0.
-    void ExpectCopyError(const std::string& source, const std::string& target) {
+    // FileCopy must show the copy-error box for the source, the system's reason on a second
+    // line, end the program with code 0, and leave no temporary file.
+    void ExpectCopyError(const FilePath& source, const FilePath& target,
+                         const std::string& reason = {}) {
         try {
             FileCopy(source, target);
             ADD_FAILURE() << "FileCopy went on after a copy error";
@@ -74,7 +88,12 @@ protected:
         ASSERT_EQ(Dialogs.Boxes().size(), 1u);
         EXPECT_EQ(Dialogs.Boxes()[0].Type, mtError);
         EXPECT_EQ(Dialogs.Boxes()[0].Buttons, static_cast<TMsgDlgButtons>(mbOK));
-        EXPECT_EQ(Dialogs.Boxes()[0].Text, "Kopierfehler bei Datei " + source);
+        const std::string head = "Kopierfehler bei Datei " + ShowPath(source) + "\n";
+        EXPECT_EQ(Dialogs.Boxes()[0].Text.substr(0, head.size()), head);
+        EXPECT_GT(Dialogs.Boxes()[0].Text.size(), head.size()) << "no reason given";
+        if (!reason.empty())
+            EXPECT_EQ(Dialogs.Boxes()[0].Text.substr(head.size()), reason);
+        EXPECT_EQ(leftovers(Dir), std::vector<std::string>{});
     }
 
     TempDir Dir;
@@ -94,8 +113,8 @@ class FileCopySizes : public FileCopyTest, public ::testing::WithParamInterface<
 
 TEST_P(FileCopySizes, CopiesContentTimeAndModeInBlocks) {
     const auto& param = GetParam();
-    const std::string source = Dir.File("src.dat");
-    const std::string target = Dir.File("dst.dat");
+    const TestPath source = Dir.File("src.dat");
+    const TestPath target = Dir.File("dst.dat");
     Dir.Write("src.dat", pattern(param.Size));
     ASSERT_EQ(::chmod(source.c_str(), 0750), 0);
     setMtime(source, 1234567890, 123456789);
@@ -111,13 +130,16 @@ TEST_P(FileCopySizes, CopiesContentTimeAndModeInBlocks) {
     EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
     EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
     EXPECT_EQ(st.st_mode & 0777, 0750u);
+    EXPECT_EQ(leftovers(Dir), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(FileLow, FileCopySizes,
-                         ::testing::Values(CopyCase{0, {0}}, CopyCase{1, {1, 0}},
-                                           CopyCase{2047, {2047, 0}}, CopyCase{2048, {2048, 0}},
-                                           CopyCase{2049, {2048, 1, 0}},
-                                           CopyCase{5000, {2048, 2048, 904, 0}}));
+constexpr ssize_t kBlock = static_cast<ssize_t>(CopyBlockSize);
+
+INSTANTIATE_TEST_SUITE_P(
+    FileLow, FileCopySizes,
+    ::testing::Values(CopyCase{0, {0}}, CopyCase{1, {1, 0}}, CopyCase{CopyBlockSize, {kBlock, 0}},
+                      CopyCase{CopyBlockSize + 1, {kBlock, 1, 0}},
+                      CopyCase{2 * CopyBlockSize + 904, {kBlock, kBlock, 904, 0}}));
 
 TEST_F(FileCopyTest, CopyOfAReadOnlySourceCanBeReplacedLater) {
     Dir.Write("src", "v1");
@@ -131,53 +153,53 @@ TEST_F(FileCopyTest, CopyOfAReadOnlySourceCanBeReplacedLater) {
     EXPECT_EQ(Dir.Read("dst"), "v2");
 }
 
-TEST_F(FileCopyTest, ReplacesAnExistingTargetInsteadOfAppending) {
+TEST_F(FileCopyTest, ReplacesAnExistingTargetKeepingItsPermissions) {
     Dir.Write("src", "new");
     Dir.Write("dst", pattern(10000));
+    ASSERT_EQ(::chmod(Dir.File("dst").c_str(), 0640), 0);
     FileCopy(Dir.File("src"), Dir.File("dst"));
     EXPECT_TRUE(Dialogs.Boxes().empty());
     EXPECT_EQ(Dir.Read("dst"), "new");
+    EXPECT_EQ(statOf(Dir.File("dst")).st_mode & 0777, 0640u);
 }
 
-TEST_F(FileCopyTest, NamesWithBlanksAndUmlautsAreFileSystemNames) {
-    // Library texts are CP1252; the file system sees UTF-8.
-    fs::create_directory(Dir.File("M\xC3\xBCller Dateien"));
-    Dir.Write("M\xC3\xBCller Dateien/a b.txt", "abc");
-    FileCopy(Dir.File("M\xFCller Dateien/a b.txt"), Dir.File("M\xFCller Dateien/c d.txt"));
+// Folder and file names as a Linux system has them: the bytes reach the system unchanged.
+class FileCopyNames : public FileCopyTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FileCopyNames, AnyNameIsCopied) {
+    const std::string name = GetParam();
+    fs::create_directory(Dir.File(name));
+    Dir.Write(name + "/" + name + ".txt", "abc");
+    FileCopy(Dir.File(name + "/" + name + ".txt"), Dir.File(name + "/copy " + name));
     EXPECT_TRUE(Dialogs.Boxes().empty());
-    EXPECT_EQ(Dir.Read("M\xC3\xBCller Dateien/c d.txt"), "abc");
+    EXPECT_EQ(Dir.Read(name + "/copy " + name), "abc");
 }
 
-TEST_F(FileCopyTest, MissingSourceEndsTheProgramAfterEmptyingTheTarget) {
+INSTANTIATE_TEST_SUITE_P(FileLow, FileCopyNames,
+                         ::testing::Values("plain", "M\xC3\xBCller Dateien", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+                                           "\xD0\x94\xD0\xBE\xD0\xBC", "\xE6\x97\xA5\xE6\x9C\xAC",
+                                           "M\xFCller", "a, b \"c\" 'd'"));
+
+TEST_F(FileCopyTest, MissingSourceLeavesTheTargetAsItWas) {
     Dir.Write("dst", "old");
-    ExpectCopyError(Dir.File("missing"), Dir.File("dst"));
-    EXPECT_EQ(Dir.Read("dst"), "");
+    ExpectCopyError(Dir.File("missing"), Dir.File("dst"), "No such file or directory");
+    EXPECT_EQ(Dir.Read("dst"), "old");
 }
 
 TEST_F(FileCopyTest, TargetThatCannotBeReplacedEndsTheProgram) {
-    // A directory in the target's place cannot be opened for writing, not even by root.
+    // A directory in the target's place cannot be replaced by a file, not even by root.
     Dir.Write("src", "data");
     fs::create_directory(Dir.File("dst"));
-    ExpectCopyError(Dir.File("src"), Dir.File("dst"));
+    ExpectCopyError(Dir.File("src"), Dir.File("dst"), "Is a directory");
     EXPECT_TRUE(fs::is_directory(Dir.File("dst")));
-}
-
-TEST_F(FileCopyTest, ReadOnlyTargetEndsTheProgram) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write read-only files";
-    Dir.Write("src", "data");
-    Dir.Write("dst", "old");
-    ASSERT_EQ(::chmod(Dir.File("dst").c_str(), 0444), 0);
-    ExpectCopyError(Dir.File("src"), Dir.File("dst"));
-    EXPECT_EQ(Dir.Read("dst"), "old");
 }
 
 TEST_F(FileCopyTest, TargetInAMissingFolderEndsTheProgram) {
     Dir.Write("src", "data");
-    ExpectCopyError(Dir.File("src"), Dir.File("nowhere/dst"));
+    ExpectCopyError(Dir.File("src"), Dir.File("nowhere/dst"), "No such file or directory");
 }
 
-TEST_F(FileCopyTest, SourceLockedByAnotherLeavesAnEmptyTarget) {
+TEST_F(FileCopyTest, SourceLockedByAnotherLeavesTheTargetAsItWas) {
     Dir.Write("src", "data");
     Dir.Write("dst", "old");
     const int holder = ::open(Dir.File("src").c_str(), O_RDWR);
@@ -185,15 +207,17 @@ TEST_F(FileCopyTest, SourceLockedByAnotherLeavesAnEmptyTarget) {
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     ExpectCopyError(Dir.File("src"), Dir.File("dst"));
     ::close(holder);
-    EXPECT_EQ(Dir.Read("dst"), "");
+    EXPECT_EQ(Dir.Read("dst"), "old");
     EXPECT_EQ(Dir.Read("src"), "data");
 }
 
-TEST_F(FileCopyTest, FailingReadEndsTheProgram) {
-    // A folder opens for reading, but reading it fails.
-    fs::create_directory(Dir.File("src"));
-    ExpectCopyError(Dir.File("src"), Dir.File("dst"));
-    EXPECT_EQ(Dir.Read("dst"), "");
+TEST_F(FileCopyTest, SourceThatIsNoRegularFileIsRefusedWithoutBlocking) {
+    fs::create_directory(Dir.File("folder"));
+    ExpectCopyError(Dir.File("folder"), Dir.File("dst"), "Is a directory");
+    Dialogs.Clear();
+    ASSERT_EQ(::mkfifo(Dir.File("pipe").c_str(), 0644), 0);
+    ExpectCopyError(Dir.File("pipe"), Dir.File("dst"), "Not a regular file");
+    EXPECT_FALSE(fs::exists(Dir.File("dst")));
 }
 
 TEST_F(FileCopyTest, CopyOntoItselfKeepsTheFile) {
@@ -203,11 +227,80 @@ TEST_F(FileCopyTest, CopyOntoItselfKeepsTheFile) {
     EXPECT_EQ(Dir.Read("src"), "precious");
 }
 
+TEST_F(FileCopyTest, LinkAtTheTargetIsReplacedNotWrittenThrough) {
+    Dir.Write("src", "new");
+    Dir.Write("elsewhere", "keep me");
+    ASSERT_EQ(::symlink(Dir.File("elsewhere").c_str(), Dir.File("dst").c_str()), 0);
+    FileCopy(Dir.File("src"), Dir.File("dst"));
+    EXPECT_TRUE(Dialogs.Boxes().empty());
+    EXPECT_FALSE(fs::is_symlink(Dir.File("dst")));
+    EXPECT_EQ(Dir.Read("dst"), "new");
+    EXPECT_EQ(Dir.Read("elsewhere"), "keep me");
+}
+
+TEST_F(FileCopyTest, RunningProgramIsReplaced) {
+    // Writing into a running program fails (ETXTBSY); a replaced file does not disturb it.
+    fs::copy_file("/bin/sleep", Dir.File("prog"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(Dir.File("prog").c_str(), "prog", "5", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the child runs the file, there is nothing busy to replace.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool busy = false;
+    while (!busy && std::chrono::steady_clock::now() < deadline) {
+        const int fd = ::open(Dir.File("prog").c_str(), O_WRONLY);
+        busy = fd < 0 && errno == ETXTBSY;
+        if (fd >= 0)
+            ::close(fd);
+        if (!busy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Dir.Write("src", "#!/bin/sh\nexit 0\n");
+    FileCopy(Dir.File("src"), Dir.File("prog"));
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(busy) << "the program never ran";
+    EXPECT_TRUE(Dialogs.Boxes().empty());
+    EXPECT_EQ(Dir.Read("prog"), "#!/bin/sh\nexit 0\n");
+}
+
+// A full disk, as a file-size limit stands in for one (root ignores permissions, not limits):
+// the copy fails in a child process, and the target keeps its old bytes.
+TEST_F(FileCopyTest, FullDiskLeavesTheTargetAsItWas) {
+    Dir.Write("src", pattern(3 * CopyBlockSize));
+    Dir.Write("dst", "old data");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit limit {65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        SetHaltHandler([](int code) { ::_exit(10 + code); });
+        FileCopy(Dir.File("src"), Dir.File("dst"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 10) << "the copy did not end the program";
+    EXPECT_EQ(Dir.Read("dst"), "old data");
+    EXPECT_EQ(leftovers(Dir), std::vector<std::string>{});
+}
+
 TEST_F(FileCopyTest, WriteToAFullDeviceEndsTheProgram) {
     if (::access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no /dev/full";
     Dir.Write("src", pattern(5000));
-    ExpectCopyError(Dir.File("src"), "/dev/full");
+    // A device in the target's place is not replaced: it is refused.
+    try {
+        FileCopy(Dir.File("src"), FilePath("/dev/full"));
+        ADD_FAILURE() << "FileCopy went on after a copy error";
+    } catch (const EHaltForTesting&) {
+    }
+    ASSERT_EQ(Dialogs.Boxes().size(), 1u);
+    EXPECT_NE(Dialogs.Boxes()[0].Text.find("Not a regular file"), std::string::npos);
 }
 
 // Fails one chosen call of the loop and passes the others to the system.
@@ -244,7 +337,7 @@ struct FaultCase {
     int FailingCall;
     ssize_t Result;
     int Error;
-    std::size_t BytesKept; // what the target holds when the program ends
+    bool TargetExisted;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -253,21 +346,27 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
 
 class FileCopyFaults : public FileCopyTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(FileCopyFaults, EndTheProgramAndKeepWhatWasWritten) {
+TEST_P(FileCopyFaults, EndTheProgramAndLeaveNoHalfFile) {
     const auto& param = GetParam();
-    Dir.Write("src", pattern(5000));
+    Dir.Write("src", pattern(3 * CopyBlockSize));
+    if (param.TargetExisted)
+        Dir.Write("dst", "old");
     FaultyIo io(param.FailRead, param.FailingCall, param.Result, param.Error);
     SetFileLowIo(&io);
     ExpectCopyError(Dir.File("src"), Dir.File("dst"));
-    EXPECT_EQ(Dir.Read("dst"), pattern(5000).substr(0, param.BytesKept));
+    if (param.TargetExisted)
+        EXPECT_EQ(Dir.Read("dst"), "old");
+    else
+        EXPECT_FALSE(fs::exists(Dir.File("dst")));
 }
 
-INSTANTIATE_TEST_SUITE_P(FileLow, FileCopyFaults,
-                         ::testing::Values(FaultCase{"FirstWriteFails", false, 1, -1, ENOSPC, 0},
-                                           FaultCase{"SecondWriteFails", false, 2, -1, EIO, 2048},
-                                           FaultCase{"WriteMovesNothing", false, 3, 0, 0, 4096},
-                                           FaultCase{"SecondReadFails", true, 2, -1, EIO, 2048}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    FileLow, FileCopyFaults,
+    ::testing::Values(FaultCase{"FirstWriteFails", false, 1, -1, ENOSPC, false},
+                      FaultCase{"SecondWriteFails", false, 2, -1, EIO, true},
+                      FaultCase{"WriteMovesNothing", false, 3, 0, 0, true},
+                      FaultCase{"SecondReadFails", true, 2, -1, EIO, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Writes at most a few bytes per call and is interrupted now and then.
 class ChoppyIo : public IFileLowIo {
@@ -277,7 +376,7 @@ public:
             errno = EINTR;
             return -1;
         }
-        return ::read(fd, buffer, size);
+        return ::read(fd, buffer, std::min<std::size_t>(size, 1000));
     }
     ssize_t Write(int fd, const void* buffer, std::size_t size) override {
         if (++writes_ % 3 == 0) {
@@ -316,7 +415,7 @@ protected:
 
     // Copies the probe into the test folder under that relative path.
     std::string InstallProbe(const std::string& relative) {
-        const fs::path path = fs::path(Dir.Path()) / relative;
+        const fs::path path = fs::path(Dir.Path().c_str()) / relative;
         fs::create_directories(path.parent_path());
         fs::copy_file(FILELOW_PROBE, path);
         return path.string();
@@ -357,12 +456,12 @@ class ExecProgramStarts : public ExecProgramTest,
 
 TEST_P(ExecProgramStarts, ProgramAndArgumentReachTheProgramUninterpreted) {
     const std::string installed = InstallProbe(GetParam().Installed);
-    const std::string target = Dir.File("Ziel $HOME; `x` & (y)");
+    const TestPath target = Dir.File("Ziel $HOME; `x` & (y)");
     fs::create_directory(target);
     fs::current_path(target);
     const std::string argument = "daten 1.zip; touch pwned $(touch pwned) 'a' \"b\" * > out";
 
-    const auto result = ExecProgram(Dir.File(GetParam().Called), argument);
+    const auto result = ExecProgram(Dir.File(GetParam().Called), FilePath(argument));
 
     EXPECT_GE(result, 32);
     const auto fields = WaitForRecord();
@@ -384,8 +483,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExecProgramTest, EmptyArgumentIsLeftOut) {
     const std::string program = InstallProbe("unz");
-    fs::current_path(Dir.Path());
-    EXPECT_GE(ExecProgram(program, ""), 32);
+    fs::current_path(Dir.Path().c_str());
+    EXPECT_GE(ExecProgram(FilePath(program), FilePath()), 32);
     const auto fields = WaitForRecord();
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0], Dir.Path());
@@ -414,7 +513,7 @@ TEST_P(ExecProgramFails, RaisesEWinExecError) {
         ASSERT_EQ(::chmod(program.c_str(), param.Mode), 0);
     }
     try {
-        ExecProgram(program, "x");
+        ExecProgram(FilePath(program), FilePath("x"));
         ADD_FAILURE() << "no EWinExecError";
     } catch (const EWinExecError& e) {
         EXPECT_STREQ(e.what(), "Fehler beim Programmstart");

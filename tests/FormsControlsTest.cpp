@@ -88,9 +88,9 @@ void FormsControlsTest::fileListMasks() {
     list.SetMask(AnsiStr(mask));
     QCOMPARE(items(&list), files);
     QCOMPARE(list.Count(), int(files.size()));
-    QCOMPARE(list.Directory(), dir.Path());
+    QCOMPARE(list.Directory().Bytes(), dir.Path());
     QCOMPARE(list.ItemIndex(), -1);
-    QCOMPARE(list.FileName(), std::string());
+    QCOMPARE(list.FileName().Bytes(), std::string());
 }
 
 void FormsControlsTest::fileListSelectionAndUpdate() {
@@ -104,7 +104,7 @@ void FormsControlsTest::fileListSelectionAndUpdate() {
     QCOMPARE(changes.count(), 0); // nothing was selected, nothing is
     list.SetItemIndex(1);
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(list.FileName(), dir.File("b.044"));
+    QCOMPARE(list.FileName().Bytes(), dir.File("b.044"));
     list.SetItemIndex(1);
     QCOMPARE(changes.count(), 1); // the same file again is no change
     list.SetFileName(dir.File("a.049"));
@@ -116,9 +116,9 @@ void FormsControlsTest::fileListSelectionAndUpdate() {
     list.Update();
     QCOMPARE(items(&list), (QStringList{"b.044", "c.001"}));
     QCOMPARE(list.ItemIndex(), -1);
-    QCOMPARE(list.FileName(), std::string());
+    QCOMPARE(list.FileName().Bytes(), std::string());
     QCOMPARE(changes.count(), 3);
-    list.SetFileName("missing.049");
+    list.SetFileName(FilePath("missing.049"));
     QCOMPARE(list.ItemIndex(), -1);
     QCOMPARE(changes.count(), 3);
 }
@@ -134,8 +134,8 @@ void FormsControlsTest::directoryListEntersDirectories() {
     dirs.SetFileList(&files);
     QSignalSpy changes(&dirs, &TDirectoryListBox::Change);
     dirs.SetDirectory(dir.Path() + "/./");
-    QCOMPARE(dirs.Directory(), dir.Path());
-    QCOMPARE(files.Directory(), dir.Path());
+    QCOMPARE(dirs.Directory().Bytes(), dir.Path());
+    QCOMPARE(files.Directory().Bytes(), dir.Path());
     QCOMPARE(changes.count(), 1);
     // The path from the root down to the directory, then the directories in it.
     const QStringList shown = items(&dirs);
@@ -145,11 +145,11 @@ void FormsControlsTest::directoryListEntersDirectories() {
     QCOMPARE(shown[int(parts.size())], parts.last());
     QCOMPARE(shown.mid(int(parts.size()) + 1), (QStringList{"alpha", "Beta"}));
     QCOMPARE(dirs.PathAt(dirs.count() - 1), dir.File("Beta"));
-    QCOMPARE(dirs.PathAt(0), std::string("/"));
+    QCOMPARE(dirs.PathAt(0).Bytes(), std::string("/"));
     QCOMPARE(dirs.currentRow(), int(parts.size()));
 
     dirs.SetDirectory(dir.File("Beta/inner"));
-    QCOMPARE(files.Directory(), dir.File("Beta/inner"));
+    QCOMPARE(files.Directory().Bytes(), dir.File("Beta/inner"));
     dirs.SetDirectory(dir.File("Beta/inner"));
     QCOMPARE(changes.count(), 2); // the same directory again is no change
 }
@@ -161,12 +161,12 @@ void FormsControlsTest::directoryListRefusesWhatCannotBeEntered() {
     dirs.SetDirectory(dir.Path());
     QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(dir.File("missing")));
     QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(dir.File("file")));
-    QCOMPARE(dirs.Directory(), dir.Path());
+    QCOMPARE(dirs.Directory().Bytes(), dir.Path());
     if (::geteuid() != 0) { // root may enter every directory
         std::filesystem::create_directory(dir.File("closed"));
         ::chmod(dir.File("closed").c_str(), 0);
         QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(dir.File("closed")));
-        QCOMPARE(dirs.Directory(), dir.Path());
+        QCOMPARE(dirs.Directory().Bytes(), dir.Path());
     }
 }
 
@@ -189,16 +189,16 @@ void FormsControlsTest::directoryListDoubleClick() {
     const int vanishing = dirs.count() - 1;
     std::filesystem::remove(dir.File("vanishing"));
     doubleClick(vanishing);
-    QCOMPARE(dirs.Directory(), dir.Path());
+    QCOMPARE(dirs.Directory().Bytes(), dir.Path());
     QCOMPARE(boxes.Boxes().size(), size_t(1));
     QCOMPARE(boxes.Boxes()[0].Type, mtError);
 
     doubleClick(dirs.count() - 2); // "sub"
-    QCOMPARE(dirs.Directory(), dir.File("sub"));
+    QCOMPARE(dirs.Directory().Bytes(), dir.File("sub"));
     // Enter on the parent goes up again.
     dirs.setCurrentRow(dirs.count() - 2);
     QTest::keyClick(&dirs, Qt::Key_Return);
-    QCOMPARE(dirs.Directory(), dir.Path());
+    QCOMPARE(dirs.Directory().Bytes(), dir.Path());
 }
 
 void FormsControlsTest::driveBoxFollowsItsDirectoryList() {
@@ -209,17 +209,17 @@ void FormsControlsTest::driveBoxFollowsItsDirectoryList() {
     QVERIFY(drives.count() >= 1);
     QVERIFY(drives.findData(QStringLiteral("/")) >= 0);
     drives.SetDirList(&dirs);
-    QCOMPARE(QStr(drives.Drive()), QStorageInfo(QStr(dir.Path())).rootPath());
+    QCOMPARE(QPath(drives.Drive()), QStorageInfo(QStr(dir.Path())).rootPath());
 
     // The user picks the root file system: the directory list goes there.
     QSignalSpy changes(&drives, &TDriveComboBox::Change);
     const int root = drives.findData(QStringLiteral("/"));
     drives.setCurrentIndex(root);
     emit drives.activated(root);
-    QCOMPARE(dirs.Directory(), std::string("/"));
+    QCOMPARE(dirs.Directory().Bytes(), std::string("/"));
     QCOMPARE(changes.count(), 1);
     dirs.SetDirectory(dir.Path());
-    QCOMPARE(QStr(drives.Drive()), QStorageInfo(QStr(dir.Path())).rootPath());
+    QCOMPARE(QPath(drives.Drive()), QStorageInfo(QStr(dir.Path())).rootPath());
 }
 
 void FormsControlsTest::filterBoxSetsTheMask() {

@@ -126,7 +126,7 @@ void FormsPlatformTest::cleanup() {
     Application().SetOnHint({});
     Application().SetHint("");
     Application().SetHelpHandler({});
-    Application().SetHelpFile("");
+    Application().SetHelpFile(FilePath());
     Application().SetTitle("");
     Screen().SetCursor(crDefault);
 }
@@ -368,7 +368,7 @@ void FormsPlatformTest::menuItemHints() {
 
 void FormsPlatformTest::helpGoesToTheHandler() {
     TApplication& app = Application();
-    app.SetHelpFile("/p/HELP049.HLP");
+    app.SetHelpFile(FilePath("/p/HELP049.HLP"));
     QVERIFY(!app.HelpCommand(HELP_CONTENTS, 0));
     std::vector<THelpRequest> requests;
     app.SetHelpHandler([&requests](const THelpRequest& r) {
@@ -379,7 +379,7 @@ void FormsPlatformTest::helpGoesToTheHandler() {
     QVERIFY(!app.HelpCommand(HELP_QUIT, 5));
     QVERIFY(app.HelpJump("Vornaxel"));
     QCOMPARE(requests.size(), size_t(3));
-    QCOMPARE(requests[0].HelpFile, std::string("/p/HELP049.HLP"));
+    QCOMPARE(requests[0].HelpFile.Bytes(), std::string("/p/HELP049.HLP"));
     QCOMPARE(requests[0].Command, HELP_CONTENTS);
     QCOMPARE(requests[1].Data, 5L);
     QCOMPARE(requests[2].Command, HELP_COMMAND);
@@ -432,8 +432,8 @@ void FormsPlatformTest::saveDialogAsksTheBoxes() {
     TOpenDialog* asOpen = dialog; // a save dialog is an open dialog
     asOpen->SetTitle("Speichern");
     dialog->SetFilter("DIF-Format|*.dif");
-    dialog->SetInitialDir("/tmp");
-    dialog->SetFileName("x");
+    dialog->SetInitialDir(FilePath("/tmp"));
+    dialog->SetFileName(FilePath("x"));
     boxes.SaveNext(std::nullopt);
     QVERIFY(!asOpen->Execute());
     QCOMPARE(dialog->FileName(), std::string("x"));
@@ -444,8 +444,8 @@ void FormsPlatformTest::saveDialogAsksTheBoxes() {
     const TSaveDialogRequest& r = boxes.SaveRequests()[0];
     QCOMPARE(r.Title, std::string("Speichern"));
     QCOMPARE(r.Filter, std::string("DIF-Format|*.dif"));
-    QCOMPARE(r.InitialDir, std::string("/tmp"));
-    QCOMPARE(r.FileName, std::string("x"));
+    QCOMPARE(r.InitialDir.Bytes(), std::string("/tmp"));
+    QCOMPARE(r.FileName.Bytes(), std::string("x"));
 }
 
 void FormsPlatformTest::qtMessageBoxes_data() {
@@ -537,16 +537,16 @@ void FormsPlatformTest::qtSaveFileDialog() {
         box->selectFile(dir.filePath(QStringLiteral("export")));
         QMetaObject::invokeMethod(box, "accept");
     });
-    std::string chosen;
-    QVERIFY(qt.SaveFileDialog({"Ziel", "DIF-Format|*.dif", AnsiStr(dir.path()), ""}, chosen));
-    QCOMPARE(QStr(chosen), dir.filePath(QStringLiteral("export"))); // no extension added
+    FilePath chosen;
+    QVERIFY(qt.SaveFileDialog({"Ziel", "DIF-Format|*.dif", PathOfQt(dir.path()), FilePath()}, chosen));
+    QCOMPARE(QPath(chosen), dir.filePath(QStringLiteral("export"))); // no extension added
     QCOMPARE(filters, QStringList{"DIF-Format (*.dif)"});
     QCOMPARE(title, QStringLiteral("Ziel"));
     QVERIFY(!confirms);
     onNextBox<QFileDialog>([](QFileDialog* box) { box->reject(); });
-    chosen = "unchanged";
-    QVERIFY(!qt.SaveFileDialog({"Ziel", "", "", ""}, chosen));
-    QCOMPARE(chosen, std::string("unchanged"));
+    chosen = FilePath("unchanged");
+    QVERIFY(!qt.SaveFileDialog({"Ziel", "", FilePath(), FilePath()}, chosen));
+    QCOMPARE(chosen.Bytes(), std::string("unchanged"));
 }
 
 QTEST_MAIN(FormsPlatformTest)

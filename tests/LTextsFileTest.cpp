@@ -145,7 +145,7 @@ TEST_P(LTextFileTest, MissingTemplateKeepsTheDocument) {
 
 TEST_P(LTextFileTest, FileNamesAreCp1252) {
     // Names inside are CP1252; on disk they are UTF-8.
-    const std::string folder = T.F.Dir.Path() + "/Vorlagen-\xFC";
+    const TestPath folder = T.F.Dir.Path() + "/Vorlagen-\xFC";
     std::filesystem::create_directory(NativePath(folder));
     WriteFileBytes(NativePath(folder + "/Rechnung-\xE4.rtf"), "{\\rtf1{\\f0}x}");
     T.Text->SetDirectory(folder);
@@ -186,7 +186,7 @@ TEST_P(LTextFileTest, ReadErrorKeepsWhatWasRead) {
 }
 
 TEST_P(LTextFileTest, AddRtfCollectsDocumentsInOneGroup) {
-    const std::string print = T.F.Dir.File("print.rtf");
+    const TestPath print = T.F.Dir.File("print.rtf");
     T.Text->SetPrintFilename(print);
     T.SetDocument("{\\rtf1{\\fonttbl F}Body}");
     T.Text->EraseTextfile();
@@ -203,7 +203,7 @@ TEST_P(LTextFileTest, AddRtfCollectsDocumentsInOneGroup) {
 }
 
 TEST_P(LTextFileTest, AddRtfFailuresOfTheBuild) {
-    const std::string print = T.F.Dir.File("no-such-folder/print.rtf");
+    const TestPath print = T.F.Dir.File("no-such-folder/print.rtf");
     T.Text->SetPrintFilename(print);
     T.SetDocument("{\\rtf1 x}");
     EXPECT_FALSE(T.Text->AddRtf());
@@ -213,7 +213,7 @@ TEST_P(LTextFileTest, AddRtfFailuresOfTheBuild) {
 }
 
 TEST_P(LTextFileTest, LongPrintFilePath) {
-    std::string folder = T.F.Dir.Path();
+    TestPath folder = T.F.Dir.Path();
     for (int i = 0; i < 3; ++i) {
         folder += "/" + std::string(100, static_cast<char>('a' + i));
         std::filesystem::create_directory(folder);
@@ -248,7 +248,7 @@ class AddRtfAppendTest : public ::testing::TestWithParam<AppendCase> {};
 TEST_P(AddRtfAppendTest, WritesOverTheLastBraceAndCutsBehind) {
     const AppendCase& c = GetParam();
     LTextFixture T;
-    const std::string print = T.F.Dir.File("print.rtf");
+    const TestPath print = T.F.Dir.File("print.rtf");
     WriteFileBytes(print, c.old);
     T.Text->SetPrintFilename(print);
     T.SetDocument(c.document);

@@ -302,7 +302,7 @@ private slots:
             lines.push_back("~LINE" + std::to_string(i) + "=x");
         e.setLines(lines);
         e.ed->LngEdPrintItemClick();
-        const std::string pdf = e.f.LanguageFile("049") + ".pdf";
+        const TestPath pdf = e.f.LanguageFile("049") + ".pdf";
         QVERIFY(FileExists(pdf));
         const std::string bytes = ReadFileBytes(pdf);
         int pages = 0;
@@ -359,7 +359,7 @@ private slots:
             QVERIFY(e.ed->grab().save(QString::fromLatin1(dir) + "/lngeditor-" + number + ".png"));
             e.ed->hide();
             e.ed->LngEdPrintItemClick();
-            const std::string pdf = e.f.LanguageFile(number) + ".pdf";
+            const TestPath pdf = e.f.LanguageFile(number) + ".pdf";
             QVERIFY(FileExists(pdf));
             WriteFileBytes(dir.toStdString() + "/lngeditor-" + number + ".pdf", ReadFileBytes(pdf));
         }

@@ -24,7 +24,7 @@ private slots:
     void pdfPrinterWritesEveryPage() {
         TempDir dir;
         bool pdf = false;
-        const std::string path = dir.File("out.pdf");
+        const TestPath path = dir.File("out.pdf");
         auto printer = CreateDefaultPrinter(path, pdf);
         if (!pdf)
             QSKIP("a printer is installed here; the PDF fallback is not used");

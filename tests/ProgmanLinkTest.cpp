@@ -212,7 +212,7 @@ protected:
 
     // The product in a target folder: the programs in their Linux form and the help page.
     std::string Product(const std::string& relative) {
-        const std::string target = Dir.File(relative);
+        const TestPath target = Dir.File(relative);
         fs::create_directories(target);
         for (const char* program : {"Dadeviz", "vornaxel"}) {
             WriteFileBytes(target + "/" + program, "#!/bin/sh\n");

@@ -83,7 +83,7 @@ private slots:
         QVERIFY(SetupInfoForm);
         // The sixteen keys follow entry 0 and were translated with it.
         QCOMPARE(form->Messages.Count(), 17);
-        const std::string german = f.Lang.LanguageFile("049");
+        const TestPath german = f.Lang.LanguageFile("049");
         for (int i = 0; i < 17; ++i)
             QCOMPARE(form->Messages[i], valueIn(german, kKeys[i]));
         QCOMPARE(form->Caption(), std::string("Setup Dadeviz"));
@@ -350,7 +350,7 @@ private slots:
     void languageChangeTranslatesWindowInfoBoxAndMessages() {
         SetupFixture f;
         TSetupForm* form = f.Create();
-        const std::string english = f.Lang.LanguageFile("044");
+        const TestPath english = f.Lang.LanguageFile("044");
         chooseCountry("44");
         form->findChild<QAction*>("ChangeLngItem")->trigger();
         QCOMPARE(Translator->LanguageFileName, english);

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     dir.Write("setup.ini", "[DEFAULT]\nLANGUAGE=049\nNUMBEROFDISKS=1\n");
     SetProgramFileName(dir.File("setup"));
     StandardProgramDirs.Others = StandardProgramDirs.EndingIn1 = dir.Path();
-    const std::string source = dir.File("Quelle");
+    const TestPath source = dir.File("Quelle");
     fs::create_directory(source);
     for (const char* name : {"setup.exe", "Dadeviz", "TERMINE.QLM", "vornaxel", "vornaxel.html"})
         WriteFileBytes(source + "/" + name, std::string(4096, 'x'));

@@ -43,7 +43,7 @@ const std::vector<std::string> kNames = {"  M\xFCller",
 TEST_P(DbfShapelibOracle, ValuesEqualWhatShapelibReads) {
     const ShapelibCase& c = GetParam();
     TempDir dir;
-    const std::string path = dir.File("oracle.dbf");
+    const TestPath path = dir.File("oracle.dbf");
     {
         DBFHandle h = DBFCreateEx(path.c_str(), c.codePageArg);
         ASSERT_NE(h, nullptr);

@@ -330,7 +330,7 @@ namespace {
 // Names are CP1252 inside the library and UTF-8 on disk, also for the memo file beside a table.
 TEST(TableInterface, UmlautsInFolderAndFileNames) {
     TempDir dir;
-    const std::string folder = dir.Path() + "/K\xF6ln";
+    const TestPath folder = dir.Path() + "/K\xF6ln";
     ASSERT_EQ(::mkdir(NativePath(folder).c_str(), 0700), 0);
     DbfMemoFixture memo(DbfMemoFixture::Format::DBase3);
     DbfFixture dbf;

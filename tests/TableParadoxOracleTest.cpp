@@ -210,7 +210,7 @@ TEST_P(ParadoxPxlibOracle, ValuesEqualWhatPxlibReads) {
     const PxlibCase& c = GetParam();
     const std::string codePage = "CP" + std::to_string(c.codePage);
     TempDir dir;
-    const std::string path = dir.File("oracle.db");
+    const TestPath path = dir.File("oracle.db");
     {
         PxDoc doc = newDoc();
         const std::vector<pxfield_t> fields = {
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, ParadoxFixtureOracle,
 // pxlib writes memo files it cannot read back; the values are what was written.
 TEST(ParadoxMemo, MemosPxlibWrote) {
     TempDir dir;
-    const std::string path = dir.File("memo.db");
+    const TestPath path = dir.File("memo.db");
     const std::vector<std::string> memos = {"kurz", std::string(3000, 'x') + " Ende \xFC",
                                             "mittellang: " + std::string(100, 'm'), ""};
     {
@@ -373,7 +373,7 @@ TEST(ParadoxMemo, MemosPxlibWrote) {
 
 TEST(ParadoxMemo, PasswordProtectedTableIsRefused) {
     TempDir dir;
-    const std::string path = dir.File("secret.db");
+    const TestPath path = dir.File("secret.db");
     {
         PxDoc doc = newDoc();
         const std::vector<pxfield_t> fields = {field("Name", pxfAlpha, 10)};

@@ -3,6 +3,8 @@ add_executable(core_tests
     ${CMAKE_CURRENT_LIST_DIR}/StringListTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/IniFilesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SysUtilsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FilePathTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SafeFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CodePageTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AAUT1Test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTransTest.cpp

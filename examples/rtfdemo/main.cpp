@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The installer's component has the variable walk.
     SetVariant(TVariant::Installer);
-    const std::string printFile = argc > 1 ? AnsiPath(argv[1]) : "rtfdemo.rtf";
+    const FilePath printFile(argc > 1 ? argv[1] : "rtfdemo.rtf");
     CreateTranslator();
     if (!LoadLanguage("049"))
         return 1;
@@ -82,6 +82,6 @@ int main(int argc, char** argv) {
                              Logo(QImage::Format_ARGB32),
                              Chart(200)}) &&
          ok;
-    std::printf("%s %s\n", ok ? "Written:" : "Failed:", NativePath(printFile).c_str());
+    std::printf("%s %s\n", ok ? "Written:" : "Failed:", ShowPathUtf8(printFile).c_str());
     return ok ? 0 : 1;
 }

@@ -20,7 +20,10 @@ public:
     std::string InputBox(const std::string&, const std::string&, const std::string& def) override {
         return def;
     }
-    bool SaveFileDialog(const TSaveDialogRequest&, std::string&) override { return false; }
+    bool SaveFileDialog(const TSaveDialogRequest&, FilePath&) override { return false; }
+    bool InputPath(const std::string&, const std::string&, const FilePath&, FilePath&) override {
+        return false;
+    }
 };
 
 ConsoleDialogs consoleDialogs;
@@ -41,6 +44,24 @@ std::string ButtonCaption(TMsgDlgBtn button) {
     return buttonCaptions() ? buttonCaptions()(button) : std::string();
 }
 
+namespace {
+TPlatformTexts& platformTexts() {
+    static TPlatformTexts texts;
+    return texts;
+}
+} // namespace
+
+void SetPlatformTexts(TPlatformTexts texts) {
+    platformTexts() = std::move(texts);
+}
+
+std::string PlatformText(const std::string& key, const std::string& fallback) {
+    if (!platformTexts())
+        return fallback;
+    const std::string text = platformTexts()(key);
+    return text.empty() || text == key || text[0] == '~' ? fallback : text;
+}
+
 IDialogs& Dialogs() {
     return current ? *current : consoleDialogs;
 }
@@ -56,4 +77,9 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
 std::string InputBox(const std::string& caption, const std::string& prompt,
                      const std::string& def) {
     return Dialogs().InputBox(caption, prompt, def);
+}
+
+bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
+               FilePath& path) {
+    return Dialogs().InputPath(caption, prompt, def, path);
 }

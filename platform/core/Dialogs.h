@@ -1,6 +1,8 @@
 #pragma once
 // Modal boxes of the programs: message boxes, input boxes and the save-file dialog.
 // The programs install a Qt backend; tests install ScriptedDialogs and answer each box.
+#include "FilePath.h"
+
 #include <functional>
 #include <string>
 
@@ -16,8 +18,8 @@ enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 
 struct TSaveDialogRequest {
     std::string Title;
     std::string Filter;     // "Description|*.ext|Description|*.ext"
-    std::string InitialDir; // may be empty
-    std::string FileName;   // proposed name, may be empty
+    FilePath InitialDir; // may be empty
+    FilePath FileName;   // proposed name, may be empty
 };
 
 class IDialogs {
@@ -29,7 +31,11 @@ public:
     virtual std::string InputBox(const std::string& caption, const std::string& prompt,
                                  const std::string& def) = 0;
     // True and the chosen path (as chosen, no extension added), or false when cancelled.
-    virtual bool SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) = 0;
+    virtual bool SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) = 0;
+    // An input box for a file or folder path: what is typed reaches the system as typed (any
+    // script), not through the CP1252 texts. False when cancelled.
+    virtual bool InputPath(const std::string& caption, const std::string& prompt,
+                           const FilePath& def, FilePath& path) = 0;
 };
 
 // Captions of the boxes' buttons in the program's current language; empty keeps the backend's
@@ -37,6 +43,13 @@ public:
 using TButtonCaptions = std::function<std::string(TMsgDlgBtn button)>;
 void SetButtonCaptions(TButtonCaptions captions);
 std::string ButtonCaption(TMsgDlgBtn button);
+
+// Texts of the platform's own controls (a folder list's context menu) in the program's language:
+// the provider gets a translation key and gives its text, or empty/the key when it has none;
+// then the fallback is shown.
+using TPlatformTexts = std::function<std::string(const std::string& key)>;
+void SetPlatformTexts(TPlatformTexts texts);
+std::string PlatformText(const std::string& key, const std::string& fallback);
 
 // The backend in use; never null (a console backend serves until one is installed).
 IDialogs& Dialogs();
@@ -47,3 +60,5 @@ void SetDialogs(IDialogs* dialogs);
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                int helpContext = 0);
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def);
+bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
+               FilePath& path);

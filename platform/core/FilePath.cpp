@@ -3,9 +3,11 @@
 #include "CodePage.h"
 #include "Utf8.h"
 
+#include <QList>
 #include <QString>
 
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -112,4 +114,8 @@ FilePath JoinPath(const FilePath& folder, const FilePath& name) {
     if (folder.Bytes().back() == '/')
         return folder + name;
     return folder + "/" + name;
+}
+
+std::ostream& operator<<(std::ostream& out, const FilePath& path) {
+    return out << '"' << ShowPathUtf8(path) << '"';
 }

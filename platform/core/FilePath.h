@@ -2,7 +2,7 @@
 // A file-system name: the bytes the system gives (UTF-8 on today's Linux, but any bytes are
 // legal), kept apart from the CP1252 texts so that a name is never converted on its way from
 // where it enters to the system call. It is decoded only to be shown.
-#include <compare>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -27,12 +27,16 @@ public:
     friend FilePath operator+(FilePath head, std::string_view tail) { return head += tail; }
     friend FilePath operator+(FilePath head, const FilePath& tail) { return head += tail; }
 
-    friend bool operator==(const FilePath&, const FilePath&) = default;
-    friend std::strong_ordering operator<=>(const FilePath&, const FilePath&) = default;
+    friend bool operator==(const FilePath& a, const FilePath& b) { return a.bytes_ == b.bytes_; }
+    friend bool operator!=(const FilePath& a, const FilePath& b) { return a.bytes_ != b.bytes_; }
+    friend bool operator<(const FilePath& a, const FilePath& b) { return a.bytes_ < b.bytes_; }
 
 private:
     std::string bytes_;
 };
+
+// Writes the shown UTF-8 form (test failures, logs).
+std::ostream& operator<<(std::ostream& out, const FilePath& path);
 
 // The name as a CP1252 text for message boxes and other CP1252 texts: decoded as UTF-8 (bytes
 // that do not decode are shown as "?"), letters with marks outside CP1252 by their base letter

@@ -1,12 +1,7 @@
 #include "IniFiles.h"
 
+#include "SafeFile.h"
 #include "StringList.h"
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,21 +47,16 @@ bool keyLine(const std::string& line, std::string& key, std::string& value) {
     return true;
 }
 
-// Reads the file's lines; false when it does not exist. Throws when it exists but is unreadable.
-bool readLines(const std::string& fileName, TStringList& lines) {
-    struct stat st {};
-    if (::stat(NativePath(fileName).c_str(), &st) != 0)
+// Reads the file's lines; false when it does not exist. Throws when it exists but is unreadable
+// or no regular file.
+bool readLines(const FilePath& fileName, TStringList& lines) {
+    if (FileStateOf(fileName) == TFileState::Missing)
         return false;
-    if (!S_ISREG(st.st_mode))
-        throw EIniFileError("Cannot read INI file \"" + fileName + "\"");
-    std::ifstream in(NativePath(fileName), std::ios::binary);
-    if (!in)
-        throw EIniFileError("Cannot read INI file \"" + fileName + "\"");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        throw EIniFileError("Cannot read INI file \"" + fileName + "\"");
-    lines.SetText(buffer.str());
+    try {
+        lines.SetText(ReadWholeFile(fileName));
+    } catch (const EFileError& e) {
+        throw EIniFileError("Cannot read INI file \"" + ShowPath(fileName) + "\": " + e.Message());
+    }
     return true;
 }
 
@@ -98,7 +88,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     try {
         readLines(fileName_, lines);
     } catch (const EIniFileError&) {
-        throw EIniFileError("Cannot write INI file \"" + fileName_ + "\"");
+        throw EIniFileError("Cannot write INI file \"" + ShowPath(fileName_) + "\"");
     }
     const std::string newLine = key + "=" + value;
     int sectionStart = -1;
@@ -138,16 +128,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
             lines.Insert(lastInSection + 1, newLine);
         }
     }
-    // Written beside the file and moved over it, so a failed write never leaves half a file.
-    const std::string temp = fileName_ + ".tmp~";
     try {
-        lines.SaveToFile(temp);
-    } catch (const EInOutError&) {
-        std::remove(NativePath(temp).c_str());
-        throw EIniFileError("Cannot write INI file \"" + fileName_ + "\"");
-    }
-    if (std::rename(NativePath(temp).c_str(), NativePath(fileName_).c_str()) != 0) {
-        std::remove(NativePath(temp).c_str());
-        throw EIniFileError("Cannot write INI file \"" + fileName_ + "\"");
+        WriteWholeFile(fileName_, lines.Text());
+    } catch (const EFileError& e) {
+        throw EIniFileError("Cannot write INI file \"" + ShowPath(fileName_) + "\": " + e.Message());
     }
 }

@@ -12,9 +12,9 @@ public:
 
 class TIniFile {
 public:
-    explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    explicit TIniFile(FilePath fileName) : fileName_(std::move(fileName)) {}
 
-    const std::string& FileName() const { return fileName_; }
+    const FilePath& FileName() const { return fileName_; }
 
     // The stored value, or def when the section or key is missing (a missing file reads as
     // empty). Throws EIniFileError when the file exists but cannot be read.
@@ -24,5 +24,5 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
 private:
-    std::string fileName_;
+    FilePath fileName_;
 };

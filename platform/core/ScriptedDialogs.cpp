@@ -39,7 +39,20 @@ std::string ScriptedDialogs::InputBox(const std::string& caption, const std::str
     return answer ? *answer : def;
 }
 
-bool ScriptedDialogs::SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) {
+bool ScriptedDialogs::InputPath(const std::string& caption, const std::string& prompt,
+                                const FilePath& def, FilePath& path) {
+    inputBoxes_.push_back({caption, prompt, ShowPath(def)});
+    if (paths_.empty())
+        return false;
+    auto answer = paths_.front();
+    paths_.pop_front();
+    if (!answer)
+        return false;
+    path = *answer;
+    return true;
+}
+
+bool ScriptedDialogs::SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) {
     saveRequests_.push_back(request);
     if (saves_.empty())
         return false;

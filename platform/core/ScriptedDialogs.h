@@ -33,7 +33,10 @@ public:
     // The next input box returns this text; std::nullopt cancels it.
     void InputNext(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
     // The next save dialog chooses this path; std::nullopt cancels it.
-    void SaveNext(std::optional<std::string> path) { saves_.push_back(std::move(path)); }
+    void SaveNext(std::optional<FilePath> path) { saves_.push_back(std::move(path)); }
+    void SaveNext(const std::string& path) { saves_.push_back(FilePath(path)); }
+    // The next path input box returns this path; std::nullopt cancels it.
+    void PathNext(std::optional<FilePath> path) { paths_.push_back(std::move(path)); }
 
     const std::vector<Box>& Boxes() const { return boxes_; }
     const std::vector<Input>& Inputs() const { return inputBoxes_; }
@@ -44,13 +47,16 @@ public:
                    int helpContext) override;
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& def) override;
-    bool SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) override;
+    bool SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) override;
+    bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
+                   FilePath& path) override;
 
 private:
     IDialogs* previous_;
     std::deque<int> answers_;
     std::deque<std::optional<std::string>> inputs_;
-    std::deque<std::optional<std::string>> saves_;
+    std::deque<std::optional<FilePath>> saves_;
+    std::deque<std::optional<FilePath>> paths_;
     std::vector<Box> boxes_;
     std::vector<Input> inputBoxes_;
     std::vector<TSaveDialogRequest> saveRequests_;

@@ -1,10 +1,8 @@
 #include "StringList.h"
 
-#include "SysUtils.h"
+#include "SafeFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -119,15 +117,15 @@ void TStringList::SetText(const std::string& text) {
     ++version_;
 }
 
-void TStringList::LoadFromFile(const std::string& fileName) {
-    std::ifstream in(NativePath(fileName), std::ios::binary);
-    if (!in || DirectoryExists(fileName))
-        throw EInOutError("Cannot open file \"" + fileName + "\"");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        throw EInOutError("Cannot read file \"" + fileName + "\"");
-    SetText(buffer.str());
+void TStringList::LoadFromFile(const FilePath& fileName) {
+    std::string text;
+    try {
+        text = ReadWholeFile(fileName);
+    } catch (const EFileError& e) {
+        throw EFileError("Cannot open file \"" + ShowPath(fileName) + "\": " + e.Message(),
+                         e.Error);
+    }
+    SetText(text);
 }
 
 std::string TStringList::Text() const {
@@ -139,15 +137,13 @@ std::string TStringList::Text() const {
     return out;
 }
 
-void TStringList::SaveToFile(const std::string& fileName) const {
-    std::ofstream out(NativePath(fileName), std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw EInOutError("Cannot create file \"" + fileName + "\"");
-    const std::string text = Text();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw EInOutError("Cannot write file \"" + fileName + "\"");
+void TStringList::SaveToFile(const FilePath& fileName) const {
+    try {
+        WriteWholeFile(fileName, Text());
+    } catch (const EFileError& e) {
+        throw EFileError("Cannot write file \"" + ShowPath(fileName) + "\": " + e.Message(),
+                         e.Error);
+    }
 }
 
 void TStringList::Sort() {

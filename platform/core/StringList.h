@@ -1,6 +1,8 @@
 #pragma once
 // An indexed list of 8-bit (CP1252) texts, as the programs keep their language
 // lines, messages and file lines.
+#include "FilePath.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,11 +26,12 @@ public:
     int IndexOf(const std::string& s) const;
 
     // Lines end with CR LF, a lone CR or a lone LF; a break after the last line adds no line.
-    // Throws EInOutError when the file cannot be read.
-    void LoadFromFile(const std::string& fileName);
+    // Throws EInOutError when the file cannot be read or is no regular file (never blocks).
+    void LoadFromFile(const FilePath& fileName);
     void SetText(const std::string& text);
-    // Every line followed by CR LF. Throws EInOutError when the file cannot be written.
-    void SaveToFile(const std::string& fileName) const;
+    // Every line followed by CR LF; the file is replaced as a whole, so a failed save leaves the
+    // old file as it was. Throws EInOutError when the file cannot be written.
+    void SaveToFile(const FilePath& fileName) const;
     std::string Text() const;
 
     // Case-insensitive sort of whole lines (CP1252 letters folded).

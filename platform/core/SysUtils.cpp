@@ -1,87 +1,95 @@
 #include "SysUtils.h"
 
 #include "CodePage.h"
-#include "StringList.h"
 
 #include <algorithm>
 
 #include <cerrno>
 #include <climits>
+#include <system_error>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-std::string& programFileNameOverride() {
-    static std::string path;
+FilePath& programFileNameOverride() {
+    static FilePath path;
     return path;
 }
-} // namespace
 
-std::string NativePath(const std::string& ansiPath) {
-    return AnsiToUtf8(ansiPath);
-}
-
-std::string AnsiPath(const std::string& nativePath) {
-    return Utf8ToAnsi(nativePath);
-}
-
-std::string ProgramFileName() {
-    if (!programFileNameOverride().empty())
-        return programFileNameOverride();
-    std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : AnsiPath(p.string());
-}
-
-void SetProgramFileName(const std::string& path) {
-    programFileNameOverride() = path;
-}
-
-namespace {
 size_t fileNameStart(const std::string& fileName) {
     const auto slash = fileName.find_last_of('/');
     return slash == std::string::npos ? 0 : slash + 1;
 }
+
+bool sameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
-std::string ChangeFileExt(const std::string& fileName, const std::string& ext) {
-    const size_t start = fileNameStart(fileName);
-    const auto dot = fileName.find_last_of('.');
+FilePath ProgramFileName() {
+    if (!programFileNameOverride().empty())
+        return programFileNameOverride();
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? FilePath() : FilePath(p.native());
+}
+
+void SetProgramFileName(const FilePath& path) {
+    programFileNameOverride() = path;
+}
+
+FilePath ChangeFileExt(const FilePath& fileName, std::string_view ext) {
+    const std::string& name = fileName.Bytes();
+    const size_t start = fileNameStart(name);
+    const auto dot = name.find_last_of('.');
     if (dot == std::string::npos || dot < start)
         return fileName + ext;
-    return fileName.substr(0, dot) + ext;
+    return FilePath(name.substr(0, dot)) + ext;
 }
 
-std::string ExtractFileExt(const std::string& fileName) {
-    const size_t start = fileNameStart(fileName);
-    const auto dot = fileName.find_last_of('.');
+std::string ExtractFileExt(const FilePath& fileName) {
+    const std::string& name = fileName.Bytes();
+    const size_t start = fileNameStart(name);
+    const auto dot = name.find_last_of('.');
     if (dot == std::string::npos || dot < start)
         return {};
-    return fileName.substr(dot);
+    return name.substr(dot);
 }
 
-std::string ExtractFilePath(const std::string& fileName) {
-    return fileName.substr(0, fileNameStart(fileName));
+FilePath ExtractFilePath(const FilePath& fileName) {
+    return FilePath(fileName.Bytes().substr(0, fileNameStart(fileName.Bytes())));
 }
 
-std::string ExtractFileName(const std::string& fileName) {
-    return fileName.substr(fileNameStart(fileName));
+FilePath ExtractFileName(const FilePath& fileName) {
+    return FilePath(fileName.Bytes().substr(fileNameStart(fileName.Bytes())));
 }
 
-bool FileExists(const std::string& fileName) {
+bool FileExists(const FilePath& fileName) {
     struct stat st {};
-    return !fileName.empty() && ::stat(NativePath(fileName).c_str(), &st) == 0 &&
-           S_ISREG(st.st_mode);
+    return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool DirectoryExists(const std::string& dirName) {
+bool DirectoryExists(const FilePath& dirName) {
     struct stat st {};
-    return !dirName.empty() && ::stat(NativePath(dirName).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !dirName.empty() && ::stat(dirName.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string FindFileIgnoringCase(const std::string& folder, const std::vector<std::string>& names) {
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+FilePath FindFileIgnoringCase(const FilePath& folder, const std::vector<std::string>& names) {
+    const FilePath prefix =
+        folder.empty() || folder.Bytes().back() == '/' ? folder : folder + "/";
     std::vector<std::string> entries;
     bool listed = false;
     for (const auto& name : names) {
@@ -90,28 +98,32 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::vector<st
         if (!listed) {
             std::error_code ec;
             for (std::filesystem::directory_iterator
-                     it(NativePath(folder.empty() ? "." : folder), ec),
+                     it(folder.empty() ? std::string(".") : folder.Bytes(), ec),
                  end;
                  !ec && it != end; it.increment(ec))
-                entries.push_back(AnsiPath(it->path().filename().string()));
+                entries.push_back(it->path().filename().native());
             std::sort(entries.begin(), entries.end());
             listed = true;
         }
         for (const auto& entry : entries)
-            if (AnsiCompareText(entry, name) == 0 && FileExists(prefix + entry))
+            if (sameIgnoringAsciiCase(entry, name) && FileExists(prefix + entry))
                 return prefix + entry;
     }
     return {};
 }
 
-std::string GetCurrentDir() {
+FilePath GetCurrentDir() {
     std::error_code ec;
     auto p = std::filesystem::current_path(ec);
-    return ec ? std::string() : AnsiPath(p.string());
+    return ec ? FilePath() : FilePath(p.native());
 }
 
-bool SetCurrentDir(const std::string& dirName) {
-    return ::chdir(NativePath(dirName).c_str()) == 0;
+bool SetCurrentDir(const FilePath& dirName) {
+    return ::chdir(dirName.c_str()) == 0;
+}
+
+std::string SysErrorMessage(int error) {
+    return Utf8ToAnsi(std::generic_category().message(error));
 }
 
 int StrToInt(const std::string& text) {

@@ -1,7 +1,10 @@
 #pragma once
 // File-name helpers, the program's own path and the exception classes of the platform.
+#include "FilePath.h"
+
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Exception : public std::runtime_error {
@@ -24,31 +27,29 @@ public:
     using Exception::Exception;
 };
 
-// File names in the library are CP1252 texts like every other text; the file system speaks
-// UTF-8. NativePath converts a name for the file system, AnsiPath one that came from it.
-std::string NativePath(const std::string& ansiPath);
-std::string AnsiPath(const std::string& nativePath);
-
 // Full path of the running program file (/proc/self/exe unless a test set another).
-std::string ProgramFileName();
-void SetProgramFileName(const std::string& path);
+FilePath ProgramFileName();
+void SetProgramFileName(const FilePath& path);
 
 // Replaces the extension (from the last "." of the file-name part) by ext, or appends it.
-std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
-// The extension with its dot, or empty.
-std::string ExtractFileExt(const std::string& fileName);
+FilePath ChangeFileExt(const FilePath& fileName, std::string_view ext);
+// The extension with its dot, or empty (the name's bytes).
+std::string ExtractFileExt(const FilePath& fileName);
 // The directory part with its trailing separator, or empty.
-std::string ExtractFilePath(const std::string& fileName);
-std::string ExtractFileName(const std::string& fileName);
+FilePath ExtractFilePath(const FilePath& fileName);
+FilePath ExtractFileName(const FilePath& fileName);
 // A regular file (or a link to one) exists under that name.
-bool FileExists(const std::string& fileName);
-bool DirectoryExists(const std::string& dirName);
+bool FileExists(const FilePath& fileName);
+bool DirectoryExists(const FilePath& dirName);
 // The regular file in folder (empty: the current folder) whose name equals one of names
-// without regard to case, as on the systems the programs' files come from: the first name that
-// matches wins, its exact spelling before any other; empty when there is none.
-std::string FindFileIgnoringCase(const std::string& folder, const std::vector<std::string>& names);
-std::string GetCurrentDir();
-bool SetCurrentDir(const std::string& dirName);
+// without regard to the case of ASCII letters, as on the systems the programs' files come
+// from: the first name that matches wins, its exact spelling before any other; empty when
+// there is none.
+FilePath FindFileIgnoringCase(const FilePath& folder, const std::vector<std::string>& names);
+FilePath GetCurrentDir();
+bool SetCurrentDir(const FilePath& dirName);
+// The system's text for an errno value, as a CP1252 text.
+std::string SysErrorMessage(int error);
 // Decimal integer with optional sign and surrounding blanks; throws EConvertError otherwise.
 int StrToInt(const std::string& text);
 std::string IntToStr(long long value);

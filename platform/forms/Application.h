@@ -2,6 +2,7 @@
 // The application object beside QApplication: title, the forms it owns, hints, message
 // processing and help. One per program, reached through Application(); it needs a
 // QApplication and is destroyed (with the forms it owns) when that ends.
+#include "FilePath.h"
 #include "Form.h"
 
 #include <QObject>
@@ -20,7 +21,7 @@ constexpr int HELP_KEY = 0x101;
 constexpr int HELP_COMMAND = 0x102;
 
 struct THelpRequest {
-    std::string HelpFile; // CP1252, as set by SetHelpFile
+    FilePath HelpFile; // as set by SetHelpFile
     int Command = 0;
     long Data = 0;
     std::string Topic; // the jump id of HelpJump, else empty
@@ -69,8 +70,8 @@ public:
     const TNotifyEvent& OnHint() const { return onHint_; }
     void SetOnHint(TNotifyEvent handler) { onHint_ = std::move(handler); }
 
-    std::string HelpFile() const { return helpFile_; }
-    void SetHelpFile(const std::string& fileName) { helpFile_ = fileName; }
+    FilePath HelpFile() const { return helpFile_; }
+    void SetHelpFile(const FilePath& fileName) { helpFile_ = fileName; }
     // Passes the request to the help handler; false without one or when it fails.
     bool HelpCommand(int command, long data);
     // Asks for the topic with that context string (HELP_COMMAND with Topic set).
@@ -90,7 +91,7 @@ private:
     bool showHint_ = true;
     std::string hint_;
     TNotifyEvent onHint_;
-    std::string helpFile_;
+    FilePath helpFile_;
     THelpHandler helpHandler_;
 };
 

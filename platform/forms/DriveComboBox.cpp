@@ -16,20 +16,20 @@ constexpr int RootRole = Qt::UserRole;
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     Refresh();
-    SetDrive(AnsiStr(QDir::currentPath()));
+    SetDrive(GetCurrentDir());
     connect(this, &QComboBox::activated, this, &TDriveComboBox::chosen);
 }
 
-std::string TDriveComboBox::Drive() const {
-    return AnsiStr(currentData(RootRole).toString());
+FilePath TDriveComboBox::Drive() const {
+    return PathOfQt(currentData(RootRole).toString());
 }
 
 int TDriveComboBox::indexOfRoot(const QString& root) const {
     return findData(root, RootRole, Qt::MatchExactly);
 }
 
-void TDriveComboBox::SetDrive(const std::string& path) {
-    const QStorageInfo volume(QStr(path));
+void TDriveComboBox::SetDrive(const FilePath& path) {
+    const QStorageInfo volume(QPath(path));
     const QString root = volume.isValid() ? volume.rootPath() : QStringLiteral("/");
     int index = indexOfRoot(root);
     if (index < 0) {
@@ -58,7 +58,7 @@ void TDriveComboBox::Refresh() {
         addItem(text, volume.rootPath());
     }
     if (!chosenRoot.isEmpty())
-        SetDrive(AnsiStr(chosenRoot));
+        SetDrive(PathOfQt(chosenRoot));
 }
 
 void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
@@ -76,7 +76,7 @@ void TDriveComboBox::chosen(int index) {
     const QString root = itemData(index, RootRole).toString();
     if (dirList_) {
         try {
-            dirList_->SetDirectory(AnsiStr(root));
+            dirList_->SetDirectory(PathOfQt(root));
         } catch (const Exception& e) {
             MessageDlg(e.Message(), mtError, mbOK);
             SetDrive(dirList_->Directory());

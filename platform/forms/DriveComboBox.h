@@ -4,6 +4,8 @@
 // list's directory.
 #include <QComboBox>
 
+#include "FilePath.h"
+
 #include <string>
 
 class TDirectoryListBox;
@@ -14,9 +16,9 @@ public:
     explicit TDriveComboBox(QWidget* parent = nullptr);
 
     // Mount point of the chosen file system.
-    std::string Drive() const;
+    FilePath Drive() const;
     // Chooses the file system that holds that path (its mount point is added if missing).
-    void SetDrive(const std::string& path);
+    void SetDrive(const FilePath& path);
     // Reads the mounted file systems again.
     void Refresh();
 

@@ -10,15 +10,15 @@
 bool TOpenDialog::Execute() {
     const QString chosen = QFileDialog::getOpenFileName(
         QApplication::activeWindow(), QStr(title_),
-        QStr(fileName_.empty() ? initialDir_ : fileName_), QtNameFilters(filter_).join(";;"));
+        QPath(fileName_.empty() ? initialDir_ : fileName_), QtNameFilters(filter_).join(";;"));
     if (chosen.isEmpty())
         return false;
-    fileName_ = AnsiStr(chosen);
+    fileName_ = PathOfQt(chosen);
     return true;
 }
 
 bool TSaveDialog::Execute() {
-    std::string chosen;
+    FilePath chosen;
     if (!Dialogs().SaveFileDialog({Title(), Filter(), InitialDir(), FileName()}, chosen))
         return false;
     SetFileName(chosen);

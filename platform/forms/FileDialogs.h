@@ -2,6 +2,8 @@
 // Open and save dialogs as objects a window owns: settings, then Execute. A save dialog is
 // also an open dialog. The save dialog asks through the boxes' backend (Dialogs.h), so tests
 // answer it with ScriptedDialogs.
+#include "FilePath.h"
+
 #include <QObject>
 
 #include <string>
@@ -17,11 +19,11 @@ public:
     // "Description|*.ext|..."
     std::string Filter() const { return filter_; }
     void SetFilter(const std::string& filter) { filter_ = filter; }
-    std::string InitialDir() const { return initialDir_; }
-    void SetInitialDir(const std::string& dir) { initialDir_ = dir; }
+    FilePath InitialDir() const { return initialDir_; }
+    void SetInitialDir(const FilePath& dir) { initialDir_ = dir; }
     // The proposed name before Execute, the chosen path after it.
-    std::string FileName() const { return fileName_; }
-    void SetFileName(const std::string& fileName) { fileName_ = fileName; }
+    FilePath FileName() const { return fileName_; }
+    void SetFileName(const FilePath& fileName) { fileName_ = fileName; }
 
     // Shows the dialog; false when the user cancels.
     virtual bool Execute();
@@ -29,8 +31,8 @@ public:
 private:
     std::string title_;
     std::string filter_;
-    std::string initialDir_;
-    std::string fileName_;
+    FilePath initialDir_;
+    FilePath fileName_;
 };
 
 class TSaveDialog : public TOpenDialog {

@@ -3,31 +3,47 @@
 #include "FileFilter.h"
 #include "QtText.h"
 
-#include <QDir>
+#include "SafeFile.h"
+#include "SysUtils.h"
+
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <vector>
 
 namespace {
 
-// "*.*" means every file on the platform the masks come from, also one without a dot.
-QStringList nameFilters(const std::string& mask) {
-    QStringList patterns = MaskPatterns(mask);
-    for (QString& pattern : patterns)
-        if (pattern == QStringLiteral("*.*"))
-            pattern = QStringLiteral("*");
+constexpr int NameRole = Qt::UserRole;
+
+// The mask's patterns as the system's bytes; "*.*" means every file on the platform the masks
+// come from, also one without a dot.
+std::vector<std::string> namePatterns(const std::string& mask) {
+    std::vector<std::string> patterns;
+    for (const QString& pattern : MaskPatterns(mask))
+        patterns.push_back(pattern == QStringLiteral("*.*") ? std::string("*")
+                                                              : PathOfQt(pattern).Bytes());
     return patterns;
 }
 
-std::string cleanDirectory(const std::string& directory) {
-    return AnsiStr(QDir::cleanPath(QDir(QStr(directory)).absolutePath()));
+bool matchesAny(const std::vector<std::string>& patterns, const std::string& name) {
+    for (const auto& pattern : patterns)
+        if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0)
+            return true;
+    return false;
 }
+
+struct Entry {
+    FilePath Name;
+    QString Shown;
+};
 
 } // namespace
 
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    directory_ = cleanDirectory(".");
+    directory_ = AbsolutePath(FilePath("."));
     connect(this, &QListWidget::itemSelectionChanged, this, &TFileListBox::selectionMoved);
     connect(this, &QListWidget::itemClicked, this, [this] { emit Click(); });
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit DblClick(); });
@@ -39,42 +55,56 @@ void TFileListBox::SetMask(const std::string& mask) {
     Update();
 }
 
-void TFileListBox::SetDirectory(const std::string& directory) {
-    directory_ = cleanDirectory(directory);
+void TFileListBox::SetDirectory(const FilePath& directory) {
+    directory_ = AbsolutePath(directory);
     Update();
 }
 
 void TFileListBox::Update() {
-    QDir dir(QStr(directory_));
-    dir.setNameFilters(nameFilters(mask_));
-    // Without QDir::Hidden and QDir::System: no dot files, devices, pipes or sockets.
-    dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    QStringList names = dir.entryList();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
+    // Regular files only (links followed): no folders, dot files, devices, pipes or sockets.
+    const std::vector<std::string> patterns = namePatterns(mask_);
+    std::vector<Entry> entries;
+    if (DIR* dir = ::opendir(directory_.c_str())) {
+        while (const dirent* found = ::readdir(dir)) {
+            const std::string name = found->d_name;
+            if (name.empty() || name[0] == '.' || !matchesAny(patterns, name))
+                continue;
+            if (FileStateOf(JoinPath(directory_, FilePath(name))) != TFileState::Regular)
+                continue;
+            entries.push_back({FilePath(name), QPath(FilePath(name))});
+        }
+        ::closedir(dir);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int folded = a.Shown.compare(b.Shown, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.Name < b.Name;
     });
     {
         const QSignalBlocker blocker(this);
         clear();
-        addItems(names);
+        for (const Entry& entry : entries) {
+            auto* item = new QListWidgetItem(entry.Shown, this);
+            item->setData(NameRole, QByteArray::fromStdString(entry.Name.Bytes()));
+        }
         setCurrentRow(-1);
     }
     selectionMoved();
 }
 
-std::string TFileListBox::FileName() const {
+FilePath TFileListBox::FileName() const {
     const int row = ItemIndex();
     if (row < 0)
         return {};
-    const std::string name = Item(row);
-    return directory_ == "/" ? "/" + name : directory_ + "/" + name;
+    return JoinPath(directory_, Item(row));
 }
 
-void TFileListBox::SetFileName(const std::string& fileName) {
-    const QString name = QDir(QStr(fileName)).dirName();
-    const auto found = findItems(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    SetItemIndex(found.isEmpty() ? -1 : row(found.constFirst()));
+void TFileListBox::SetFileName(const FilePath& fileName) {
+    const FilePath name = ExtractFileName(fileName);
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i)
+        if (Item(i) == name)
+            found = i;
+    SetItemIndex(found);
 }
 
 int TFileListBox::ItemIndex() const {
@@ -91,9 +121,9 @@ void TFileListBox::SetItemIndex(int index) {
     }
 }
 
-std::string TFileListBox::Item(int index) const {
+FilePath TFileListBox::Item(int index) const {
     const QListWidgetItem* entry = item(index);
-    return entry ? AnsiStr(entry->text()) : std::string();
+    return entry ? FilePath(entry->data(NameRole).toByteArray().toStdString()) : FilePath();
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {
@@ -104,7 +134,7 @@ void TFileListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFileListBox::selectionMoved() {
-    const std::string now = FileName();
+    const FilePath now = FileName();
     if (now == lastFileName_)
         return;
     lastFileName_ = now;

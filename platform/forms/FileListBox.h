@@ -2,6 +2,8 @@
 // A file list box: the files of one directory that match a mask, sorted by name. Directories,
 // hidden files (names beginning with ".") and special files (devices, pipes, sockets) are left
 // out. Masks are matched without regard to case; several masks are separated by ";".
+#include "FilePath.h"
+
 #include <QListWidget>
 
 #include <string>
@@ -15,20 +17,21 @@ public:
     // Sets the mask and reads the directory again.
     void SetMask(const std::string& mask);
     // Without a trailing separator (except the root); the current directory at first.
-    std::string Directory() const { return directory_; }
-    // Sets the directory and reads it again.
-    void SetDirectory(const std::string& directory);
+    FilePath Directory() const { return directory_; }
+    // Sets the directory (a relative one is taken from the current folder) and reads it again.
+    void SetDirectory(const FilePath& directory);
     // Reads the directory again; no entry is selected afterwards.
     void Update();
 
     // Full path of the selected file, or empty when none is selected.
-    std::string FileName() const;
+    FilePath FileName() const;
     // Selects the entry of that file (a name or a path in the directory); none if absent.
-    void SetFileName(const std::string& fileName);
+    void SetFileName(const FilePath& fileName);
     int ItemIndex() const;
     void SetItemIndex(int index);
     int Count() const { return count(); }
-    std::string Item(int index) const;
+    // The entry's name as the system spells it (shown decoded, kept as bytes).
+    FilePath Item(int index) const;
 
 signals:
     // The selected file changed (by the user or by the program).
@@ -44,6 +47,6 @@ private:
     void selectionMoved();
 
     std::string mask_ = "*.*";
-    std::string directory_;
-    std::string lastFileName_;
+    FilePath directory_;
+    FilePath lastFileName_;
 };

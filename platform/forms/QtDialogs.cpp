@@ -100,8 +100,24 @@ std::string QtDialogs::InputBox(const std::string& caption, const std::string& p
     return dialog.exec() == QDialog::Accepted ? AnsiStr(dialog.textValue()) : def;
 }
 
-bool QtDialogs::SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) {
-    QFileDialog dialog(boxParent(), QStr(request.Title), QStr(request.InitialDir));
+bool QtDialogs::InputPath(const std::string& caption, const std::string& prompt,
+                          const FilePath& def, FilePath& path) {
+    QInputDialog dialog(boxParent());
+    dialog.setWindowTitle(QStr(caption));
+    dialog.setLabelText(QStr(prompt));
+    dialog.setTextValue(QPath(def));
+    if (const std::string ok = ButtonCaption(mbOK); !ok.empty())
+        dialog.setOkButtonText(QStr(ok));
+    if (const std::string cancel = ButtonCaption(mbCancel); !cancel.empty())
+        dialog.setCancelButtonText(QStr(cancel));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    path = PathOfQt(dialog.textValue().trimmed());
+    return true;
+}
+
+bool QtDialogs::SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) {
+    QFileDialog dialog(boxParent(), QStr(request.Title), QPath(request.InitialDir));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The callers decide about existing files themselves and add no extension.
@@ -110,9 +126,9 @@ bool QtDialogs::SaveFileDialog(const TSaveDialogRequest& request, std::string& f
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     if (!request.FileName.empty())
-        dialog.selectFile(QStr(request.FileName));
+        dialog.selectFile(QPath(request.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    fileName = AnsiStr(dialog.selectedFiles().constFirst());
+    fileName = PathOfQt(dialog.selectedFiles().constFirst());
     return true;
 }

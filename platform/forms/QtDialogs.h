@@ -9,5 +9,7 @@ public:
                    int helpContext) override;
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& def) override;
-    bool SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) override;
+    bool SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) override;
+    bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
+                   FilePath& path) override;
 };

@@ -2,10 +2,20 @@
 
 #include "CodePage.h"
 
+#include <QFile>
+
 QString QStr(const std::string& ansi) {
     return QString::fromStdString(AnsiToUtf8(ansi));
 }
 
 std::string AnsiStr(const QString& text) {
     return Utf8ToAnsi(text.toStdString());
+}
+
+QString QPath(const FilePath& path) {
+    return QString::fromStdString(ShowPathUtf8(path));
+}
+
+FilePath PathOfQt(const QString& text) {
+    return FilePath(QFile::encodeName(text).toStdString());
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The boundary between the library's CP1252 texts and Qt's QString.
+#include "FilePath.h"
+
 #include <QString>
 
 #include <string>
@@ -8,3 +10,7 @@
 QString QStr(const std::string& ansi);
 // A Qt text as CP1252; characters CP1252 lacks become "?".
 std::string AnsiStr(const QString& text);
+// A file name as a widget shows it (bytes that are not UTF-8 as U+FFFD). Only for showing.
+QString QPath(const FilePath& path);
+// A name typed by the user or chosen in a Qt dialog, in the system's encoding of names.
+FilePath PathOfQt(const QString& text);

@@ -1,24 +1,24 @@
 #include "HelpViewer.h"
 
-#include "CodePage.h"
 #include "Dialogs.h"
-#include "SysUtils.h"
+#include "SafeFile.h"
+#include "Utf8.h"
 
 #include <QDialog>
-#include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <fstream>
 
 namespace {
 
-bool holdsHtml(const std::string& path) {
-    std::ifstream in(NativePath(path), std::ios::binary);
-    std::string head(1024, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+bool holdsHtml(const FilePath& path) {
+    std::string head;
+    try {
+        head = ReadWholeFile(path).substr(0, 1024);
+    } catch (const EFileError&) {
+        return false;
+    }
     for (auto& c : head)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return head.find("<html") != std::string::npos ||
@@ -26,8 +26,8 @@ bool holdsHtml(const std::string& path) {
 }
 
 // A file of that name in its folder, compared without regard to case.
-std::string findIgnoringCase(const std::string& path) {
-    return FindFileIgnoringCase(ExtractFilePath(path), {ExtractFileName(path)});
+FilePath findIgnoringCase(const FilePath& path) {
+    return FindFileIgnoringCase(ExtractFilePath(path), {ExtractFileName(path).Bytes()});
 }
 
 class HelpWindow final : public QDialog {
@@ -42,13 +42,24 @@ public:
         browser_->setOpenExternalLinks(true);
         layout->addWidget(browser_);
     }
-    void Show(const std::string& path, const std::string& topic) {
-        QUrl url = QUrl::fromLocalFile(QString::fromStdString(AnsiToUtf8(path)));
-        browser_->setSource(url);
+    void Show(const FilePath& path, const std::string& topic) {
+        if (IsValidUtf8(path.Bytes())) {
+            browser_->setSource(QUrl::fromLocalFile(QString::fromStdString(path.Bytes())));
+        } else {
+            // Qt opens files by UTF-8 names only; a page in a folder named otherwise is read
+            // here and shown as it is.
+            std::string html;
+            try {
+                html = ReadWholeFile(path);
+            } catch (const EFileError&) {
+            }
+            browser_->setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
+        }
         if (!topic.empty())
             browser_->scrollToAnchor(QString::fromStdString(topic));
-        setWindowTitle(browser_->documentTitle().isEmpty() ? QFileInfo(url.toLocalFile()).fileName()
-                                                           : browser_->documentTitle());
+        setWindowTitle(browser_->documentTitle().isEmpty()
+                           ? QString::fromStdString(ShowPathUtf8(ExtractFileName(path)))
+                           : browser_->documentTitle());
         show();
         raise();
         activateWindow();
@@ -62,22 +73,23 @@ QPointer<HelpWindow> window;
 
 } // namespace
 
-std::string ResolveHelpFile(const std::string& helpFile) {
+FilePath ResolveHelpFile(const FilePath& helpFile) {
     if (helpFile.empty())
         return {};
-    const std::string direct = findIgnoringCase(helpFile);
+    const FilePath direct = findIgnoringCase(helpFile);
     if (!direct.empty() && holdsHtml(direct))
         return direct;
-    const std::string html = findIgnoringCase(ChangeFileExt(helpFile, ".html"));
+    const FilePath html = findIgnoringCase(ChangeFileExt(helpFile, ".html"));
     if (!html.empty())
         return html;
     return findIgnoringCase(ChangeFileExt(helpFile, ".htm"));
 }
 
-bool ShowHelpFile(const std::string& helpFile, const std::string& topic) {
-    const std::string path = ResolveHelpFile(helpFile);
+bool ShowHelpFile(const FilePath& helpFile, const std::string& topic) {
+    const FilePath path = ResolveHelpFile(helpFile);
     if (path.empty()) {
-        MessageDlg("Help file not found: " + helpFile, mtError, mbOK, 0);
+        MessageDlg("Help file not found: " + ShowPath(ChangeFileExt(helpFile, ".html")), mtError,
+                   mbOK, 0);
         return false;
     }
     if (!window)

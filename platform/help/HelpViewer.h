@@ -2,11 +2,13 @@
 // The help viewer: shows a program's help file in a window of its own. Help files are HTML;
 // a help file name that names no HTML file (such as "HELP049.HLP") is shown through the
 // file of the same name with the extension ".html" beside it.
+#include "FilePath.h"
+
 #include <string>
 
 // The file that will be shown for helpFile, or empty when there is none.
-std::string ResolveHelpFile(const std::string& helpFile);
+FilePath ResolveHelpFile(const FilePath& helpFile);
 
 // Shows the file at its top (empty topic) or at the anchor named topic. A missing file is
 // reported in an error box; returns whether something is shown.
-bool ShowHelpFile(const std::string& helpFile, const std::string& topic);
+bool ShowHelpFile(const FilePath& helpFile, const std::string& topic);

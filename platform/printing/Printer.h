@@ -1,6 +1,8 @@
 #pragma once
 // The printer the language editor prints on: a print job of pages with text drawn at
 // device positions. The real one is QPrinter; tests record what is drawn.
+#include "FilePath.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,8 @@ public:
 
     std::string Title;
 
+    // Both throw EInOutError (with the reason) when the job cannot be started or finished; a
+    // PDF is written whole at EndDoc, so a failed one leaves no file or the old one.
     virtual void BeginDoc() = 0;
     virtual void NewPage() = 0;
     virtual void EndDoc() = 0;
@@ -30,12 +34,16 @@ public:
 
 // Prints on the default printer; with no printer installed, into the PDF file pdfPath.
 // pdfUsed tells which of the two it is.
-std::unique_ptr<TPrinter> CreateDefaultPrinter(const std::string& pdfPath, bool& pdfUsed);
+std::unique_ptr<TPrinter> CreateDefaultPrinter(const FilePath& pdfPath, bool& pdfUsed);
 
 // What CreatePrinter hands out; tests install a factory of recording printers.
 using TPrinterFactory =
-    std::function<std::unique_ptr<TPrinter>(const std::string& pdfPath, bool& pdfUsed)>;
-std::unique_ptr<TPrinter> CreatePrinter(const std::string& pdfPath, bool& pdfUsed);
+    std::function<std::unique_ptr<TPrinter>(const FilePath& pdfPath, bool& pdfUsed)>;
+std::unique_ptr<TPrinter> CreatePrinter(const FilePath& pdfPath, bool& pdfUsed);
+
+// Where a print of a language file goes without a printer: "vornaxel.049" as "vornaxel-049.pdf"
+// (a name no language-file mask matches) in the user's documents folder, else the home folder.
+FilePath PrintFallbackPath(const FilePath& languageFileName);
 // An empty factory restores the default printer.
 void SetPrinterFactory(TPrinterFactory factory);
 

@@ -10,7 +10,7 @@ public:
     virtual ~IProgmanLink() = default;
     // Starts the conversation; false when it is already open or cannot come about.
     virtual bool OpenLink() = 0;
-    // Hands one command text (CP1252; one or more bracketed commands) to the service. False
+    // Hands one command text (UTF-8; one or more bracketed commands) to the service. False
     // when the link is not open, the text is not a command the service knows, or the service
     // could not carry it out. Wait is accepted for the caller's sake; nothing is asynchronous.
     virtual bool ExecuteMacro(const std::string& Command, bool Wait) = 0;

@@ -1,5 +1,7 @@
 #include "XdgProgmanLink.h"
 
+#include "Utf8.h"
+
 #include "CodePage.h"
 #include "DesktopEntry.h"
 #include "ItemCommand.h"
@@ -173,7 +175,8 @@ void TXdgProgmanLink::CloseLink() {
 }
 
 bool TXdgProgmanLink::ExecuteMacro(const std::string& Command, bool /*Wait*/) {
-    if (!open_)
+    // Desktop entries hold UTF-8 only; a name that is not UTF-8 cannot become an item.
+    if (!open_ || !IsValidUtf8(Command))
         return false;
     const auto commands = ParseProgmanCommands(Command);
     if (!commands)
@@ -199,7 +202,7 @@ std::string TXdgProgmanLink::categoryOf(const Group& group) const {
 }
 
 bool TXdgProgmanLink::createGroup(const std::vector<std::string>& arguments) {
-    const std::string name = AnsiToUtf8(arguments[0]);
+    const std::string name = arguments[0];
     if (SameName(arguments[0], "Autostart")) {
         if (!makeFolder(configHome_ + "/autostart"))
             return false;
@@ -244,11 +247,11 @@ bool TXdgProgmanLink::addItem(const std::string& rawArguments) {
     if (!group_)
         return false;
     const auto arguments = ProgmanArguments(rawArguments, 2);
-    const std::string commandLine = AnsiToUtf8(arguments[0]);
+    const std::string commandLine = arguments[0];
     const auto item = ResolveItemCommand(commandLine);
     if (!item)
         return false;
-    std::string title = arguments.size() > 1 ? AnsiToUtf8(arguments[1]) : std::string();
+    std::string title = arguments.size() > 1 ? arguments[1] : std::string();
     if (title.empty())
         title = stemOf(item->Program);
 

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TFileSource::TFileSource(const std::string& path) {
+TFileSource::TFileSource(const FilePath& path) {
     // Without O_NONBLOCK a pipe named like a table would block here until someone writes to it;
     // reads of regular files are not affected by it.
-    fd_ = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw EDatabaseError("Table does not exist.");

@@ -1,6 +1,8 @@
 #pragma once
 // Random access to the bytes of a table or memo file: from disk for the programs, from memory
 // for the fuzz targets. Readers check every offset against Size() before they read.
+#include "FilePath.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,9 +22,8 @@ protected:
 // A regular file, read with pread (no shared file position, no stdio buffering).
 class TFileSource : public TByteSource {
 public:
-    // path is CP1252 like every name in the library. Throws EDatabaseError when the file does
-    // not exist, is no regular file or cannot be read.
-    explicit TFileSource(const std::string& path);
+    // Throws EDatabaseError when the file does not exist, is no regular file or cannot be read.
+    explicit TFileSource(const FilePath& path);
     ~TFileSource() override;
     TFileSource(const TFileSource&) = delete;
     TFileSource& operator=(const TFileSource&) = delete;

@@ -19,7 +19,7 @@ TTable::~TTable() = default;
 void TTable::Open() {
     if (Active())
         return;
-    const std::string path = ResolveTablePath(DatabaseName, TableName);
+    const FilePath path = ResolveTablePath(DatabaseName, TableName);
     std::unique_ptr<TTableReader> reader;
     try {
         if (path.empty())
@@ -34,7 +34,7 @@ void TTable::Open() {
     } catch (const EDatabaseError& e) {
         fields_.clear();
         eof_ = true;
-        throw EDatabaseError(e.Message() + "\nFile: " + path);
+        throw EDatabaseError(e.Message() + "\nFile: " + ShowPath(path));
     }
     reader_ = std::move(reader);
     fileName_ = path;
@@ -43,7 +43,7 @@ void TTable::Open() {
 void TTable::Close() {
     fields_.clear();
     reader_.reset();
-    fileName_.clear();
+    fileName_ = FilePath();
     eof_ = true;
 }
 
@@ -89,7 +89,7 @@ void TTable::checkActive() const {
 }
 
 void TTable::rethrowWithFile(const EDatabaseError& e) const {
-    throw EDatabaseError(e.Message() + "\nFile: " + fileName_);
+    throw EDatabaseError(e.Message() + "\nFile: " + ShowPath(fileName_));
 }
 
 void TTable::First() {

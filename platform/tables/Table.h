@@ -95,10 +95,10 @@ public:
 
     // The table's folder; a TableName without folder is looked up there. Ignored when TableName
     // is a full path.
-    std::string DatabaseName;
-    // The table file (CP1252 like every name in the library; converted for the file system).
-    // A name without extension finds "<name>.db", then "<name>.dbf".
-    std::string TableName;
+    FilePath DatabaseName;
+    // The table file: a bare name (looked up in DatabaseName) or a path. A name without
+    // extension finds "<name>.db", then "<name>.dbf".
+    FilePath TableName;
     // The readers never write; the flag only records the caller's intent.
     bool ReadOnly = false;
 
@@ -128,7 +128,7 @@ public:
     bool Eof() const { return eof_; }
 
     // The file the table was opened from (empty while closed).
-    const std::string& FileName() const { return fileName_; }
+    const FilePath& FileName() const { return fileName_; }
 
 private:
     void checkActive() const;
@@ -136,6 +136,6 @@ private:
 
     std::unique_ptr<TTableReader> reader_;
     std::vector<std::unique_ptr<TField>> fields_;
-    std::string fileName_;
+    FilePath fileName_;
     bool eof_ = true;
 };

@@ -23,9 +23,9 @@ std::string upperAscii(std::string s) {
     return s;
 }
 
-TSiblingOpener siblingOpener(const std::string& path) {
+TSiblingOpener siblingOpener(const FilePath& path) {
     return [path](const std::string& extension) -> std::unique_ptr<TByteSource> {
-        const std::string sibling = FindSiblingFile(path, extension);
+        const FilePath sibling = FindSiblingFile(path, extension);
         if (sibling.empty())
             return nullptr;
         try {
@@ -38,18 +38,14 @@ TSiblingOpener siblingOpener(const std::string& path) {
 
 } // namespace
 
-std::string ResolveTablePath(const std::string& databaseName, const std::string& tableName) {
-    std::string path = tableName;
-    if (!tableName.empty() && tableName[0] != '/' && !databaseName.empty() &&
-        DirectoryExists(databaseName)) {
-        path = databaseName;
-        if (path.back() != '/')
-            path += '/';
-        path += tableName;
-    }
+FilePath ResolveTablePath(const FilePath& databaseName, const FilePath& tableName) {
+    FilePath path = tableName;
+    if (!tableName.empty() && tableName.Bytes().find('/') == std::string::npos &&
+        !databaseName.empty() && DirectoryExists(databaseName))
+        path = JoinPath(databaseName, tableName);
     if (!path.empty() && ExtractFileExt(path).empty()) {
         for (const char* ext : {".db", ".dbf"}) {
-            const std::string found = FindSiblingFile(path, ext);
+            const FilePath found = FindSiblingFile(path, ext);
             if (!found.empty())
                 return found;
         }
@@ -57,15 +53,15 @@ std::string ResolveTablePath(const std::string& databaseName, const std::string&
     return path;
 }
 
-std::string FindSiblingFile(const std::string& tablePath, const std::string& extension) {
-    const std::string base = ChangeFileExt(tablePath, "");
-    const std::string name = ExtractFileName(base);
+FilePath FindSiblingFile(const FilePath& tablePath, const std::string& extension) {
+    const FilePath base = ChangeFileExt(tablePath, "");
+    const std::string name = ExtractFileName(base).Bytes();
     return FindFileIgnoringCase(
         ExtractFilePath(base),
         {name + extension, name + lowerAscii(extension), name + upperAscii(extension)});
 }
 
-std::unique_ptr<TTableReader> OpenTableFile(const std::string& path) {
+std::unique_ptr<TTableReader> OpenTableFile(const FilePath& path) {
     if (!FileExists(path))
         throw EDatabaseError("Table does not exist.");
     const std::string ext = lowerAscii(ExtractFileExt(path));

@@ -20,7 +20,7 @@ public:
     ~LanguageFixture() {
         DestroyTranslator();
         ResetBuiltInMessages();
-        SetProgramFileName("");
+        SetProgramFileName(FilePath());
     }
 
     // Writes the language file of that country number, scrambled unless plain.
@@ -29,15 +29,15 @@ public:
         std::string bytes;
         for (const auto& line : lines)
             bytes += (plain ? line : ScrambleLine(line)) + "\r\n";
-        WriteFileBytes(ChangeFileExt(Program, "." + number), bytes);
+        WriteFileBytes(LanguageFile(number), bytes);
     }
     void WriteIni(const std::string& text) const { WriteFileBytes(Ini(), text); }
-    std::string Ini() const { return ChangeFileExt(Program, ".ini"); }
-    std::string LanguageFile(const std::string& number) const {
-        return ChangeFileExt(Program, "." + number);
+    TestPath Ini() const { return ChangeFileExt(Program, ".ini").Bytes(); }
+    TestPath LanguageFile(const std::string& number) const {
+        return ChangeFileExt(Program, "." + number).Bytes();
     }
 
     TempDir Dir;
-    std::string Program;
+    TestPath Program;
     ScriptedDialogs Boxes;
 };

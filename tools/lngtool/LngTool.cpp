@@ -1,6 +1,7 @@
 #include "LngTool.h"
 
 #include "AAUT1.h"
+#include "CodePage.h"
 #include "LTrans.h"
 #include "SysUtils.h"
 
@@ -24,7 +25,7 @@ TStringList loadLines(const std::string& name, bool scrambled) {
     if (name == "-")
         lines.SetText(readAll(std::cin));
     else
-        lines.LoadFromFile(name);
+        lines.LoadFromFile(FilePath(name)); // argv's bytes, as the system gave them
     if (scrambled)
         for (int i = 0; i < lines.Count(); ++i)
             lines.Put(i, DescrambleLine(lines[i]));
@@ -37,7 +38,7 @@ void writeLines(const TStringList& lines, const std::string& name) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return;
     }
-    lines.SaveToFile(name);
+    lines.SaveToFile(FilePath(name));
 }
 
 int usage() {
@@ -155,12 +156,12 @@ int RunLngTool(const std::vector<std::string>& args) {
             }
             if (out.empty() || sources.empty())
                 return usage();
-            JoinSources(sources, plain).SaveToFile(out);
+            JoinSources(sources, plain).SaveToFile(FilePath(out));
             return 0;
         }
         return usage();
     } catch (const Exception& e) {
-        std::cerr << "lngtool: " << e.what() << "\n";
+        std::cerr << "lngtool: " << AnsiToUtf8(e.what()) << "\n";
         return 2;
     }
 }

@@ -22,8 +22,8 @@ std::vector<std::vector<std::string>> ReadAllRows(TTable& table) {
 std::vector<std::vector<std::string>> ReadTableFile(const std::string& path,
                                                     std::vector<std::string>* fieldNames) {
     TTable table;
-    table.DatabaseName = ExtractFilePath(path);
-    table.TableName = path;
+    table.DatabaseName = ExtractFilePath(FilePath(path));
+    table.TableName = FilePath(path);
     table.ReadOnly = true;
     table.Open();
     if (fieldNames) {
