@@ -140,8 +140,8 @@ void readWithTable(benchmark::State& state, const std::string& path) {
     PeakMemory memory;
     for (auto _ : state) {
         TTable table;
-        table.DatabaseName = folder().Path();
-        table.TableName = path;
+        table.DatabaseName = FilePath(folder().Path());
+        table.TableName = FilePath(path);
         table.ReadOnly = true;
         table.Open();
         std::vector<TField*> fields;
@@ -172,7 +172,7 @@ void BM_DbfOursByName(benchmark::State& state) {
     PeakMemory memory;
     for (auto _ : state) {
         TTable table;
-        table.TableName = path;
+        table.TableName = FilePath(path);
         table.Open();
         for (table.First(); !table.Eof(); table.Next()) {
             for (const char* name : names) {

@@ -83,8 +83,15 @@ TExportFile::TExportFile(const FilePath& fileName) : fileName_(fileName) {
 }
 
 TExportFile::~TExportFile() {
-    if (file_)
-        file_->KeepIfNew();
+    if (!file_)
+        return;
+    // A failed export: the lines made so far count as written, as with an unbuffered file.
+    try {
+        if (!buffer_.empty())
+            file_->Write(buffer_);
+    } catch (const EFileError&) {
+    }
+    file_->KeepIfNew();
 }
 
 void TExportFile::Write(const std::string& bytes) {

@@ -105,47 +105,57 @@ void SetFileLowIo(IFileLowIo* io) {
     currentIo = io ? io : &systemIo;
 }
 
-void FileCopy(const FilePath& SourceName, const FilePath& TargetName) {
+namespace {
+
+// The copy itself; throws EFileError. Whatever it created is gone when it returns or throws.
+void copyFile(const FilePath& sourceName, const FilePath& targetName) {
+    const auto fail = [](int error) { throw EFileError(std::string(), error); };
     // O_NONBLOCK only keeps the open of a FIFO from hanging; it is cleared right after.
-    TFileHandle source(::open(SourceName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    TFileHandle source(::open(sourceName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!source.IsOpen())
-        copyFailed(SourceName, errno);
+        fail(errno);
     struct stat sourceStat {};
     if (::fstat(source.Get(), &sourceStat) != 0)
-        copyFailed(SourceName, errno);
+        fail(errno);
     if (!S_ISREG(sourceStat.st_mode))
-        copyFailed(SourceName, S_ISDIR(sourceStat.st_mode) ? EISDIR : ENODEV);
+        fail(S_ISDIR(sourceStat.st_mode) ? EISDIR : ENODEV);
     if (::fcntl(source.Get(), F_SETFL, 0) != 0)
-        copyFailed(SourceName, errno);
+        fail(errno);
     if (!lockUnlessHeld(source.Get(), LOCK_SH))
-        copyFailed(SourceName, EWOULDBLOCK);
+        fail(EWOULDBLOCK);
     struct stat targetStat {};
-    if (::stat(TargetName.c_str(), &targetStat) == 0 && sameFile(sourceStat, targetStat))
-        copyFailed(SourceName, EEXIST);
+    if (::stat(targetName.c_str(), &targetStat) == 0 && sameFile(sourceStat, targetStat))
+        fail(EEXIST);
 
     // The copy goes to a new file beside the target and replaces it only when complete: a
     // failed copy leaves the old target as it was, a running program is replaced (not written
     // into), and a link at the target is replaced, never written through.
+    TReplacement target(targetName, TLinkRule::Replace);
+    // A new target keeps the source's permission bits (programs stay runnable) and is writable
+    // for its owner, so that files from read-only media can be replaced later.
+    target.SetNewFileMode((sourceStat.st_mode & 0777) | S_IWUSR);
+    std::vector<char> buffer(CopyBlockSize);
+    for (;;) {
+        const ssize_t got = readBlock(source.Get(), buffer.data());
+        if (got < 0)
+            fail(errno);
+        if (got == 0)
+            break;
+        if (!writeAll(target.Descriptor(), buffer.data(), static_cast<std::size_t>(got)))
+            fail(errno ? errno : EIO);
+    }
+    // The last-write time only, to the nanosecond. A file system that cannot keep it (some
+    // removable media) does not make an otherwise good copy fail.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStat.st_mtim};
+    (void)::futimens(target.Descriptor(), times);
+    target.Commit();
+}
+
+} // namespace
+
+void FileCopy(const FilePath& SourceName, const FilePath& TargetName) {
     try {
-        TReplacement target(TargetName, TLinkRule::Replace);
-        // A new target keeps the source's permission bits (programs stay runnable) and is
-        // writable for its owner, so that files from read-only media can be replaced later.
-        target.SetNewFileMode((sourceStat.st_mode & 0777) | S_IWUSR);
-        std::vector<char> buffer(CopyBlockSize);
-        for (;;) {
-            const ssize_t got = readBlock(source.Get(), buffer.data());
-            if (got < 0)
-                copyFailed(SourceName, errno);
-            if (got == 0)
-                break;
-            if (!writeAll(target.Descriptor(), buffer.data(), static_cast<std::size_t>(got)))
-                copyFailed(SourceName, errno ? errno : EIO);
-        }
-        // The last-write time only, to the nanosecond. A file system that cannot keep it (some
-        // removable media) does not make an otherwise good copy fail.
-        const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStat.st_mtim};
-        (void)::futimens(target.Descriptor(), times);
-        target.Commit();
+        copyFile(SourceName, TargetName);
     } catch (const EFileError& e) {
         copyFailed(SourceName, e.Error);
     }

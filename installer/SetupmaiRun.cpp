@@ -13,6 +13,7 @@
 #include "SysUtils.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -100,12 +101,18 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
         const std::vector<FilePath> names = PlainFiles(SourceDir);
         const int count = static_cast<int>(names.size());
         int n = 0;
+        // Many small files copy faster than a screen shows them: the name and the gauge follow
+        // every file, but are drawn at most every 40 ms, and always for the last file.
+        QElapsedTimer sinceShown;
         for (const FilePath& name : names) {
             ++n;
             form->FileNameEd()->setText(QPath(TargetDir + "/" + name));
-            form->FileNameEd()->repaint();
             form->Gauge()->SetProgress(n * 100 / count);
-            form->Gauge()->repaint();
+            if (!sinceShown.isValid() || sinceShown.elapsed() >= 40 || n == count) {
+                form->FileNameEd()->repaint();
+                form->Gauge()->repaint();
+                sinceShown.start();
+            }
             if (upperAtoZ(name.Bytes()) == DataFileName &&
                 ProductFileExists(TargetDir + "/termine.qlm")) {
                 Screen().SetCursor(crDefault);

@@ -93,7 +93,7 @@ int scenes(const QString& outDir, const std::string& samples) {
     for (const char* file : {"vornaxel.049", "vornaxel.044", "HELP049.html", "HELP044.html"})
         std::filesystem::copy_file(std::string(CONVERTER_PROGRAM_DIR) + "/" + file,
                                    folder.File(file));
-    SetProgramFileName(folder.File("vornaxel"));
+    SetProgramFileName(FilePath(folder.File("vornaxel")));
     const std::string absoluteSamples = std::filesystem::absolute(samples).string();
     for (const char* number : {"049", "044"})
         scene(outDir, folder.Path(), absoluteSamples, number);

@@ -50,8 +50,8 @@ RunResult runExport(const TempDir& dir, const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&actions);
     run.Out = ReadFileBytes(out);
     run.Err = ReadFileBytes(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
+    std::filesystem::remove(out.c_str());
+    std::filesystem::remove(err.c_str());
     return run;
 }
 
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnwritableOutput",
                   {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "-o", "no/such/x"},
                   1,
-                  "cannot create the export file no/such/x.dif"},
+                  "export to no/such/x.dif failed: no/such/x.dif\nNo such file or directory"},
         ErrorCase{"NoArguments", {}, 2, "no table given"},
         ErrorCase{"NoDate", {"@/termine.dbf", "--text", "ORT", "-o", "x"}, 2, "no date column"},
         ErrorCase{"NoText", {"@/termine.dbf", "--date", "DATUM", "-o", "x"}, 2, "no text column"},

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,7 +134,7 @@ void PrintTo(const NameCase& c, std::ostream* os) {
 class DifNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(DifNames, FollowTheRule) {
-    EXPECT_EQ(DifFileName(GetParam().chosen), GetParam().expected);
+    EXPECT_EQ(DifFileName(FilePath(GetParam().chosen)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,8 +164,8 @@ std::string writeDbf(const TempDir& dir, const std::vector<std::vector<std::stri
 }
 
 void open(TTable& table, const std::string& path) {
-    table.DatabaseName = ExtractFilePath(path);
-    table.TableName = path;
+    table.DatabaseName = ExtractFilePath(FilePath(path));
+    table.TableName = FilePath(path);
     table.ReadOnly = true;
     table.Open();
 }
@@ -231,24 +236,60 @@ TEST(ExportTable, EmptyTableGivesAnEmptyFile) {
     EXPECT_EQ(ReadFileBytes(out), "");
 }
 
-TEST(ExportTable, MissingColumnFailsAfterCreatingTheFile) {
+TEST(ExportTable, MissingColumnIsFoundBeforeAnythingIsWritten) {
     TempDir dir;
     TTable table;
     open(table, writeDbf(dir, {{"24.12.1999", "a", "b", ""}}));
     const TestPath out = dir.File("out.dif");
     dir.Write("out.dif", "old contents");
     EXPECT_THROW(ExportTable(table, {{"DATUM", "NOPE"}, false, false}, out), EDatabaseError);
-    EXPECT_EQ(ReadFileBytes(out), "");
-    EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF", "NOPE"}, false, false}, out),
+    EXPECT_EQ(ReadFileBytes(out), "old contents");
+    EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF", "NOPE"}, false, false},
+                             dir.File("new.dif")),
                  EDatabaseError);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.dif")));
 }
 
-TEST(ExportTable, ClosedTableFails) {
+TEST(ExportTable, ClosedTableFailsWithoutAFile) {
     TempDir dir;
     TTable table;
     EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, dir.File("x.dif")),
                  EDatabaseError);
-    EXPECT_TRUE(FileExists(dir.File("x.dif")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.dif")));
+}
+
+// A full disk (a file-size limit stands in, which binds root too) and a pipe under the export's
+// name: the earlier export stays byte for byte, the message names the file and the reason.
+TEST(ExportTable, FailedWriteKeepsAnEarlierExport) {
+    TempDir dir;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back({"01.01.2000", "Termin " + std::to_string(i), "", ""});
+    TTable table;
+    open(table, writeDbf(dir, rows));
+    dir.Write("out.dif", "earlier export\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit limit {8192, 8192};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, dir.File("out.dif"));
+        } catch (const EInOutError& e) {
+            const std::string text = e.what();
+            ::_exit(text.find("out.dif\nFile too large") != std::string::npos ? 3 : 4);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(dir.Read("out.dif"), "earlier export\r\n");
+    ASSERT_EQ(::mkfifo(dir.File("pipe.dif").c_str(), 0644), 0);
+    EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, dir.File("pipe.dif")),
+                 EInOutError);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("pipe.dif")));
 }
 
 TEST(ExportTable, UnwritableFileFailsWithoutWriting) {
@@ -259,7 +300,7 @@ TEST(ExportTable, UnwritableFileFailsWithoutWriting) {
                  EInOutError);
     // A full medium: the failure shows when the lines reach it.
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, "/dev/full"),
+        EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, FilePath("/dev/full")),
                      EInOutError);
     }
 }
@@ -276,7 +317,13 @@ TEST(ExportTable, FailureWhileReadingKeepsTheLinesWritten) {
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 2)),
               0);
     const TestPath out = dir.File("out.dif");
+    dir.Write("earlier.dif", "earlier");
+    EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, dir.File("earlier.dif")),
+                 EDatabaseError);
+    EXPECT_EQ(dir.Read("earlier.dif"), "earlier");
+    open(table, path);
     EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, out), EDatabaseError);
+    // Where no file was, the lines written so far stay.
     const std::string written = ReadFileBytes(out);
     ASSERT_FALSE(written.empty());
     // Whole lines only, each the line of its record.

@@ -84,7 +84,7 @@ void FormsControlsTest::fileListMasks() {
     TempDir dir;
     fillFolder(dir);
     TFileListBox list;
-    list.SetDirectory(dir.Path());
+    list.SetDirectory(FilePath(dir.Path()));
     list.SetMask(AnsiStr(mask));
     QCOMPARE(items(&list), files);
     QCOMPARE(list.Count(), int(files.size()));
@@ -100,14 +100,14 @@ void FormsControlsTest::fileListSelectionAndUpdate() {
     TFileListBox list;
     list.SetMask("*.0*");
     QSignalSpy changes(&list, &TFileListBox::Change);
-    list.SetDirectory(dir.Path() + "/");
+    list.SetDirectory(FilePath(dir.Path() + "/"));
     QCOMPARE(changes.count(), 0); // nothing was selected, nothing is
     list.SetItemIndex(1);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(list.FileName().Bytes(), dir.File("b.044"));
     list.SetItemIndex(1);
     QCOMPARE(changes.count(), 1); // the same file again is no change
-    list.SetFileName(dir.File("a.049"));
+    list.SetFileName(FilePath(dir.File("a.049")));
     QCOMPARE(list.ItemIndex(), 0);
     QCOMPARE(changes.count(), 2);
 
@@ -133,7 +133,7 @@ void FormsControlsTest::directoryListEntersDirectories() {
     TFileListBox files;
     dirs.SetFileList(&files);
     QSignalSpy changes(&dirs, &TDirectoryListBox::Change);
-    dirs.SetDirectory(dir.Path() + "/./");
+    dirs.SetDirectory(FilePath(dir.Path() + "/./"));
     QCOMPARE(dirs.Directory().Bytes(), dir.Path());
     QCOMPARE(files.Directory().Bytes(), dir.Path());
     QCOMPARE(changes.count(), 1);
@@ -144,13 +144,13 @@ void FormsControlsTest::directoryListEntersDirectories() {
     QCOMPARE(shown.first(), QStringLiteral("/"));
     QCOMPARE(shown[int(parts.size())], parts.last());
     QCOMPARE(shown.mid(int(parts.size()) + 1), (QStringList{"alpha", "Beta"}));
-    QCOMPARE(dirs.PathAt(dirs.count() - 1), dir.File("Beta"));
+    QCOMPARE(dirs.PathAt(dirs.count() - 1).Bytes(), dir.File("Beta"));
     QCOMPARE(dirs.PathAt(0).Bytes(), std::string("/"));
     QCOMPARE(dirs.currentRow(), int(parts.size()));
 
-    dirs.SetDirectory(dir.File("Beta/inner"));
+    dirs.SetDirectory(FilePath(dir.File("Beta/inner")));
     QCOMPARE(files.Directory().Bytes(), dir.File("Beta/inner"));
-    dirs.SetDirectory(dir.File("Beta/inner"));
+    dirs.SetDirectory(FilePath(dir.File("Beta/inner")));
     QCOMPARE(changes.count(), 2); // the same directory again is no change
 }
 
@@ -158,14 +158,14 @@ void FormsControlsTest::directoryListRefusesWhatCannotBeEntered() {
     TempDir dir;
     dir.Write("file", "x");
     TDirectoryListBox dirs;
-    dirs.SetDirectory(dir.Path());
-    QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(dir.File("missing")));
-    QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(dir.File("file")));
+    dirs.SetDirectory(FilePath(dir.Path()));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(FilePath(dir.File("missing"))));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(FilePath(dir.File("file"))));
     QCOMPARE(dirs.Directory().Bytes(), dir.Path());
     if (::geteuid() != 0) { // root may enter every directory
         std::filesystem::create_directory(dir.File("closed"));
         ::chmod(dir.File("closed").c_str(), 0);
-        QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(dir.File("closed")));
+        QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(FilePath(dir.File("closed"))));
         QCOMPARE(dirs.Directory().Bytes(), dir.Path());
     }
 }
@@ -176,7 +176,7 @@ void FormsControlsTest::directoryListDoubleClick() {
     std::filesystem::create_directory(dir.File("sub"));
     std::filesystem::create_directory(dir.File("vanishing"));
     TDirectoryListBox dirs;
-    dirs.SetDirectory(dir.Path());
+    dirs.SetDirectory(FilePath(dir.Path()));
     dirs.resize(300, 400);
     dirs.show();
     auto doubleClick = [&dirs](int row) {
@@ -204,7 +204,7 @@ void FormsControlsTest::directoryListDoubleClick() {
 void FormsControlsTest::driveBoxFollowsItsDirectoryList() {
     TempDir dir;
     TDirectoryListBox dirs;
-    dirs.SetDirectory(dir.Path());
+    dirs.SetDirectory(FilePath(dir.Path()));
     TDriveComboBox drives;
     QVERIFY(drives.count() >= 1);
     QVERIFY(drives.findData(QStringLiteral("/")) >= 0);
@@ -218,7 +218,7 @@ void FormsControlsTest::driveBoxFollowsItsDirectoryList() {
     emit drives.activated(root);
     QCOMPARE(dirs.Directory().Bytes(), std::string("/"));
     QCOMPARE(changes.count(), 1);
-    dirs.SetDirectory(dir.Path());
+    dirs.SetDirectory(FilePath(dir.Path()));
     QCOMPARE(QPath(drives.Drive()), QStorageInfo(QStr(dir.Path())).rootPath());
 }
 

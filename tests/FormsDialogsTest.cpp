@@ -381,7 +381,7 @@ void FormsDialogsTest::countryNrOfFile_data() {
 void FormsDialogsTest::countryNrOfFile() {
     QFETCH(QString, file);
     QFETCH(QString, number);
-    QCOMPARE(QStr(TSelCountryDlg::CountryNrOfFile(AnsiStr(file))), number);
+    QCOMPARE(QStr(TSelCountryDlg::CountryNrOfFile(FilePath(AnsiStr(file)))), number);
 }
 
 void FormsDialogsTest::inputTakesTwoDigitsOnly() {

@@ -436,10 +436,10 @@ void FormsPlatformTest::saveDialogAsksTheBoxes() {
     dialog->SetFileName(FilePath("x"));
     boxes.SaveNext(std::nullopt);
     QVERIFY(!asOpen->Execute());
-    QCOMPARE(dialog->FileName(), std::string("x"));
+    QCOMPARE(dialog->FileName().Bytes(), std::string("x"));
     boxes.SaveNext(std::string("/tmp/out"));
     QVERIFY(asOpen->Execute());
-    QCOMPARE(dialog->FileName(), std::string("/tmp/out"));
+    QCOMPARE(dialog->FileName().Bytes(), std::string("/tmp/out"));
     QCOMPARE(boxes.SaveRequests().size(), size_t(2));
     const TSaveDialogRequest& r = boxes.SaveRequests()[0];
     QCOMPARE(r.Title, std::string("Speichern"));

@@ -29,11 +29,11 @@ public:
     TKonvertForm* Start() {
         StartVornaxel();
         KonvertForm->findChild<TDirectoryListBox*>(QStringLiteral("InputDirListBox"))
-            ->SetDirectory(Samples);
+            ->SetDirectory(FilePath(Samples));
         return KonvertForm;
     }
 
-    std::string Out(const std::string& name) const { return OutDir + "/" + name; }
+    TestPath Out(const std::string& name) const { return TestPath(OutDir + "/" + name); }
 
     // Every file below the program folder.
     std::set<std::string> FolderFiles() const {

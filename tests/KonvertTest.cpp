@@ -53,6 +53,12 @@ std::string runExportProgram(const QStringList& args) {
 
 } // namespace
 
+namespace {
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+} // namespace
+
 class KonvertTest : public QObject {
     Q_OBJECT
 
@@ -321,12 +327,15 @@ private slots:
         fx->Lang.Boxes.SaveNext(fx->Out("Export"));
         click("OKBitBtn");
         QCOMPARE(boxes().size(), size_t(1));
-        QCOMPARE(boxes()[0].Text, std::string("Fehler beim \xD6"
-                                              "ffenen der Tabelle!"));
+        // The message, then the reason on a line of its own.
+        QCOMPARE(firstLine(boxes()[0].Text), std::string("Fehler beim \xD6"
+                                                         "ffenen der Tabelle!"));
+        QVERIFY(boxes()[0].Text.find("\nField 'DATUM' not found") != std::string::npos);
         QCOMPARE(boxes()[0].Type, mtError);
         QCOMPARE(Screen().Cursor(), crDefault);
         QVERIFY(form->isVisible());
-        QCOMPARE(ReadFileBytes(fx->Out("Export.dif")), std::string());
+        // The columns are checked before anything is written.
+        QVERIFY(!FileExists(fx->Out("Export.dif")));
         // The user may try again: back to a table that has the fields.
         chooseFile("termine.dbf");
         fx->Lang.Boxes.SaveNext(fx->Out("Export"));
@@ -344,7 +353,8 @@ private slots:
         addColumn("BETREFF");
         chooseFile("kaputt.dbf");
         QCOMPARE(boxes().size(), size_t(1));
-        QCOMPARE(boxes()[0].Text, std::string(TableErrorText));
+        QCOMPARE(firstLine(boxes()[0].Text), std::string(TableErrorText));
+        QVERIFY(boxes()[0].Text.size() > std::string(TableErrorText).size() + 1);
         QCOMPARE(boxes()[0].Type, mtError);
         QVERIFY(!form->Table1.Active());
         QCOMPARE(source()->count(), 0);
@@ -353,8 +363,8 @@ private slots:
         fx->Lang.Boxes.SaveNext(fx->Out("leer.txt"));
         click("OKBitBtn");
         QCOMPARE(boxes().size(), size_t(2));
-        QCOMPARE(boxes()[1].Text, std::string(TableErrorText));
-        QVERIFY(FileExists(fx->Out("leer.dif")));
+        QCOMPARE(firstLine(boxes()[1].Text), std::string(TableErrorText));
+        QVERIFY(!FileExists(fx->Out("leer.dif")));
         QVERIFY(form->isVisible());
     }
 
@@ -365,7 +375,10 @@ private slots:
         fx->Lang.Boxes.SaveNext(fx->Out("fehlt/Export"));
         click("OKBitBtn");
         QCOMPARE(boxes().size(), size_t(1));
-        QCOMPARE(boxes()[0].Text, std::string(TableErrorText));
+        QCOMPARE(firstLine(boxes()[0].Text), std::string(TableErrorText));
+        // Which file and why.
+        QVERIFY(boxes()[0].Text.find("fehlt/Export.dif\nNo such file or directory") !=
+                std::string::npos);
         QCOMPARE(Screen().Cursor(), crDefault);
         QVERIFY(form->isVisible());
     }

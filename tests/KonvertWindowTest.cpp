@@ -297,7 +297,7 @@ private slots:
         WhenModal([](QWidget* modal) {
             auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
             QVERIFY(dlg);
-            dlg->CountryFileListBox()->SetFileName("vornaxel.044");
+            dlg->CountryFileListBox()->SetFileName(FilePath("vornaxel.044"));
             dlg->CountryNr()->setText("44");
             dlg->findChild<QPushButton*>("OKBtn")->click();
         });

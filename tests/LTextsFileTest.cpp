@@ -120,7 +120,7 @@ TEST_P(LTextFileTest, DirectoryTestOfTheInstaller) {
     }
     // With a directory the installer's component loads as well.
     T.F.Boxes.Clear();
-    T.Text->SetDirectory(T.F.Dir.Path());
+    T.Text->SetDirectory(FilePath(T.F.Dir.Path()));
     T.Text->ChangeLanguage();
     EXPECT_FALSE(T.Text->CollectingKeys());
     EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"Lesefehler " +
@@ -143,30 +143,31 @@ TEST_P(LTextFileTest, MissingTemplateKeepsTheDocument) {
     EXPECT_EQ(T.Doc(), "{old}");
 }
 
-TEST_P(LTextFileTest, FileNamesAreCp1252) {
-    // Names inside are CP1252; on disk they are UTF-8.
-    const TestPath folder = T.F.Dir.Path() + "/Vorlagen-\xFC";
-    std::filesystem::create_directory(NativePath(folder));
-    WriteFileBytes(NativePath(folder + "/Rechnung-\xE4.rtf"), "{\\rtf1{\\f0}x}");
-    T.Text->SetDirectory(folder);
+TEST_P(LTextFileTest, FolderNamesAreTheSystemsAndTemplateNamesTexts) {
+    // The folder and the print file are names as the system has them (here Cyrillic); a
+    // template's name in the list is a CP1252 text, on disk in UTF-8.
+    const TestPath folder = T.F.Dir.Path() + "/\xD0\x94\xD0\xBE\xD0\xBC";
+    std::filesystem::create_directory(folder);
+    WriteFileBytes(folder + "/Rechnung-\xC3\xA4.rtf", "{\\rtf1{\\f0}x}");
+    T.Text->SetDirectory(FilePath(folder));
     ASSERT_TRUE(T.Text->LoadTextfile("Rechnung-\xE4.rtf"));
     EXPECT_EQ(T.Doc(), "{\\rtf1{\\f0}x}");
-    const std::string print = folder + "/Druck-\xF6.rtf";
-    T.Text->SetPrintFilename(print);
+    const TestPath print = folder + "/\xE6\x97\xA5.rtf";
+    T.Text->SetPrintFilename(FilePath(print));
     EXPECT_TRUE(T.Text->AddRtf());
     EXPECT_TRUE(T.Text->AddRtf());
-    EXPECT_EQ(ReadFileBytes(NativePath(print)), "{\\rtf1{\\f0}x{\\f0}x}");
+    EXPECT_EQ(ReadFileBytes(print), "{\\rtf1{\\f0}x{\\f0}x}");
     T.Text->EraseTextfile();
-    EXPECT_FALSE(std::filesystem::exists(NativePath(print)));
+    EXPECT_FALSE(std::filesystem::exists(print));
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
 TEST_P(LTextFileTest, OpenModeOfTheBuild) {
     // A running program file can be read but not opened for writing (not even by root): the
     // converter's component, which opens templates for writing too, cannot load it.
-    const std::string self = AnsiPath(std::filesystem::canonical("/proc/self/exe").string());
-    T.Text->SetDirectory(ExtractFilePath(self));
-    T.Text->LoadTextfile(ExtractFileName(self));
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    T.Text->SetDirectory(ExtractFilePath(FilePath(self)));
+    T.Text->LoadTextfile(ExtractFileName(FilePath(self)).Bytes());
     const std::string readError = "~ERROR_LTEXT_READ_RICH_TEXT_FILE " + self;
     const auto boxes = T.BoxTexts();
     const bool reported = std::find(boxes.begin(), boxes.end(), readError) != boxes.end();
@@ -179,15 +180,15 @@ TEST_P(LTextFileTest, ReadErrorKeepsWhatWasRead) {
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     std::filesystem::create_directory(T.F.Dir.File("dir.rtf"));
     T.Text->LoadTextfile("dir.rtf");
-    // The installer opens the folder and fails reading it; the converter fails opening it.
-    EXPECT_EQ(T.Doc(), Installer() ? "" : "{old}");
+    // A folder is no template: refused before anything is read, the document stays.
+    EXPECT_EQ(T.Doc(), "{old}");
     EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_READ_RICH_TEXT_FILE " +
                                                      T.F.Dir.File("dir.rtf")});
 }
 
 TEST_P(LTextFileTest, AddRtfCollectsDocumentsInOneGroup) {
     const TestPath print = T.F.Dir.File("print.rtf");
-    T.Text->SetPrintFilename(print);
+    T.Text->SetPrintFilename(FilePath(print));
     T.SetDocument("{\\rtf1{\\fonttbl F}Body}");
     T.Text->EraseTextfile();
     EXPECT_TRUE(T.Text->AddRtf());
@@ -204,7 +205,7 @@ TEST_P(LTextFileTest, AddRtfCollectsDocumentsInOneGroup) {
 
 TEST_P(LTextFileTest, AddRtfFailuresOfTheBuild) {
     const TestPath print = T.F.Dir.File("no-such-folder/print.rtf");
-    T.Text->SetPrintFilename(print);
+    T.Text->SetPrintFilename(FilePath(print));
     T.SetDocument("{\\rtf1 x}");
     EXPECT_FALSE(T.Text->AddRtf());
     EXPECT_EQ(T.BoxTexts(),
@@ -218,9 +219,9 @@ TEST_P(LTextFileTest, LongPrintFilePath) {
         folder += "/" + std::string(100, static_cast<char>('a' + i));
         std::filesystem::create_directory(folder);
     }
-    const std::string print = folder + "/print.rtf";
+    const TestPath print = TestPath(folder + "/print.rtf");
     ASSERT_GT(print.size(), 255u);
-    T.Text->SetPrintFilename(print);
+    T.Text->SetPrintFilename(FilePath(print));
     T.SetDocument("{\\rtf1 long}");
     EXPECT_TRUE(T.Text->AddRtf());
     EXPECT_EQ(ReadFileBytes(print), "{\\rtf1 long}");
@@ -250,7 +251,7 @@ TEST_P(AddRtfAppendTest, WritesOverTheLastBraceAndCutsBehind) {
     LTextFixture T;
     const TestPath print = T.F.Dir.File("print.rtf");
     WriteFileBytes(print, c.old);
-    T.Text->SetPrintFilename(print);
+    T.Text->SetPrintFilename(FilePath(print));
     T.SetDocument(c.document);
     EXPECT_TRUE(T.Text->AddRtf());
     EXPECT_EQ(ReadFileBytes(print), c.expected);

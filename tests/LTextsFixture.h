@@ -88,7 +88,7 @@ public:
     }
     // Writes a template into the component's folder (Directory is the fixture's folder).
     std::string Template(const std::string& name, const std::string& bytes) {
-        Text->SetDirectory(F.Dir.Path());
+        Text->SetDirectory(FilePath(F.Dir.Path()));
         F.Dir.Write(name, bytes);
         return F.Dir.File(name);
     }

@@ -109,12 +109,12 @@ TEST(LTextProperties, DirectoryIsTrimmedAndEndsWithSeparator) {
         {"rel", "rel/"},
         {"\t/x", "\t/x/"}};
     for (const auto& [value, expected] : cases) {
-        T.Text->SetDirectory(value);
+        T.Text->SetDirectory(FilePath(value));
         EXPECT_EQ(T.Text->Directory(), expected) << "[" << value << "]";
     }
-    T.Text->SetDirectory(" /v ");
+    T.Text->SetDirectory(FilePath(" /v "));
     EXPECT_EQ(T.Text->TextfilePath("a.rtf"), "/v/a.rtf");
-    T.Text->SetPrintFilename(" out.rtf ");
+    T.Text->SetPrintFilename(FilePath(" out.rtf "));
     EXPECT_EQ(T.Text->PrintFilename(), " out.rtf ");
     TStringList list;
     list.Add("a.rtf");

@@ -60,7 +60,7 @@ void openNumber(const std::string& file, const std::string& number) {
             combo->setCurrentIndex(index);
             emit combo->activated(index); // as a user's choice
         } else {
-            dlg->CountryFileListBox()->SetFileName(file);
+            dlg->CountryFileListBox()->SetFileName(FilePath(file));
             dlg->CountryNr()->setText(QStr(number));
         }
         dlg->findChild<QPushButton*>("OKBtn")->click();
@@ -131,7 +131,7 @@ private slots:
         e.f.WriteLanguage("001", {"~OK=Bien"});
         WhenModal([&e](QWidget* modal) {
             auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
-            dlg->CountryFileListBox()->SetFileName("prog.001");
+            dlg->CountryFileListBox()->SetFileName(FilePath("prog.001"));
             dlg->CountryNr()->setText("01");
             std::filesystem::remove(e.f.LanguageFile("001"));
             dlg->findChild<QPushButton*>("OKBtn")->click();
@@ -268,7 +268,7 @@ private slots:
         e.setLines(lines);
         TPrintRecord record;
         TPrintRecord* printer = &record;
-        SetPrinterFactory([&record](const std::string&, bool& pdf) {
+        SetPrinterFactory([&record](const FilePath&, bool& pdf) {
             pdf = false;
             return std::unique_ptr<TPrinter>(
                 std::make_unique<TRecordingPrinter>(record, 7000, 9900, 120));
@@ -302,9 +302,15 @@ private slots:
             lines.push_back("~LINE" + std::to_string(i) + "=x");
         e.setLines(lines);
         e.ed->LngEdPrintItemClick();
-        const TestPath pdf = e.f.LanguageFile("049") + ".pdf";
+        // Named so that no language mask matches it, in the user's folders, not the program's.
+        const FilePath pdf = PrintFallbackPath(e.f.LanguageFile("049"));
+        QCOMPARE(ExtractFileName(pdf).Bytes(), std::string("prog-049.pdf"));
+        QVERIFY(pdf.Bytes().rfind(QDir::homePath().toStdString() + "/", 0) == 0);
         QVERIFY(FileExists(pdf));
-        const std::string bytes = ReadFileBytes(pdf);
+        QVERIFY(!FileExists(e.f.LanguageFile("049") + ".pdf"));
+        QCOMPARE(e.f.Boxes.Boxes().back().Text.substr(e.f.Boxes.Boxes().back().Text.size() - 12),
+                 std::string("prog-049.pdf"));
+        const std::string bytes = ReadFileBytes(pdf.Bytes());
         int pages = 0;
         for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
              at = bytes.find("/Type /Page", at + 1))
@@ -312,7 +318,7 @@ private slots:
                 ++pages;
         QCOMPARE(pages, 2);
         QCOMPARE(e.f.Boxes.Boxes().size(), size_t(1));
-        QVERIFY(e.f.Boxes.Boxes()[0].Text.find(pdf) != std::string::npos);
+        QVERIFY(e.f.Boxes.Boxes()[0].Text.find(ShowPath(pdf)) != std::string::npos);
     }
 
     void installerEditorLimitsTypingUntilAFileIsOpened() {
@@ -359,9 +365,9 @@ private slots:
             QVERIFY(e.ed->grab().save(QString::fromLatin1(dir) + "/lngeditor-" + number + ".png"));
             e.ed->hide();
             e.ed->LngEdPrintItemClick();
-            const TestPath pdf = e.f.LanguageFile(number) + ".pdf";
+            const FilePath pdf = PrintFallbackPath(e.f.LanguageFile(number));
             QVERIFY(FileExists(pdf));
-            WriteFileBytes(dir.toStdString() + "/lngeditor-" + number + ".pdf", ReadFileBytes(pdf));
+            WriteFileBytes(dir.toStdString() + "/lngeditor-" + number + ".pdf", ReadFileBytes(pdf.Bytes()));
         }
     }
 };

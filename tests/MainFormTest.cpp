@@ -67,7 +67,7 @@ void chooseCountry(const std::string& file, const std::string& number, bool ok =
     WhenModal([file, number, ok](QWidget* modal) {
         auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
         QVERIFY(dlg);
-        dlg->CountryFileListBox()->SetFileName(file);
+        dlg->CountryFileListBox()->SetFileName(FilePath(file));
         dlg->CountryNr()->setText(QStr(number));
         if (ok)
             dlg->findChild<QPushButton*>("OKBtn")->click();
@@ -151,7 +151,7 @@ private slots:
         auto* form = Application().CreateForm<TTestMainForm>();
         WhenModal([&f](QWidget* modal) {
             auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
-            dlg->CountryFileListBox()->SetFileName("prog.044");
+            dlg->CountryFileListBox()->SetFileName(FilePath("prog.044"));
             dlg->CountryNr()->setText("44");
             std::filesystem::remove(f.LanguageFile("044"));
             dlg->findChild<QPushButton*>("OKBtn")->click();
@@ -237,7 +237,7 @@ private slots:
         QFETCH(QString, helpFile);
         QFETCH(QString, language);
         QFETCH(QString, expected);
-        QCOMPARE(HelpFileOfLanguage(helpFile.toStdString(), language.toStdString()),
+        QCOMPARE(HelpFileOfLanguage(helpFile.toStdString(), FilePath(language.toStdString())),
                  expected.toStdString());
     }
 
@@ -273,7 +273,7 @@ private slots:
             LanguageFixture f;
             f.WriteLanguage("049", kGerman);
             auto* form = Application().CreateForm<TTestMainForm>();
-            Translator->CurrentLanguageFileName = "elsewhere";
+            Translator->CurrentLanguageFileName = FilePath("elsewhere");
             QStringList shown;
             WhenModal([&shown](QWidget* modal) {
                 auto* editor = qobject_cast<TLngEditor*>(modal);

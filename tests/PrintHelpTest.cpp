@@ -45,11 +45,11 @@ private slots:
         dir.Write("HELP049.html", "<html><body><a name=\"Vornaxel\">x</a></body></html>");
         dir.Write("direct.htm", "<!DOCTYPE html><html></html>");
         dir.Write("notes.HLP", "not html");
-        QCOMPARE(ResolveHelpFile(dir.File("HELP049.HLP")), dir.File("HELP049.html"));
-        QCOMPARE(ResolveHelpFile(dir.File("help049.hlp")), dir.File("HELP049.html"));
-        QCOMPARE(ResolveHelpFile(dir.File("direct.htm")), dir.File("direct.htm"));
-        QCOMPARE(ResolveHelpFile(dir.File("notes.HLP")), std::string());
-        QCOMPARE(ResolveHelpFile(""), std::string());
+        QCOMPARE(ResolveHelpFile(FilePath(dir.File("HELP049.HLP"))), dir.File("HELP049.html"));
+        QCOMPARE(ResolveHelpFile(FilePath(dir.File("help049.hlp"))), dir.File("HELP049.html"));
+        QCOMPARE(ResolveHelpFile(FilePath(dir.File("direct.htm"))), dir.File("direct.htm"));
+        QCOMPARE(ResolveHelpFile(FilePath(dir.File("notes.HLP"))), std::string());
+        QCOMPARE(ResolveHelpFile(FilePath()), std::string());
     }
 
     void viewerShowsTheTopicOrReportsAMissingFile() {
@@ -69,7 +69,8 @@ private slots:
         QVERIFY(!ShowHelpFile(dir.File("HELP001.HLP"), ""));
         QCOMPARE(boxes.Boxes().size(), size_t(1));
         QCOMPARE(boxes.Boxes()[0].Type, mtError);
-        QVERIFY(boxes.Boxes()[0].Text.find("HELP001.HLP") != std::string::npos);
+        // The message names the file it looked for.
+        QVERIFY(boxes.Boxes()[0].Text.find("HELP001.html") != std::string::npos);
         browser->window()->close();
     }
 };

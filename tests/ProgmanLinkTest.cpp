@@ -141,7 +141,7 @@ std::vector<Entry> entriesIn(const std::string& folder) {
             file.Keys.count("Categories") ? file.Value("Categories") : "";
         entries.push_back(
             {file.Value("Name"), execWords(file.Value("Exec")), file.Value("Path"), categories});
-        EXPECT_EQ(ExtractFileName(path).rfind("vornaxel-", 0), 0u) << path;
+        EXPECT_EQ(ExtractFileName(FilePath(path)).Bytes().rfind("vornaxel-", 0), 0u) << path;
     }
     std::sort(entries.begin(), entries.end());
     return entries;
@@ -223,9 +223,10 @@ protected:
         return target;
     }
 
+    // The commands are written here as CP1252 texts; the service takes UTF-8.
     void Send(IProgmanLink& link, const std::vector<std::string>& commands) {
         for (const auto& command : commands)
-            EXPECT_TRUE(link.ExecuteMacro(command, false)) << command;
+            EXPECT_TRUE(link.ExecuteMacro(AnsiToUtf8(command), false)) << command;
     }
 
     TempDir Dir;

@@ -68,8 +68,12 @@ public:
                          const std::string& def) override {
         return inner_.InputBox(caption, prompt, def);
     }
-    bool SaveFileDialog(const TSaveDialogRequest& request, std::string& fileName) override {
+    bool SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) override {
         return inner_.SaveFileDialog(request, fileName);
+    }
+    bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
+                   FilePath& path) override {
+        return inner_.InputPath(caption, prompt, def, path);
     }
 
     std::vector<SetupBox> Boxes;
@@ -135,11 +139,11 @@ public:
         savedDirs_ = StandardProgramDirs;
         StandardProgramDirs.Others = Work.File("Programme");
         StandardProgramDirs.EndingIn1 = Work.File("Program");
-        std::filesystem::create_directory(StandardProgramDirs.Others);
-        std::filesystem::create_directory(StandardProgramDirs.EndingIn1);
+        std::filesystem::create_directory(StandardProgramDirs.Others.c_str());
+        std::filesystem::create_directory(StandardProgramDirs.EndingIn1.c_str());
         // The values a program start finds.
-        TargetPath.clear();
-        SourcePath.clear();
+        TargetPath = FilePath();
+        SourcePath = FilePath();
         UnzipProgName.clear();
         ZipFileName.clear();
         NumberOfDisks = 0;
@@ -178,8 +182,8 @@ public:
 
     // Points the window at a source and a target folder (the source list is enabled for it).
     void Use(const std::string& source, const std::string& target) const {
-        Form->SourceDirectory()->SetDirectory(source);
-        Form->TargetDirectory()->SetDirectory(target);
+        Form->SourceDirectory()->SetDirectory(FilePath(source));
+        Form->TargetDirectory()->SetDirectory(FilePath(target));
     }
 
     std::vector<std::string> Texts() const {

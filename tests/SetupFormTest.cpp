@@ -203,7 +203,7 @@ private slots:
 
     void missingDefaultTargetShowsTheProgramsFolder() {
         SetupFixture f;
-        std::filesystem::remove(StandardProgramDirs.Others);
+        std::filesystem::remove(StandardProgramDirs.Others.c_str());
         TSetupForm* form = f.Create();
         QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[16]});
         QCOMPARE(f.Watch.Boxes[0].Type, mtError);

@@ -21,7 +21,7 @@ struct Registration {
     explicit Registration(const std::string& target = "/opt/Dadeviz") {
         form = f.Create();
         form->show();
-        TargetPath = target;
+        TargetPath = FilePath(target);
         QVERIFY(form->DdeProgman->OpenLink());
         StepCounter = 0;
         form->Timer()->start();

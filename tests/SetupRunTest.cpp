@@ -231,7 +231,8 @@ private slots:
         QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[3] + " " + path});
         QCOMPARE(f.Watch.Boxes[0].Type, mtConfirmation);
         QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK | mbCancel));
-        QCOMPARE(TargetPath, path);
+        // The name as typed reaches the system as UTF-8; the box shows it as CP1252 text.
+        QCOMPARE(TargetPath.Bytes(), parent + expected.toStdString());
         QVERIFY(namesIn(parent).empty());
         QCOMPARE(Screen().Cursor(), crDefault);
         QVERIFY(form->FileNameEd()->text().isEmpty());
@@ -603,7 +604,10 @@ private slots:
             QCOMPARE(halt.ExitCode, 0);
         }
         QVERIFY(halted);
-        QCOMPARE(f.Texts().back(), "Kopierfehler bei Datei " + source + "/kaputt.dat");
+        // The file, then the system's reason on a line of its own.
+        const std::string head = "Kopierfehler bei Datei " + source + "/kaputt.dat\n";
+        QCOMPARE(f.Texts().back().substr(0, head.size()), head);
+        QVERIFY(f.Texts().back().size() > head.size());
         QCOMPARE(f.Watch.Boxes.back().Type, mtError);
         // No group question, the window was not closed.
         QCOMPARE(f.Texts().size(), size_t(2));

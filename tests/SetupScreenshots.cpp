@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         fs::copy_file(std::string(SETUP_PROGRAM_DIR) + "/setup." + number,
                       dir.File(std::string("setup.") + number));
     dir.Write("setup.ini", "[DEFAULT]\nLANGUAGE=049\nNUMBEROFDISKS=1\n");
-    SetProgramFileName(dir.File("setup"));
+    SetProgramFileName(FilePath(dir.File("setup")));
     StandardProgramDirs.Others = StandardProgramDirs.EndingIn1 = dir.Path();
     const TestPath source = dir.File("Quelle");
     fs::create_directory(source);
@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
 
     Translator->LanguageFileName = ChangeFileExt(Translator->LanguageFileName, ".049");
     form->TranslateForm();
-    form->SourceDirectory()->SetDirectory(source);
-    form->TargetDirectory()->SetDirectory(dir.Path());
+    form->SourceDirectory()->SetDirectory(FilePath(source));
+    form->TargetDirectory()->SetDirectory(FilePath(dir.Path()));
     CopyCamera camera;
     SetFileLowIo(&camera);
     grabModal("box-confirm-049");

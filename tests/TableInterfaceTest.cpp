@@ -327,29 +327,43 @@ TEST(TableInterface, CodePageFromCpgFileOrLanguageDriver) {
 
 namespace {
 
-// Names are CP1252 inside the library and UTF-8 on disk, also for the memo file beside a table.
-TEST(TableInterface, UmlautsInFolderAndFileNames) {
+// Folder and table names as the system has them, also for the memo file beside a table whose
+// name differs in case (as tables from other systems do).
+class TableFolderNames : public testing::TestWithParam<const char*> {};
+
+TEST_P(TableFolderNames, OpenWithTheirMemoFiles) {
     TempDir dir;
-    const TestPath folder = dir.Path() + "/K\xF6ln";
-    ASSERT_EQ(::mkdir(NativePath(folder).c_str(), 0700), 0);
+    const TestPath folder = dir.Path() + "/" + GetParam();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     DbfMemoFixture memo(DbfMemoFixture::Format::DBase3);
     DbfFixture dbf;
     dbf.version = 0x83;
     dbf.fields = {{"NOTIZ", 'M', 10}};
     dbf.AddRecord({DbfMemoRef(memo.Add("gefunden"))});
-    WriteFileBytes(NativePath(folder + "/Gr\xFC\xDF"
-                                       "e.dbf"),
-                   dbf.Bytes());
-    WriteFileBytes(NativePath(folder + "/GR\xDC\xDF"
-                                       "E.DBT"),
-                   memo.Bytes());
+    WriteFileBytes(folder + "/Gr\xC3\xBC\xC3\x9F" "e.dbf", dbf.Bytes());
+    WriteFileBytes(folder + "/GR\xC3\x9C\xC3\x9F" "E.DBT", memo.Bytes());
     TTable table;
     table.DatabaseName = folder + "/";
-    table.TableName = folder + "/Gr\xFC\xDF"
-                               "e.dbf";
+    table.TableName = folder + "/Gr\xC3\xBC\xC3\x9F" "e.dbf";
     table.Open();
     EXPECT_EQ(table.FieldByName("NOTIZ").AsString(), "gefunden");
+    table.Close();
+    // A bare name is looked up in the folder; a relative path with a folder is taken as it is.
+    table.TableName = FilePath("Gr\xC3\xBC\xC3\x9F" "e.dbf");
+    table.Open();
+    table.Close();
+    ASSERT_TRUE(SetCurrentDir(dir.Path()));
+    table.DatabaseName = FilePath(folder);
+    table.TableName = FilePath(std::string(GetParam()) + "/Gr\xC3\xBC\xC3\x9F" "e.dbf");
+    table.Open();
+    EXPECT_EQ(table.FieldByName("NOTIZ").AsString(), "gefunden");
+    ASSERT_TRUE(SetCurrentDir(FilePath("/")));
 }
+
+INSTANTIATE_TEST_SUITE_P(TableInterface, TableFolderNames,
+                         testing::Values("K\xC3\xB6ln", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+                                         "\xD0\x94\xD0\xBE\xD0\xBC", "\xE6\x97\xA5\xE6\x9C\xAC",
+                                         "M\xFCller", "a b, \"c\""));
 
 } // namespace
 

@@ -1,6 +1,9 @@
 #include "SysUtils.h"
 
 #include "CodePage.h"
+#include "Utf8.h"
+
+#include <QString>
 
 #include <algorithm>
 
@@ -17,12 +20,23 @@ FilePath& programFileNameOverride() {
     return path;
 }
 
+bool isAscii(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 size_t fileNameStart(const std::string& fileName) {
     const auto slash = fileName.find_last_of('/');
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
+// Names in UTF-8 are compared by their letters ("GRÜßE" and "grüße"); other bytes by ASCII.
 bool sameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    if (IsValidUtf8(a) && IsValidUtf8(b) && (!isAscii(a) || !isAscii(b)))
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) ==
+               0;
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {

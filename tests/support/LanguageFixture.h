@@ -13,7 +13,7 @@ class LanguageFixture {
 public:
     explicit LanguageFixture(const std::string& programName = "prog") {
         Program = Dir.File(programName);
-        SetProgramFileName(Program);
+        SetProgramFileName(FilePath(Program));
         ResetBuiltInMessages();
         DestroyTranslator();
     }

@@ -2,6 +2,7 @@
 // A folder of its own for one test, removed afterwards.
 #include "FilePath.h"
 
+#include <filesystem>
 #include <string>
 
 // A path text of a test: a std::string that also goes where a file name is taken.
@@ -11,6 +12,7 @@ public:
     TestPath(std::string text) : std::string(std::move(text)) {}
     TestPath(const char* text) : std::string(text) {}
     operator FilePath() const { return FilePath(static_cast<const std::string&>(*this)); }
+    operator std::filesystem::path() const { return std::filesystem::path(c_str()); }
 };
 
 inline TestPath operator+(const TestPath& a, const std::string& b) {
