@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "Utf8.h"
 
+#include <QList>
 #include <QString>
 
 #include <filesystem>
