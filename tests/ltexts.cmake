@@ -2,9 +2,12 @@
 add_executable(ltexts_tests
     ${CMAKE_CURRENT_LIST_DIR}/LTextsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTextsFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LTextsFillTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LTextsPrintFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTextsPictureTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MetafileWriterTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(ltexts_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(ltexts_tests PRIVATE shared_ltexts GTest::gtest_main)
+target_compile_definitions(ltexts_tests PRIVATE LTEXTS_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data/ltexts")
 gtest_discover_tests(ltexts_tests PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 60)
