@@ -5,6 +5,7 @@ add_executable(ltexts_tests
     ${CMAKE_CURRENT_LIST_DIR}/LTextsFillTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTextsPrintFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTextsPictureTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LTextsPictureFormatTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MetafileWriterTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(ltexts_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support ${CMAKE_CURRENT_LIST_DIR})
