@@ -168,14 +168,10 @@ void BM_PutStrings(benchmark::State& state) {
     if (!d.text->UnfilledMarkers().empty())
         state.SkipWithError("variables left");
     state.counters["doc_bytes"] = static_cast<double>(doc.size());
-    state.SetComplexityN(static_cast<std::int64_t>(doc.size()));
 }
-BENCHMARK(BM_PutStrings)
-    ->Arg(50)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+// The 10,000 markers cost the same in every size; what grows with the document is the search
+// for "<" and the moves of the text between the markers.
+BENCHMARK(BM_PutStrings)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The same with one PutString per variable: every call passes the whole document.
 void BM_PutStringEach(benchmark::State& state) {
@@ -209,14 +205,8 @@ void BM_VariableWalkDocument(benchmark::State& state) {
     if (!d.text->UnfilledMarkers().empty())
         state.SkipWithError("variables left");
     state.counters["doc_bytes"] = static_cast<double>(doc.size());
-    state.SetComplexityN(static_cast<std::int64_t>(doc.size()));
 }
-BENCHMARK(BM_VariableWalkDocument)
-    ->Arg(50)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_VariableWalkDocument)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // A picture of smooth shading and a disc; with grain it is photo-like (PNG compresses it
 // little), without it is a drawing (PNG compresses it well).
