@@ -2,8 +2,10 @@
 // TLText: printable RTF documents from RTF templates whose wording follows the current language.
 // A template may hold markers "<NAME>": key markers "<~KEY>" take the key's value in the
 // current language when the template is loaded; the host fills the other markers (variables)
-// with PutString, PutPicture ("<_NAME>") or the variable walk. AddRtf collects documents in one
-// print file. The document lives in one block of BufferSize bytes and never grows past it.
+// with PutString, PutStrings, PutPicture ("<_NAME>") or the variable walk. Values go in as RTF
+// text, so that they show as written; names are matched also where a word processor saved them
+// with escapes. AddRtf collects documents in one print file. The document lives in one block of
+// BufferSize bytes and never grows past it.
 #include "RtfText.h"
 #include "StringList.h"
 
