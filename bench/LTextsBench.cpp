@@ -2,6 +2,8 @@
 // over many markers. Every replacement is one move of the document's tail and the picture
 // group is built once, so the work grows linearly with the picture and the text. For contrast,
 // the former way of inserting each pair of hexadecimal digits on its own (small pictures only).
+// Many variables: PutStrings and the variable walk in one pass, against one PutString per
+// variable. A photo-sized picture in both picture formats, with the print file's size.
 // Window messages are processed during the conversion, as in a program.
 #include "LTexts.h"
 #include "ScriptedDialogs.h"
@@ -12,6 +14,9 @@
 #include <QObject>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -119,6 +124,144 @@ void BM_VariableWalk(benchmark::State& state) {
     state.SetComplexityN(markers);
 }
 BENCHMARK(BM_VariableWalk)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000);
+
+// Name of variable i: three letters or digits, so that 10,000 markers fit into 50 KB.
+std::string variableName(int i) {
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    return {digits[i / 1296], digits[i / 36 % 36], digits[i % 36]};
+}
+
+// A document of about that many bytes (at least six per variable) with that many variables
+// spread evenly over it.
+std::string manyVariables(std::int64_t bytes, int variables) {
+    const std::int64_t gap = std::max<std::int64_t>(bytes / variables - 5, 1);
+    std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n";
+    doc.reserve(static_cast<size_t>(bytes + variables + 64));
+    for (int i = 0; i < variables; ++i) {
+        doc += "<" + variableName(i) + ">";
+        doc.append(static_cast<size_t>(gap - 1), 'x');
+        doc += i % 16 == 15 ? '\n' : ' ';
+    }
+    return doc + "}";
+}
+
+std::map<std::string, std::string> valuesFor(int variables) {
+    std::map<std::string, std::string> values;
+    for (int i = 0; i < variables; ++i)
+        values[variableName(i)] = "M\xFCller {" + std::to_string(i) + "} GmbH";
+    return values;
+}
+
+constexpr int Variables = 10000;
+
+// Argument: kilobytes of document holding 10,000 variables.
+void BM_PutStrings(benchmark::State& state) {
+    const std::string doc = manyVariables(state.range(0) * 1024, Variables);
+    const auto values = valuesFor(Variables);
+    Document d(static_cast<int>(doc.size()) * 2 + (1 << 20));
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.set(doc);
+        state.ResumeTiming();
+        d.text->PutStrings(values);
+    }
+    if (!d.text->UnfilledMarkers().empty())
+        state.SkipWithError("variables left");
+    state.counters["doc_bytes"] = static_cast<double>(doc.size());
+}
+// The 10,000 markers cost the same in every size; what grows with the document is the search
+// for "<" and the moves of the text between the markers.
+BENCHMARK(BM_PutStrings)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The same with one PutString per variable: every call passes the whole document.
+void BM_PutStringEach(benchmark::State& state) {
+    const std::string doc = manyVariables(state.range(0) * 1024, Variables);
+    const auto values = valuesFor(Variables);
+    Document d(static_cast<int>(doc.size()) * 2 + (1 << 20));
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.set(doc);
+        state.ResumeTiming();
+        for (const auto& [name, value] : values)
+            d.text->PutString(name, value);
+    }
+    state.counters["doc_bytes"] = static_cast<double>(doc.size());
+}
+BENCHMARK(BM_PutStringEach)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Argument: kilobytes of document holding 10,000 variables, each replaced through the walk.
+void BM_VariableWalkDocument(benchmark::State& state) {
+    const std::string doc = manyVariables(state.range(0) * 1024, Variables);
+    Document d(static_cast<int>(doc.size()) * 2 + (1 << 20));
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.set(doc);
+        state.ResumeTiming();
+        for (std::string name = d.text->GetFirstVariable(); !name.empty();
+             name = d.text->GetNextVariable())
+            d.text->ReplaceVariable("value {" + name + "}");
+        benchmark::DoNotOptimize(d.text->Text().data());
+    }
+    if (!d.text->UnfilledMarkers().empty())
+        state.SkipWithError("variables left");
+    state.counters["doc_bytes"] = static_cast<double>(doc.size());
+}
+BENCHMARK(BM_VariableWalkDocument)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A picture of smooth shading and a disc; with grain it is photo-like (PNG compresses it
+// little), without it is a drawing (PNG compresses it well).
+QImage scene(int width, int height, bool grainy) {
+    QImage image(width, height, QImage::Format_RGB888);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = grainy ? static_cast<int>(seed >> 29) : 0; // 0..7
+            const bool disc = (x - 700) * (x - 700) + (y - 600) * (y - 600) < 300 * 300;
+            const int r = disc ? 200 : 90 + 100 * x / width;
+            const int g = disc ? 60 : 130 + 80 * y / height;
+            const int b = disc ? 40 : 200 - 60 * y / height;
+            row[3 * x] = static_cast<uchar>(std::min(255, r + grain));
+            row[3 * x + 1] = static_cast<uchar>(std::min(255, g + grain));
+            row[3 * x + 2] = static_cast<uchar>(std::min(255, b + grain));
+        }
+    }
+    return image;
+}
+
+// Arguments: 0 metafile or 1 PNG; 0 drawing or 1 photo. A 2000 x 1500 picture put into a
+// letter and added to a new print file.
+void BM_PictureFormat(benchmark::State& state) {
+    const auto format = state.range(0) == 0 ? TPictureFormat::Metafile : TPictureFormat::Png;
+    const QImage image = scene(2000, 1500, state.range(1) == 1);
+    const std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 <_PHOTO>\\par}";
+    const std::string print = "/tmp/bench_ltexts_" + std::to_string(::getpid()) + ".rtf";
+    Document d(24 * 1024 * 1024);
+    d.text->SetPictureFormat(format);
+    d.text->SetPrintFilename(FilePath(print));
+    ScriptedDialogs boxes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.set(doc);
+        d.text->EraseTextfile();
+        state.ResumeTiming();
+        d.text->PutPicture("photo", &image, 2000 * 9, 1500 * 9);
+        d.text->AddRtf();
+    }
+    if (!boxes.Boxes().empty())
+        state.SkipWithError("picture not added");
+    std::FILE* f = std::fopen(print.c_str(), "rb");
+    long size = 0;
+    if (f && std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    if (f)
+        std::fclose(f);
+    d.text->EraseTextfile();
+    state.counters["print_file_bytes"] = static_cast<double>(size);
+    state.counters["buffer_bytes"] = d.text->TextLength();
+}
+BENCHMARK(BM_PictureFormat)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Arbitrary documents through TLText: loading with key markers, marker searches, PutString,
-// the variable walk, ReplaceText, InsertText, PutPicture and AddRtf, in either build. The
+// PutStrings, the variable walk (also with edits in the middle), ReplaceText, InsertText,
+// PutPicture in either picture format, UnfilledMarkers and AddRtf, in either build. The
 // document must stay within its block (ASan sees any byte past it) and every call must end.
 #include "FuzzFiles.h"
 #include "LTexts.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -73,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     for (int step = 0; step < 24 && in.remaining_bytes() > 0; ++step) {
         const int position = in.ConsumeIntegralInRange(-2, text.TextLength() + 2);
         std::string name;
-        switch (in.ConsumeIntegralInRange(0, 8)) {
+        switch (in.ConsumeIntegralInRange(0, 11)) {
         case 0: {
             int p = position;
             text.FindMarker(p, name);
@@ -108,11 +110,46 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
             text.InsertText(in.ConsumeRandomLengthString(300), position);
             break;
         case 6:
+            text.SetPictureFormat(in.ConsumeBool() ? TPictureFormat::Png
+                                                   : TPictureFormat::Metafile);
             text.PutPicture(in.ConsumeRandomLengthString(16), &picture, position, -position);
             break;
         case 7:
             text.AddRtf();
             break;
+        case 8: {
+            std::map<std::string, std::string> values;
+            for (int i = in.ConsumeIntegralInRange(0, 6); i > 0; --i)
+                values[in.ConsumeRandomLengthString(16)] = in.ConsumeRandomLengthString(64);
+            text.PutStrings(values);
+            break;
+        }
+        case 9: {
+            // A walk interrupted by reading or editing the document.
+            const std::string value = in.ConsumeRandomLengthString(32);
+            name = text.GetFirstVariable();
+            for (int walked = 0; !name.empty() && walked < 5000; ++walked) {
+                text.ReplaceVariable(value);
+                const int action = in.ConsumeIntegralInRange(0, 3);
+                if (action == 1)
+                    (void)text.Text();
+                else if (action == 2)
+                    text.InsertText(value, in.ConsumeIntegralInRange(0, text.TextLength()));
+                name = text.GetNextVariable();
+            }
+            break;
+        }
+        case 10: {
+            // Every name reported unfilled is one PutString finds.
+            const std::vector<std::string> names = text.UnfilledMarkers();
+            if (names.empty())
+                break;
+            const int before = text.TextLength();
+            text.PutString(names[in.ConsumeIntegralInRange<size_t>(0, names.size() - 1)], "");
+            if (text.TextLength() >= before)
+                std::abort();
+            break;
+        }
         default:
             text.FindChar(static_cast<char>(in.ConsumeIntegral<unsigned char>()), position);
             break;

@@ -30,10 +30,6 @@ void* callocBlock(std::size_t size) {
 }
 TLText::BlockAllocator blockAllocator = callocBlock;
 
-bool sameName(std::string_view name, const std::string& upperName) {
-    return name.size() == upperName.size() && UpperCaseGerman(std::string(name)) == upperName;
-}
-
 } // namespace
 
 void TLText::FreeBlock::operator()(char* block) const {
@@ -86,7 +82,8 @@ void TLText::SetBufferSize(int value) {
     allocateBlock();
     LockBuffer();
     textLength_ = 0;
-    endWalk();
+    cut_ = false;
+    dropPending();
     changed();
     if (!currentTextfile_.empty())
         LoadTextfile(currentTextfile_);
@@ -113,7 +110,12 @@ bool TLText::fits(std::int64_t length) {
     return false;
 }
 
-int TLText::FindChar(char character, int from) const {
+int TLText::FindChar(char character, int from) {
+    settle();
+    return findChar(character, from);
+}
+
+int TLText::findChar(char character, int from) const {
     from = std::max(from, 0);
     if (from >= textLength_)
         return -1;
@@ -126,22 +128,24 @@ int TLText::findClose(int from, CloseHint& hint) const {
     // The hint holds the first ">" at or after hint.From; it answers every later start up to it.
     if (hint.From < 0 || from < hint.From || (hint.At >= 0 && from > hint.At)) {
         hint.From = from;
-        hint.At = FindChar('>', from);
+        hint.At = findChar('>', from);
     }
     return hint.At;
 }
 
-bool TLText::locateMarker(int from, bool keyOnly, int& start, int& end, CloseHint& hint) {
-    start = FindChar('<', from);
+bool TLText::locateMarker(int from, bool keyOnly, int& start, int& end, CloseHint& hint,
+                          bool quiet) {
+    start = findChar('<', from);
     if (keyOnly) {
         while (start >= 0 && !(start + 1 < textLength_ && block_.get()[start + 1] == '~'))
-            start = FindChar('<', start + 1);
+            start = findChar('<', start + 1);
     }
     if (start < 0)
         return false;
     end = findClose(start + 1, hint);
     if (end < 0) {
-        showError(keyOnly ? 3 : 4);
+        if (!quiet)
+            showError(keyOnly ? 3 : 4);
         start = -1;
         return false;
     }
@@ -149,6 +153,7 @@ bool TLText::locateMarker(int from, bool keyOnly, int& start, int& end, CloseHin
 }
 
 void TLText::FindKeyMarker(int& position, std::string& key) {
+    settle();
     key.clear();
     if (position < 0 || position > textLength_ - 1) {
         showError(3);
@@ -167,6 +172,7 @@ void TLText::FindKeyMarker(int& position, std::string& key) {
 }
 
 void TLText::FindMarker(int& position, std::string& name) {
+    settle();
     name.clear();
     if (position < 0 || position > textLength_ - 1) {
         showError(4);
@@ -185,6 +191,7 @@ void TLText::FindMarker(int& position, std::string& name) {
 }
 
 bool TLText::ReplaceText(const std::string& text, int from, int to) {
+    settle();
     from = std::max(from, 0);
     to = std::min(to, textLength_ - 1);
     if (from > to) {
@@ -204,6 +211,7 @@ bool TLText::ReplaceText(const std::string& text, int from, int to) {
 }
 
 bool TLText::InsertText(const std::string& text, int position) {
+    settle();
     position = std::clamp(position, 0, textLength_);
     if (!fits(textLength_ + static_cast<std::int64_t>(text.size())))
         return false;
@@ -216,110 +224,4 @@ bool TLText::InsertText(const std::string& text, int position) {
     textLength_ += static_cast<int>(text.size());
     changed();
     return true;
-}
-
-std::vector<int> TLText::matchingMarkers(const std::string& upperName, int& markerLength) {
-    std::vector<int> starts;
-    CloseHint hint;
-    int position = 0;
-    int start = 0;
-    int end = 0;
-    while (position < textLength_ && locateMarker(position, false, start, end, hint)) {
-        if (sameName({block_.get() + start + 1, static_cast<size_t>(end - start - 1)}, upperName)) {
-            starts.push_back(start);
-            markerLength = end - start + 1;
-            position = end + 1;
-        } else {
-            position = start + 1;
-        }
-    }
-    return starts;
-}
-
-bool TLText::replaceMarkers(const std::vector<int>& starts, int markerLength,
-                            const std::string& value) {
-    const auto count = static_cast<std::int64_t>(starts.size());
-    const std::int64_t delta = static_cast<std::int64_t>(value.size()) - markerLength;
-    if (count == 0 || !fits(textLength_ + count * delta))
-        return false;
-    char* doc = block_.get();
-    const auto segmentEnd = [&](size_t i) {
-        return i + 1 < starts.size() ? starts[i + 1] : textLength_;
-    };
-    if (delta <= 0) {
-        std::int64_t write = starts[0];
-        for (size_t i = 0; i < starts.size(); ++i) {
-            std::memcpy(doc + write, value.data(), value.size());
-            write += static_cast<std::int64_t>(value.size());
-            const int source = starts[i] + markerLength;
-            const auto length = static_cast<size_t>(segmentEnd(i) - source);
-            std::memmove(doc + write, doc + source, length);
-            write += static_cast<std::int64_t>(length);
-        }
-    } else {
-        // Growing: from the last marker backwards, so that nothing is overwritten before it moved.
-        for (size_t i = starts.size(); i-- > 0;) {
-            const int source = starts[i] + markerLength;
-            const std::int64_t shift = static_cast<std::int64_t>(i + 1) * delta;
-            std::memmove(doc + source + shift, doc + source,
-                         static_cast<size_t>(segmentEnd(i) - source));
-            std::memcpy(doc + starts[i] + static_cast<std::int64_t>(i) * delta, value.data(),
-                        value.size());
-        }
-    }
-    textLength_ = static_cast<int>(textLength_ + count * delta);
-    changed();
-    return true;
-}
-
-void TLText::PutString(const std::string& name, const std::string& value) {
-    int markerLength = 0;
-    const std::vector<int> starts = matchingMarkers(UpperCaseGerman(name), markerLength);
-    if (!starts.empty())
-        replaceMarkers(starts, markerLength, value);
-}
-
-void TLText::endWalk() {
-    variablePos_ = -1;
-    replacedLength_ = -1;
-    onVariable_ = false;
-}
-
-std::string TLText::GetFirstVariable() {
-    endWalk();
-    return GetNextVariable();
-}
-
-std::string TLText::GetNextVariable() {
-    if (!IsInstaller())
-        return {};
-    // After a replacement the walk goes on behind the value, so a value is never walked into.
-    const int from = variablePos_ < 0       ? 0
-                     : replacedLength_ >= 0 ? variablePos_ + replacedLength_
-                                            : variablePos_ + 1;
-    endWalk();
-    if (walkRevision_ != revision_) {
-        walkHint_ = {};
-        walkRevision_ = revision_;
-    }
-    int start = 0;
-    int end = 0;
-    if (from >= textLength_ || !locateMarker(from, false, start, end, walkHint_))
-        return {};
-    variablePos_ = start;
-    onVariable_ = true;
-    return UpperCaseGerman(
-        std::string(block_.get() + start + 1, static_cast<size_t>(end - start - 1)));
-}
-
-void TLText::ReplaceVariable(const std::string& value) {
-    // Only the marker the walk stands on: not after the walk ended, nor twice.
-    if (!IsInstaller() || !onVariable_ || variablePos_ >= textLength_ ||
-        block_.get()[variablePos_] != '<')
-        return;
-    const int end = FindChar('>', variablePos_);
-    if (end < 0 || !ReplaceText(value, variablePos_, end))
-        return;
-    onVariable_ = false;
-    replacedLength_ = static_cast<int>(value.size());
 }

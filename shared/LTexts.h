@@ -2,14 +2,18 @@
 // TLText: printable RTF documents from RTF templates whose wording follows the current language.
 // A template may hold markers "<NAME>": key markers "<~KEY>" take the key's value in the
 // current language when the template is loaded; the host fills the other markers (variables)
-// with PutString, PutPicture ("<_NAME>") or the variable walk. AddRtf collects documents in one
-// print file. The document lives in one block of BufferSize bytes and never grows past it.
+// with PutString, PutStrings, PutPicture ("<_NAME>") or the variable walk. Values go in as RTF
+// text, so that they show as written; names are matched also where a word processor saved them
+// with escapes. AddRtf collects documents in one print file. The document lives in one block of
+// BufferSize bytes and never grows past it.
+#include "RtfText.h"
 #include "StringList.h"
 
 #include <QObject>
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +21,14 @@
 #include <vector>
 
 class QImage;
+
+// How PutPicture writes a picture: a Windows metafile (\wmetafile8) around the bitmap, or the
+// bitmap as PNG (\pngblip), which costs about twice the PNG's size instead of twice the pixels'.
+enum class TPictureFormat { Metafile, Png };
+
+// The bitmap as it shows on white paper: a bitmap with alpha becomes a 24-bit one (an indexed
+// one keeps its indices with blended colours); others come back as they are.
+QImage OntoWhite(const QImage& bitmap);
 
 class TLText : public QObject {
     Q_OBJECT
@@ -36,22 +48,34 @@ public:
     void SetDirectory(const FilePath& value);
     const FilePath& PrintFilename() const { return printFilename_; }
     void SetPrintFilename(const FilePath& value) { printFilename_ = value; }
+    TPictureFormat PictureFormat() const { return pictureFormat_; }
+    void SetPictureFormat(TPictureFormat value) { pictureFormat_ = value; }
 
     // Translates the messages and records the key markers of every RtfList file as used keys.
     // The form translation finds the component by class name and calls this through Qt's
     // meta-object system.
     Q_INVOKABLE void ChangeLanguage();
-    // Appends the document to the print file; false when that failed.
+    // Appends the document to the print file; false when that failed, and then the print file
+    // is as it was. Refused: a document cut on loading or without its final "}", and a print
+    // file that does not start with "{\rtf" or end with "}".
     bool AddRtf();
-    // Replaces every marker of that name (any case) by the value.
+    // Replaces every marker of that name (any case) by the value, written as RTF text.
+    // Names match through the escapes word processors write (\'hh, \uN).
     void PutString(const std::string& name, const std::string& value);
-    // Replaces every marker "<_name>" by an RTF picture group holding the bitmap as a Windows
-    // metafile; nothing happens for a null bitmap pointer.
+    // PutString for every pair, in one pass over the document: all or, when the result would
+    // not fit, none. Values are not searched for markers, so a value holding a marker of another
+    // name keeps it (PutString after PutString would fill it).
+    void PutStrings(const std::map<std::string, std::string>& values);
+    // Names of the markers in the document, each once (first spelling, escapes decoded).
+    std::vector<std::string> UnfilledMarkers();
+    // Replaces every marker "<_name>" by an RTF picture group in PictureFormat; nothing happens
+    // for a null bitmap pointer. Transparent pixels are put onto white.
     void PutPicture(const std::string& name, const QImage* bitmap, int widthGoal, int heightGoal);
     // The picture group that PutPicture puts in place of a marker; none when the bitmap cannot
-    // be converted. Window messages are processed while the metafile's digits are written.
-    static std::optional<std::string> PictureGroup(const QImage& bitmap, int widthGoal,
-                                                   int heightGoal);
+    // be converted. Window messages are processed while the digits are written.
+    static std::optional<std::string>
+    PictureGroup(const QImage& bitmap, int widthGoal, int heightGoal,
+                 TPictureFormat format = TPictureFormat::Metafile);
     // Deletes the print file; the outcome is not reported.
     void EraseTextfile();
     // Replaces bytes from..to (both included) by text; false when refused.
@@ -59,7 +83,9 @@ public:
     // Inserts text before position (appends beyond the end); false when refused.
     bool InsertText(const std::string& text, int position);
     // The variable walk (installer only; the converter's component does nothing here).
-    // Names are upper-cased; an empty name ends the walk.
+    // Names are upper-cased; an empty name ends the walk, and so does any other change of the
+    // document. Replacements are collected and put in at once when the document is next read
+    // or changed, so that a walk over the whole document stays linear.
     std::string GetFirstVariable();
     std::string GetNextVariable();
     void ReplaceVariable(const std::string& value);
@@ -69,7 +95,7 @@ public:
     bool LoadTextfile(const std::string& name);
     FilePath TextfilePath(const std::string& name) const { return directory_ + PathFromAnsi(name); }
     // First position >= from holding the character, or -1.
-    int FindChar(char character, int from) const;
+    int FindChar(char character, int from);
     // On success position is one past the marker's "<" (on the "~") and key its name;
     // otherwise position is -1 and key empty.
     void FindKeyMarker(int& position, std::string& key);
@@ -84,11 +110,14 @@ public:
     const TStringList& ErrorMessages() const { return errorMessages_; }
     bool CollectingKeys() const { return collectingKeys_; }
     const std::string& CurrentTextfile() const { return currentTextfile_; }
-    int TextLength() const { return textLength_; }
+    int TextLength() const { return static_cast<int>(textLength_ + pendingGrowth_); }
     // Position of the current variable marker; -1 outside a walk.
     int VariablePos() const { return variablePos_; }
     // The document: bytes 0 .. TextLength - 1.
-    std::string_view Text() const { return {block_.get(), static_cast<size_t>(textLength_)}; }
+    std::string_view Text() {
+        settle();
+        return {block_.get(), static_cast<size_t>(textLength_)};
+    }
     bool HasBuffer() const { return block_ != nullptr; }
 
     // Source of zero-filled document blocks (calloc); returns null when it fails. Tests use
@@ -106,6 +135,13 @@ private:
         int From = -1;
         int At = -1;
     };
+    // Bytes Start .. Start + Length - 1 become Value (a slice of a pool of values).
+    struct Edit {
+        int Start;
+        int Length;
+        std::size_t ValueAt;
+        std::size_t ValueLength;
+    };
 
     static void processMessages();
     void allocateBlock();
@@ -114,18 +150,31 @@ private:
     bool fits(std::int64_t length);
     // The entry's text, then separator and detail (" " or ":" and a path or text).
     void showError(int entry, const char* separator = "", const std::string& detail = {}) const;
+    int findChar(char character, int from) const;
     int findClose(int from, CloseHint& hint) const;
     // The next marker at or after from ("<~" only when keyOnly): its "<" and ">" positions.
-    // A "<" without ">" shows entry 3 (key markers) or 4 and ends the search like no marker.
-    bool locateMarker(int from, bool keyOnly, int& start, int& end, CloseHint& hint);
-    // "<" positions of the markers named upperName, each search resuming behind a match.
-    std::vector<int> matchingMarkers(const std::string& upperName, int& markerLength);
-    // Replaces the markers at starts (all markerLength bytes long) by value in one pass.
-    bool replaceMarkers(const std::vector<int>& starts, int markerLength, const std::string& value);
+    // A "<" without ">" shows entry 3 (key markers) or 4, unless quiet, and ends the search
+    // like no marker.
+    bool locateMarker(int from, bool keyOnly, int& start, int& end, CloseHint& hint,
+                      bool quiet = false);
+    // The name of the marker start..end with its escapes decoded.
+    std::string markerName(int start, int end, TRtfUcTracker& uc) const;
+    // Edits of the markers named upperName, each search resuming behind a match.
+    std::vector<Edit> matchingMarkers(const std::string& upperName);
+    // Puts every edit in with one move of each stretch of text between them; edits are in
+    // order, apart, and the result fits.
+    void applyEdits(const std::vector<Edit>& edits, std::string_view pool);
+    // All edits or, showing entry 5, none.
+    bool applyAllOrNone(const std::vector<Edit>& edits, std::string_view pool);
+    // Puts in the walk's replacements.
+    void settle();
+    // Forgets the walk's replacements along with the document.
+    void dropPending();
     void replaceKeyMarkers();
     void registerKeyMarkers();
     void endWalk();
-    void changed() { ++revision_; }
+    // The document changed: any walk ends.
+    void changed();
 
     int bufferSize_ = 100000;
     TStringList errorMessages_;
@@ -134,15 +183,24 @@ private:
     std::string currentTextfile_;
     FilePath directory_;
     FilePath printFilename_;
+    TPictureFormat pictureFormat_ = TPictureFormat::Metafile;
     int textLength_ = 0;
     std::unique_ptr<char, FreeBlock> block_;
-    int variablePos_ = -1;
-    // After ReplaceVariable: length of the value, behind which the walk goes on; else -1.
-    int replacedLength_ = -1;
-    bool onVariable_ = false;
-    // The walk's ">" hint and the document revision it belongs to.
-    CloseHint walkHint_;
-    std::uint64_t walkRevision_ = 0;
+    // The document lacks bytes of its template (too large, or a read error).
+    bool cut_ = false;
     // Counts document changes, so that work interrupted by window messages notices them.
     std::uint64_t revision_ = 0;
+
+    // The walk, in positions of the block (before its replacements are put in).
+    int variablePos_ = -1; // in positions of the document as the host sees it
+    bool walking_ = false;
+    bool onVariable_ = false; // on a marker not yet replaced
+    int markerStart_ = -1;
+    int markerEnd_ = -1;
+    int walkFrom_ = 0; // where the next search starts
+    CloseHint walkHint_;
+    TRtfUcTracker walkUc_;
+    std::vector<Edit> pending_;
+    std::string pendingValues_;
+    std::int64_t pendingGrowth_ = 0;
 };

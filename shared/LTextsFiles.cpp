@@ -28,43 +28,75 @@ ssize_t readSome(int fd, char* out, size_t count) {
     }
 }
 
-bool writeAll(int fd, const char* data, size_t count, off_t at) {
-    while (count > 0) {
-        const ssize_t n = ::pwrite(fd, data, std::min<size_t>(count, FileBlock), at);
+bool writeAll(int fd, std::string_view data, off_t at) {
+    while (!data.empty()) {
+        const ssize_t n = ::pwrite(fd, data.data(), std::min<size_t>(data.size(), FileBlock), at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        data += n;
-        count -= static_cast<size_t>(n);
+        data.remove_prefix(static_cast<size_t>(n));
         at += n;
     }
     return true;
 }
 
-// Position of the file's last "}", 0 when it has none; -1 when it cannot be read.
-off_t lastClosingBrace(int fd, off_t size) {
+bool readAll(int fd, char* out, size_t count, off_t at) {
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, out + got, count - got, at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Line ends and padding that may follow an RTF file's final "}".
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+}
+
+bool endsWithBrace(std::string_view text) {
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return !text.empty() && text.back() == '}';
+}
+
+// The print file's final "}" and the blanks behind it, which the next document overwrites.
+struct FinalBrace {
+    off_t At = -1; // -1: the file does not end with "}"
+    std::string Tail;
+};
+
+// False when the file cannot be read.
+bool findFinalBrace(int fd, off_t size, FinalBrace& brace) {
     char block[FileBlock];
     off_t end = size;
     while (end > 0) {
         const off_t start = std::max<off_t>(0, end - FileBlock);
         const auto count = static_cast<size_t>(end - start);
-        size_t got = 0;
-        while (got < count) {
-            const ssize_t n =
-                ::pread(fd, block + got, count - got, start + static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR)
+        if (!readAll(fd, block, count, start))
+            return false;
+        for (size_t i = count; i-- > 0;) {
+            if (isBlank(block[i]))
                 continue;
-            if (n <= 0)
-                return -1;
-            got += static_cast<size_t>(n);
+            if (block[i] != '}')
+                return true;
+            brace.At = start + static_cast<off_t>(i);
+            brace.Tail.resize(static_cast<size_t>(size - brace.At));
+            return readAll(fd, brace.Tail.data(), brace.Tail.size(), brace.At);
         }
-        for (size_t i = count; i-- > 0;)
-            if (block[i] == '}')
-                return start + static_cast<off_t>(i);
         end = start;
     }
-    return 0;
+    return true;
+}
+
+bool startsAsRtf(int fd) {
+    char head[5];
+    return readAll(fd, head, sizeof head, 0) && std::string_view(head, sizeof head) == "{\\rtf";
 }
 
 } // namespace
@@ -85,7 +117,8 @@ bool TLText::LoadTextfile(const std::string& name) {
         return false;
     }
     textLength_ = 0;
-    endWalk();
+    cut_ = false;
+    dropPending();
     changed();
     // Loading stops this far below the capacity, leaving room for what the markers' values
     // add; small buffers keep half of themselves free.
@@ -101,43 +134,61 @@ bool TLText::LoadTextfile(const std::string& name) {
             break;
         textLength_ += static_cast<int>(n);
     }
-    in.Close();
-    // The document keeps the bytes read; the rest of the block is not part of it.
-    if (textLength_ >= stop)
+    // The document keeps the bytes read; the rest of the block is not part of it. It is cut
+    // when the file holds more, and then it never goes into a print file.
+    if (textLength_ >= stop) {
         showError(5, ":", ShowPath(path));
-    if (readFailed)
+        char more = 0;
+        cut_ = readSome(in.Get(), &more, 1) != 0;
+    }
+    in.Close();
+    if (readFailed) {
         showError(0, " ", ShowPath(path));
+        cut_ = true;
+    }
     if (!collectingKeys_)
         replaceKeyMarkers();
     return true;
 }
 
 void TLText::replaceKeyMarkers() {
+    std::vector<Edit> edits;
+    std::string pool;
+    std::int64_t length = textLength_;
     CloseHint hint;
+    TRtfUcTracker uc;
     int position = 0;
     int start = 0;
     int end = 0;
     while (position < textLength_ && locateMarker(position, true, start, end, hint)) {
-        const std::string key(block_.get() + start + 1, static_cast<size_t>(end - start - 1));
-        const std::string value = Translator ? Translator->LookupValue(key) : "Not found!";
+        const std::string key = markerName(start, end, uc);
+        const std::string value =
+            EscapeRtfText(Translator ? Translator->LookupValue(key) : "Not found!");
+        const int markerLength = end - start + 1;
         // A refusal (entry 5) is shown once; the markers behind it stay.
-        if (!ReplaceText(value, start, end))
-            return;
-        hint = {};
-        // Behind the value: a value holding its own marker is not replaced again.
-        position = start + static_cast<int>(value.size());
+        if (!fits(length + static_cast<std::int64_t>(value.size()) - markerLength))
+            break;
+        length += static_cast<std::int64_t>(value.size()) - markerLength;
+        edits.push_back({start, markerLength, pool.size(), value.size()});
+        pool += value;
+        // Behind the marker: a value holding its own marker is not replaced again.
+        position = end + 1;
     }
+    if (edits.empty())
+        return;
+    applyEdits(edits, pool);
+    changed();
 }
 
 void TLText::registerKeyMarkers() {
     CloseHint hint;
+    TRtfUcTracker uc;
     int position = 0;
     int start = 0;
     int end = 0;
     while (position < textLength_ && locateMarker(position, true, start, end, hint)) {
         if (Translator)
-            Translator->Translate(
-                std::string(block_.get() + start + 1, static_cast<size_t>(end - start - 1)), false);
+            Translator->Translate(markerName(start, end, uc), false);
         position = start + 1;
     }
 }
@@ -174,35 +225,40 @@ bool TLText::AddRtf() {
         return false;
     };
 
-    bool append = false;
-    off_t writeAt = 0;
+    // Without its final "}" the document would leave the print file without one, and the next
+    // document would be written over some earlier "}".
+    const std::string_view doc = Text();
+    if (cut_ || (!doc.empty() && !endsWithBrace(doc)))
+        return writeFailed();
+
+    const bool created = !FileExists(printFilename_);
     int fd = -1;
     if (FileStateOf(printFilename_) == TFileState::NotRegular)
         return openFailed(); // a pipe or a device would block or swallow the documents
-    if (FileExists(printFilename_)) {
+    if (!created) {
         fd = ::open(printFilename_.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             return openFailed();
     } else {
-        fd = ::open(printFilename_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+        fd = ::open(printFilename_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                     0666);
         if (fd < 0)
             return openFailed();
     }
     TFileHandle out(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return writeFailed();
     // An empty print file holds no document yet: it takes the whole document, as a new one.
-    if (st.st_size > 0) {
-        append = true;
-        writeAt = lastClosingBrace(fd, st.st_size);
-        if (writeAt < 0)
-            return writeFailed();
-    }
+    // Any other file must be a print file, or it is left alone.
+    const off_t oldSize = st.st_size;
+    FinalBrace brace;
+    if (oldSize > 0 && (!startsAsRtf(fd) || !findFinalBrace(fd, oldSize, brace) || brace.At < 0))
+        return writeFailed();
 
-    std::string_view data = Text();
-    if (append) {
+    std::string_view data = doc;
+    const off_t writeAt = oldSize > 0 ? brace.At : 0;
+    if (oldSize > 0) {
         const size_t first = data.find('{');
         const size_t second = first == std::string_view::npos ? first : data.find('{', first + 1);
         if (second != std::string_view::npos)
@@ -210,11 +266,20 @@ bool TLText::AddRtf() {
     }
     if (data.empty())
         return out.Close() || writeFailed();
-    // Cut behind the data, so that no bytes of the old file stay behind the final "}".
-    if (!writeAll(fd, data.data(), data.size(), writeAt) ||
-        ::ftruncate(fd, writeAt + static_cast<off_t>(data.size())) != 0 || !out.Close())
+    // Cut behind the data, so that no bytes of the old file stay behind the final "}". Print
+    // files grow, so a failure is undone in place (old length, old final bytes) rather than by
+    // writing the whole file anew.
+    if (!writeAll(fd, data, writeAt) ||
+        ::ftruncate(fd, writeAt + static_cast<off_t>(data.size())) != 0) {
+        if (created) {
+            out.Close();
+            ::unlink(printFilename_.c_str());
+        } else if (::ftruncate(fd, oldSize) == 0) {
+            writeAll(fd, brace.Tail, writeAt);
+        }
         return writeFailed();
-    return true;
+    }
+    return out.Close() || writeFailed();
 }
 
 void TLText::EraseTextfile() {

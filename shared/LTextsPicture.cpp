@@ -1,16 +1,25 @@
-// TLText::PutPicture: a bitmap as an RTF picture group holding a Windows metafile.
+// TLText::PutPicture: a bitmap as an RTF picture group holding a Windows metafile or a PNG.
 #include "LTexts.h"
 
 #include "AAUT1.h"
 #include "DibWriter.h"
 #include "MetafileWriter.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 
 #include <climits>
 #include <optional>
 
 namespace {
+
+// A colour with alpha as it shows on white paper.
+QRgb blendOntoWhite(QRgb c) {
+    const int a = qAlpha(c);
+    const auto blend = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(blend(qRed(c)), blend(qGreen(c)), blend(qBlue(c)));
+}
 
 // Window messages are processed after every this many bytes of picture data.
 constexpr size_t MessageCadence = 100;
@@ -32,14 +41,52 @@ std::optional<std::vector<std::uint8_t>> bitmapMetafile(const QImage& bitmap) {
     return bytes;
 }
 
+// The bitmap as PNG, as Qt writes it.
+std::optional<std::vector<std::uint8_t>> pngBytes(const QImage& bitmap) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (bitmap.isNull() || !buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "PNG"))
+        return std::nullopt;
+    return std::vector<std::uint8_t>(png.begin(), png.end());
+}
+
 } // namespace
 
-std::optional<std::string> TLText::PictureGroup(const QImage& bitmap, int widthGoal,
-                                                int heightGoal) {
-    const auto metafile = bitmapMetafile(bitmap);
-    if (!metafile)
+QImage OntoWhite(const QImage& bitmap) {
+    if (!bitmap.hasAlphaChannel())
+        return bitmap;
+    if (bitmap.format() == QImage::Format_Indexed8) {
+        // The colour table carries the alpha: each colour blended once.
+        QImage flat = bitmap;
+        QList<QRgb> table = flat.colorTable();
+        for (QRgb& c : table)
+            c = blendOntoWhite(c);
+        flat.setColorTable(table);
+        return flat;
+    }
+    const QImage source = bitmap.convertToFormat(QImage::Format_ARGB32);
+    QImage flat(source.width(), source.height(), QImage::Format_RGB888);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        uchar* out = flat.scanLine(y);
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb c = blendOntoWhite(in[x]);
+            *out++ = static_cast<uchar>(qRed(c));
+            *out++ = static_cast<uchar>(qGreen(c));
+            *out++ = static_cast<uchar>(qBlue(c));
+        }
+    }
+    return flat;
+}
+
+std::optional<std::string> TLText::PictureGroup(const QImage& bitmap, int widthGoal, int heightGoal,
+                                                TPictureFormat format) {
+    const QImage flat = OntoWhite(bitmap);
+    const auto bytes = format == TPictureFormat::Png ? pngBytes(flat) : bitmapMetafile(flat);
+    if (!bytes)
         return std::nullopt;
-    std::string group = "{\\pict\\wmetafile8\\picw";
+    std::string group =
+        format == TPictureFormat::Png ? "{\\pict\\pngblip\\picw" : "{\\pict\\wmetafile8\\picw";
     group += std::to_string(bitmap.width());
     group += "\\pich";
     group += std::to_string(bitmap.height());
@@ -49,13 +96,13 @@ std::optional<std::string> TLText::PictureGroup(const QImage& bitmap, int widthG
     group += std::to_string(heightGoal);
     group += "\\picscalex100\\picscaley100 ";
     const size_t prefix = group.size();
-    if (metafile->size() > (static_cast<size_t>(INT_MAX) - prefix - 1) / 2)
+    if (bytes->size() > (static_cast<size_t>(INT_MAX) - prefix - 1) / 2)
         return std::nullopt;
     static const char digits[] = "0123456789ABCDEF";
-    group.resize(prefix + 2 * metafile->size() + 1);
+    group.resize(prefix + 2 * bytes->size() + 1);
     char* out = group.data() + prefix;
-    for (size_t i = 0; i < metafile->size(); ++i) {
-        const std::uint8_t byte = (*metafile)[i];
+    for (size_t i = 0; i < bytes->size(); ++i) {
+        const std::uint8_t byte = (*bytes)[i];
         *out++ = digits[byte >> 4];
         *out++ = digits[byte & 0x0F];
         if (i % MessageCadence == MessageCadence - 1)
@@ -74,23 +121,22 @@ void TLText::PutPicture(const std::string& name, const QImage* bitmap, int width
     const std::string upperName = UpperCaseGerman(marker);
     std::optional<std::string> group;
     for (;;) {
-        int markerLength = 0;
-        const std::vector<int> starts = matchingMarkers(upperName, markerLength);
-        if (starts.empty())
+        settle();
+        std::vector<Edit> edits = matchingMarkers(upperName);
+        if (edits.empty())
             return;
-        if (group) {
-            replaceMarkers(starts, markerLength, *group);
-            return;
-        }
         // One group serves every marker. Converting lets window messages run, which may change
         // the document, so the markers are looked up again afterwards.
         const std::uint64_t revision = revision_;
-        group = PictureGroup(*bitmap, widthGoal, heightGoal);
+        if (!group)
+            group = PictureGroup(*bitmap, widthGoal, heightGoal, pictureFormat_);
         // A bitmap that cannot be converted leaves the document as it was.
         if (!group)
             return;
         if (revision == revision_) {
-            replaceMarkers(starts, markerLength, *group);
+            for (auto& e : edits)
+                e.ValueLength = group->size();
+            applyAllOrNone(edits, *group);
             return;
         }
     }

@@ -246,7 +246,7 @@ void PrintTo(const AppendCase& c, std::ostream* os) {
 class AddRtfAppendTest : public ::testing::TestWithParam<AppendCase> {};
 } // namespace
 
-TEST_P(AddRtfAppendTest, WritesOverTheLastBraceAndCutsBehind) {
+TEST_P(AddRtfAppendTest, WritesOverTheFinalBraceAndCutsBehind) {
     const AppendCase& c = GetParam();
     LTextFixture T;
     const TestPath print = T.F.Dir.File("print.rtf");
@@ -261,21 +261,21 @@ TEST_P(AddRtfAppendTest, WritesOverTheLastBraceAndCutsBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddRtfAppendTest,
     ::testing::Values(
-        // Nothing of the old file stays behind the new final "}".
-        AppendCase{"{\\rtf1{\\f0 F}One}" + std::string(100, 'Z'), "{\\rtf1{\\f1 G}Two}",
+        // Nothing of the old file stays behind the new final "}": line ends and padding go.
+        AppendCase{"{\\rtf1{\\f0 F}One}\r\n \t" + std::string(100, '\0'), "{\\rtf1{\\f1 G}Two}",
                    "{\\rtf1{\\f0 F}One{\\f1 G}Two}"},
         AppendCase{"{\\rtf1 x}\r\n", "{\\rtf1{\\f1 G}Two}", "{\\rtf1 x{\\f1 G}Two}"},
-        // A file without "}" is written from its start.
-        AppendCase{"no brace", "{\\rtf1{\\f1 G}Two}", "{\\f1 G}Two}"},
+        // A document's own line end after its final "}" goes along.
+        AppendCase{"{\\rtf1 x}", "{\\rtf1{\\f1 G}Two}\n", "{\\rtf1 x{\\f1 G}Two}\n"},
         // An empty file holds no document yet: it takes the whole one.
         AppendCase{"", "{\\rtf1{\\f1 G}Two}", "{\\rtf1{\\f1 G}Two}"},
         // A document with fewer than two "{" is added whole.
         AppendCase{"{\\rtf1 A}", "{plain}", "{\\rtf1 A{plain}"},
         // An empty document changes nothing.
-        AppendCase{"{\\rtf1 A}tail", "", "{\\rtf1 A}tail"},
-        // The last "}" is found across the file's 16384-byte blocks.
-        AppendCase{"{" + std::string(40000, 'p') + "}" + std::string(20000, 'q'), "{\\rtf1{x}}",
-                   "{" + std::string(40000, 'p') + "{x}}"}));
+        AppendCase{"{\\rtf1 A}\r\n", "", "{\\rtf1 A}\r\n"},
+        // The final "}" is found across the file's 16384-byte blocks.
+        AppendCase{"{\\rtf1" + std::string(40000, 'p') + "}" + std::string(20000, ' '),
+                   "{\\rtf1{x}}", "{\\rtf1" + std::string(40000, 'p') + "{x}}"}));
 
 namespace {
 struct SizeCase {

@@ -61,7 +61,8 @@ TEST_P(LTextVariantTest, VariableWalkIsTheInstallersOnly) {
     EXPECT_EQ(text.GetNextVariable(), "AMOUNT");
     text.ReplaceVariable("5 \x80");
     EXPECT_EQ(text.GetNextVariable(), "");
-    EXPECT_EQ(T.Doc(), "Dear Ann, 5 \x80.");
+    // Values go in as RTF text.
+    EXPECT_EQ(T.Doc(), "Dear Ann, 5 \\'80.");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
@@ -281,7 +282,36 @@ INSTANTIATE_TEST_SUITE_P(
         PutStringCase{"<Z<A>", "A", "v", "<Zv", 0}, PutStringCase{"<A> <B", "A", "v", "v <B", 1},
         PutStringCase{"x<A>", "A", "", "x", 0}, PutStringCase{"", "A", "v", "", 0},
         PutStringCase{"<" + std::string(300, 'N') + ">|<" + std::string(299, 'N') + ">",
-                      std::string(300, 'n'), "long", "long|<" + std::string(299, 'N') + ">", 0}));
+                      std::string(300, 'n'), "long", "long|<" + std::string(299, 'N') + ">", 0},
+        // Values are written as RTF text: braces, backslashes, 8-bit bytes, line breaks, tabs.
+        PutStringCase{"{<FIRMA>}", "Firma", "M\xFCller {Holding} GmbH",
+                      "{M\\'fcller \\{Holding\\} GmbH}", 0},
+        PutStringCase{"{<N>}", "N", "5% off} for {you", "{5% off\\} for \\{you}", 0},
+        PutStringCase{"{<P>}", "P", "C:\\temp\\new\\report.rtf",
+                      "{C:\\\\temp\\\\new\\\\report.rtf}", 0},
+        PutStringCase{"<A>", "A", "Hauptstr. 1\r\n12345 Berlin\nDE\rEU",
+                      "Hauptstr. 1\\line 12345 Berlin\\line DE\\line EU", 0},
+        PutStringCase{"<A>", "A", "\n\r\r\n", "\\line \\line \\line ", 0},
+        PutStringCase{"<A>", "A", "1\t2", "1\\tab 2", 0},
+        PutStringCase{"<A>", "A", "\x80 \x96 \xE4\xFF", "\\'80 \\'96 \\'e4\\'ff", 0},
+        // Marker names match through the escapes word processors write.
+        PutStringCase{"<GR\\u214\\'d6SSE>", "gr\xF6sse", "1", "1", 0},
+        PutStringCase{"<GR\\'D6SSE> <GR\\'d6SSE>", "GR\xD6SSE", "1", "1 1", 0},
+        PutStringCase{"<\\u8364\\'80 \\u-3999?>", "\x80 ?", "1", "<\\u8364\\'80 \\u-3999?>", 0},
+        PutStringCase{"<\\u8364\\'80 \\u228?>", "\x80 \xC4", "1", "1", 0},
+        // The fallback's length follows \ucN, also from an enclosing group.
+        PutStringCase{"{\\uc2 <\\u8364 EUX>}{\\uc0 <\\u8364 EUX>}<\\u8364 EUX>", "\x80X", "1",
+                      "{\\uc2 1}{\\uc0 <\\u8364 EUX>}<\\u8364 EUX>", 0},
+        PutStringCase{"{\\uc0 <\\u8364 EUX>}<\\u8364 EUX>",
+                      "\x80"
+                      "EUX",
+                      "1", "{\\uc0 1}<\\u8364 EUX>", 0},
+        PutStringCase{"<\\uc0\\u8364 X>", "\x80X", "1", "1", 0},
+        // Other control words or groups in a name: only the same spelling matches.
+        PutStringCase{"<A\\b B> <A{B}>", "AB", "1", "<A\\b B> <A{B}>", 0},
+        PutStringCase{"<A\\b B> <A{B}>", "a{b}", "1", "<A\\b B> 1", 0},
+        PutStringCase{"<\\u321\\'3fODZ>", "?ODZ", "1", "<\\u321\\'3fODZ>", 0},
+        PutStringCase{"<A\\{B\\}\\\\>", "A{B}\\", "1", "1", 0}));
 
 TEST(LTextCapacity, EditsThatWouldNotFitAreRefused) {
     LTextFixture T;
@@ -367,12 +397,15 @@ TEST_P(VariableWalkTest, WalksAndReplaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VariableWalkTest,
-    ::testing::Values(WalkCase{"<a>b<~K><\xE4>", {"A", "~K", "\xC4"}, {}, "<a>b<~K><\xE4>"},
-                      WalkCase{"<a>b<c>", {"A", "C"}, {"1", "2"}, "1b2"},
-                      // Values are not walked into; a marker right behind an empty value is found.
-                      WalkCase{"<a><b>x<c>", {"A", "B", "C"}, {"<a>", "", "<c><c>"}, "<a>x<c><c>"},
-                      WalkCase{"<a>", {"A"}, {"v"}, "v"}, WalkCase{"", {}, {}, ""},
-                      WalkCase{"no markers", {}, {}, "no markers"}));
+    ::testing::Values(
+        WalkCase{"<a>b<~K><\xE4>", {"A", "~K", "\xC4"}, {}, "<a>b<~K><\xE4>"},
+        WalkCase{"<a>b<c>", {"A", "C"}, {"1", "2"}, "1b2"},
+        // Values are not walked into; a marker right behind an empty value is found.
+        WalkCase{"<a><b>x<c>", {"A", "B", "C"}, {"<a>", "", "<c><c>"}, "<a>x<c><c>"},
+        WalkCase{"<a>", {"A"}, {"v"}, "v"}, WalkCase{"", {}, {}, ""},
+        // Values go in as RTF text; names are read through their escapes.
+        WalkCase{"<GR\\u214\\'d6SSE>x<b>", {"GR\xD6SSE", "B"}, {"a\tb", "{}"}, "a\\tab bx\\{\\}"},
+        WalkCase{"no markers", {}, {}, "no markers"}));
 
 TEST(VariableWalk, ReplaceOnlyOnTheCurrentMarker) {
     LTextFixture T(TVariant::Installer);

@@ -36,6 +36,28 @@ QImage Logo(QImage::Format format) {
     return image.convertToFormat(format);
 }
 
+QImage TransparentLogo() {
+    constexpr int W = 360;
+    constexpr int H = 120;
+    QImage image(W, H, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const double band = std::abs((x - 2 * y) - 120.0);
+            const double d = std::hypot(x - 60.0, y - 60.0);
+            // Coverage falls off over two pixels at each edge.
+            const auto cover = [](double inside) { return std::clamp(inside / 2.0, 0.0, 1.0); };
+            QRgb c = qRgba(40, 160, 70, static_cast<int>(255 * cover(14 - band)));
+            if (d < 52)
+                c = qRgba(20, 40, 120, static_cast<int>(255 * cover(52 - d)));
+            if (d >= 32 && d < 42)
+                c = qRgba(250, 140, 20, 255);
+            image.setPixel(x, y, c);
+        }
+    }
+    return image;
+}
+
 QImage Chart(int colours) {
     constexpr int W = 240;
     constexpr int H = 120;

@@ -1,5 +1,7 @@
 // Example of the RTF document component: fills a template with key markers, variables and
-// pictures in German and in English and collects both documents in one print file.
+// pictures in German and in English and collects both documents in one print file. The values
+// hold what RTF would otherwise take for its own (braces, backslashes, line breaks); the second
+// document has a logo with a transparent ground and carries its pictures as PNG.
 // Usage: rtfdemo [print file]   (default: rtfdemo.rtf in the current folder)
 #include "LTexts.h"
 #include "LTrans.h"
@@ -18,6 +20,7 @@ namespace {
 
 struct Filling {
     std::string customer;
+    TPictureFormat format;
     // Values for the variable walk, by upper-cased name.
     std::map<std::string, std::string> variables;
     QImage logo;
@@ -28,6 +31,7 @@ bool AddDocument(TLText& text, const Filling& filling) {
     if (!text.LoadTextfile("invoice.rtf"))
         return false;
     const QImage stamp = Stamp();
+    text.SetPictureFormat(filling.format);
     // Goals in twips: 1440 twips are an inch.
     text.PutPicture("Logo", &filling.logo, 4320, 1440);
     text.PutPicture("Chart", &filling.chart, 2880, 1440);
@@ -70,16 +74,19 @@ int main(int argc, char** argv) {
     text->ChangeLanguage();
     text->EraseTextfile();
 
-    bool ok = AddDocument(*text, {"J\xFCrgen M\xFCller GmbH",
-                                  {{"DATE", "15.12.2026"}, {"AMOUNT", "1.234,56 \x80"}},
-                                  Logo(QImage::Format_RGB888),
-                                  Chart(16)});
+    bool ok = AddDocument(*text,
+                          {"M\xFCller {Holding} GmbH\r\nHauptstr. 1\r\n12345 Berlin",
+                           TPictureFormat::Metafile,
+                           {{"DATE", "15.12.2026"}, {"AMOUNT", "1.234,56 \x80 (5% off} for {you)"}},
+                           Logo(QImage::Format_RGB888),
+                           Chart(16)});
     if (!LoadLanguage("044"))
         return 1;
     text->ChangeLanguage();
-    ok = AddDocument(*text, {"Smith & Sons Ltd.",
-                             {{"DATE", "December 15, 2026"}, {"AMOUNT", "\xA3 1,054.20"}},
-                             Logo(QImage::Format_ARGB32),
+    ok = AddDocument(*text, {"Smith & Sons Ltd.\nRef. C:\\temp\\new\\report.rtf",
+                             TPictureFormat::Png,
+                             {{"DATE", "December 15, 2026"}, {"AMOUNT", "\xA3 1,054.20\tnet"}},
+                             TransparentLogo(),
                              Chart(200)}) &&
          ok;
     std::printf("%s %s\n", ok ? "Written:" : "Failed:", ShowPathUtf8(printFile).c_str());

@@ -1,0 +1,178 @@
+// AddRtf never breaks a print file: what it refuses and what fails to be written leaves the
+// file byte for byte as it was.
+#include "LTextsFixture.h"
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kLetterOne = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Letter one\\par}\r\n";
+const std::string kLetterTwo = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Letter two\\par}";
+const std::string kWriteError = "~ERROR_LTEXT_WRITE_RICH_TEXT_FILE";
+
+struct RefusalCase {
+    std::string label;
+    std::optional<std::string> old; // the print file before; none: there is none
+    std::function<void(LTextFixture&)> prepare;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+// A document cut on loading: a template larger than the buffer takes.
+void LoadCut(LTextFixture& T) {
+    T.Text->SetBufferSize(5000);
+    T.Template("big.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}" + std::string(6000, 'x') + "}");
+    T.Text->LoadTextfile("big.rtf");
+}
+
+void SetLetterTwo(LTextFixture& T) {
+    T.SetDocument(kLetterTwo);
+}
+
+class AddRtfRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+} // namespace
+
+TEST_P(AddRtfRefusalTest, NothingIsWritten) {
+    const RefusalCase& c = GetParam();
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("notes.txt");
+    if (c.old)
+        WriteFileBytes(print, *c.old);
+    T.Text->SetPrintFilename(FilePath(print));
+    c.prepare(T);
+    T.F.Boxes.Clear();
+    EXPECT_FALSE(T.Text->AddRtf());
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{kWriteError});
+    if (c.old)
+        EXPECT_EQ(ReadFileBytes(print), *c.old);
+    else
+        EXPECT_FALSE(std::filesystem::exists(print));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddRtfRefusalTest,
+    ::testing::Values(RefusalCase{"cut document", kLetterOne, LoadCut},
+                      RefusalCase{"cut document, no print file", std::nullopt, LoadCut},
+                      RefusalCase{
+                          "document without final brace", kLetterOne,
+                          [](LTextFixture& T) { T.SetDocument("{\\rtf1{\\f0 F}Two\\par"); }},
+                      RefusalCase{"notes, not a print file", "my notes\nline two\n", SetLetterTwo},
+                      RefusalCase{"text behind the final brace",
+                                  "{\\rtf1{\\f0 F}One}" + std::string(100, 'Z'), SetLetterTwo},
+                      RefusalCase{"no final brace", "{\\rtf1{\\f0 F}One", SetLetterTwo},
+                      RefusalCase{"not starting as RTF", "{notes}", SetLetterTwo},
+                      RefusalCase{"shorter than the RTF start", "{}", SetLetterTwo}));
+
+TEST(AddRtf, ACutDocumentLeavesEarlierLettersAlone) {
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("print.rtf");
+    T.Text->SetPrintFilename(FilePath(print));
+    T.SetDocument(kLetterOne);
+    ASSERT_TRUE(T.Text->AddRtf());
+    LoadCut(T);
+    EXPECT_FALSE(T.Text->AddRtf());
+    T.Text->SetBufferSize(100000); // loads big.rtf again, whole now
+    EXPECT_TRUE(T.Text->AddRtf());
+    T.SetDocument(kLetterTwo);
+    EXPECT_TRUE(T.Text->AddRtf());
+    EXPECT_EQ(ReadFileBytes(print), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Letter one\\par" +
+                                        std::string("{\\fonttbl{\\f0 Arial;}}") +
+                                        std::string(6000, 'x') +
+                                        "{\\fonttbl{\\f0 Arial;}}\\f0 Letter two\\par}");
+    // A template that just reaches the loading limit is read whole: its document goes in.
+    T.Text->SetBufferSize(5000);
+    T.Template("limit.rtf", "{\\rtf1{x}" + std::string(2490, 'y') + "}");
+    T.F.Boxes.Clear();
+    ASSERT_TRUE(T.Text->LoadTextfile("limit.rtf"));
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" +
+                                                     T.F.Dir.File("limit.rtf")});
+    EXPECT_TRUE(T.Text->AddRtf());
+}
+
+TEST(AddRtf, AFifoIsNotAPrintFile) {
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("fifo.rtf");
+    ASSERT_EQ(::mkfifo(print.c_str(), 0600), 0);
+    T.Text->SetPrintFilename(FilePath(print));
+    T.SetDocument(kLetterOne);
+    // Refused without waiting for a reader.
+    EXPECT_FALSE(T.Text->AddRtf());
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_RTF_FILE_IN_USE:" + print});
+}
+
+namespace {
+
+struct FailedWriteCase {
+    std::string label;
+    std::optional<std::string> old;
+    rlim_t room; // bytes the file may grow by before writes fail
+};
+
+void PrintTo(const FailedWriteCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class AddRtfFailedWriteTest : public ::testing::TestWithParam<FailedWriteCase> {};
+
+} // namespace
+
+// The write fails in a child process whose file size limit is too small (root cannot get
+// around it, unlike file modes).
+TEST_P(AddRtfFailedWriteTest, PrintFileStaysAsItWas) {
+    const FailedWriteCase& c = GetParam();
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("print.rtf");
+    if (c.old)
+        WriteFileBytes(print, *c.old);
+    T.Text->SetPrintFilename(FilePath(print));
+    const std::string document =
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}" + std::string(50000, 'w') + "\\par}";
+    T.SetDocument(document);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = (c.old ? c.old->size() : 0) + c.room;
+        const rlimit size{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+            ::_exit(2);
+        const bool added = T.Text->AddRtf();
+        const auto& boxes = T.F.Boxes.Boxes();
+        ::_exit(!added && boxes.size() == 1 && boxes[0].Text == kWriteError ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "AddRtf did not report the failed write";
+    if (c.old)
+        EXPECT_EQ(ReadFileBytes(print), *c.old);
+    else
+        EXPECT_FALSE(std::filesystem::exists(print));
+
+    // Without the limit the document goes in.
+    EXPECT_TRUE(T.Text->AddRtf());
+    EXPECT_TRUE(T.BoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddRtfFailedWriteTest,
+    ::testing::Values(FailedWriteCase{"no print file", std::nullopt, 1000},
+                      FailedWriteCase{"empty print file", "", 1000},
+                      FailedWriteCase{"one letter", kLetterOne, 1000},
+                      FailedWriteCase{"not a byte more", kLetterOne, 0},
+                      // Blanks behind the final brace are written over first, then restored.
+                      FailedWriteCase{"long print file",
+                                      "{\\rtf1{\\f0 F}" + std::string(40000, 'p') + "}" +
+                                          std::string(3000, ' ') + "\r\n",
+                                      20000}));
