@@ -1,5 +1,7 @@
 #include "LSelCos.h"
 
+#include "AppPaths.h"
+
 #include "BitBtn.h"
 #include "FileListBox.h"
 #include "QtText.h"
@@ -101,8 +103,10 @@ void TSelCountryDlg::FormCreate() {
     else
         ui->CountryNr->clear();
     ui->CountryFileListBox->SetMask("*.0*");
-    const FilePath dir = ExtractFilePath(ProgramFileName());
-    ui->CountryFileListBox->SetDirectory(dir.empty() ? GetCurrentDir() : dir);
+    // The shipped language files and, for a program installed read-only, the user's own.
+    ui->CountryFileListBox->SetDirectory(ShippedDataFolder());
+    if (!KeepsFilesBesideProgram())
+        ui->CountryFileListBox->SetExtraDirectory(UserDataFolder());
 }
 
 void TSelCountryDlg::FormShow() {

@@ -1,5 +1,7 @@
 #include "LTrans.h"
 
+#include "AppPaths.h"
+
 #include "AAUT1.h"
 #include "SysUtils.h"
 #include "Variant.h"
@@ -104,7 +106,9 @@ int LngMessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Butt
 
 TTranslator::TTranslator() {
     ProgramFileName = ::ProgramFileName();
-    IniFileName = ChangeFileExt(ProgramFileName, ".ini");
+    IniFileName = SettingsFile();
+    // Language files are named after the program, in the folder of the shipped ones.
+    const FilePath languageBase = ShippedDataFolder() + ExtractFileName(ProgramFileName);
     IniFile = std::make_unique<TIniFile>(IniFileName);
     Committed = true;
     Scrambled = true;
@@ -113,10 +117,10 @@ TTranslator::TTranslator() {
         if (IniFile->ReadString(IniSection, "KRYPT", "1") == "3862")
             Scrambled = false;
         const std::string number = IniFile->ReadString(IniSection, "LANGUAGE", "049");
-        LanguageFileName = ChangeFileExt(ProgramFileName, "." + number);
+        LanguageFileName = ChangeFileExt(languageBase, "." + number);
     } catch (const Exception&) {
         LngMessageDlg(BuiltInMessages[2], mtError, mbOK, 0);
-        LanguageFileName = ChangeFileExt(ProgramFileName, ".049");
+        LanguageFileName = ChangeFileExt(languageBase, ".049");
     }
     CurrentLanguageFileName = LanguageFileName;
     if (IsInstaller()) {
@@ -203,13 +207,14 @@ std::string TTranslator::Translate(const std::string& Text, bool KeepAmpersand) 
 
 bool TTranslator::LoadLanguage() {
     Committed = false;
-    if (!FileExists(LanguageFileName)) {
+    const FilePath file = ReadableDataFile(LanguageFileName);
+    if (!FileExists(file)) {
         LngMessageDlg(BuiltInMessages[3], mtError, mbOK, 0);
         return false;
     }
     LanguageLines.Clear();
     TStringList lines;
-    lines.LoadFromFile(LanguageFileName);
+    lines.LoadFromFile(file);
     std::vector<std::string> completed;
     completed.reserve(static_cast<size_t>(lines.Count()));
     for (const auto& stored : lines.Lines()) {

@@ -1,5 +1,6 @@
 #include "Lgmfor2s.h"
 
+#include "AppPaths.h"
 #include "Application.h"
 #include "HelpViewer.h"
 #include "LTrans.h"
@@ -17,12 +18,9 @@ std::string HelpFileOfLanguage(const std::string& helpFile, const FilePath& lang
 
 TLgMForm2::TLgMForm2(QWidget* owner) : TLgMForm(owner) {
     Messages.Add("~INI_FILE_ERROR");
-    ProgramDir = ExtractFilePath(ProgramFileName());
-    if (ProgramDir.empty())
-        ProgramDir = GetCurrentDir();
-    if (ProgramDir.empty() || ProgramDir.Bytes().back() != '/')
-        ProgramDir += "/";
-    IniFileName = ChangeFileExt(ProgramFileName(), ".ini");
+    // Help pages lie with the shipped language files.
+    ProgramDir = ShippedDataFolder();
+    IniFileName = SettingsFile();
     IniFile = std::make_unique<TIniFile>(IniFileName);
 }
 

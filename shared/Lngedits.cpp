@@ -8,6 +8,7 @@
 #include "LngEdMemo.h"
 #include "LngInps.h"
 #include "Printer.h"
+#include "AppPaths.h"
 #include "QtText.h"
 #include "SysUtils.h"
 #include "Variant.h"
@@ -102,7 +103,7 @@ void TLngEditor::LngEdOpenMenuClick() {
     Translator->CurrentLanguageFileName =
         ChangeFileExt(Translator->LanguageFileName, ".0" + SelCountryDlg->CountryNumber());
     try {
-        memo_->LoadFromFile(Translator->CurrentLanguageFileName);
+        memo_->LoadFromFile(ReadableDataFile(Translator->CurrentLanguageFileName));
     } catch (const Exception& e) {
         reportFileError(e);
         return;
@@ -121,7 +122,8 @@ void TLngEditor::WriteLanguageFile(const FilePath& FileName) {
     if (Translator->Scrambled)
         for (int i = 0; i < lines.Count(); ++i)
             lines.Put(i, ScrambleLine(lines[i]));
-    lines.SaveToFile(FileName);
+    // Installed read-only, the user's files go to the user's own folder.
+    lines.SaveToFile(WritableDataFile(FileName));
 }
 
 void TLngEditor::LngEdSaveMenuClick() {
@@ -140,7 +142,7 @@ void TLngEditor::LngEdSaveAsMenuClick() {
         return;
     const FilePath name = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
     try {
-        if (FileExists(name)) {
+        if (FileExists(ReadableDataFile(name))) {
             if (LngMessageDlg(BuiltInMessages[5], mtConfirmation, mbOK | mbCancel, 0) == mrOk) {
                 WriteLanguageFile(name);
                 Translator->CurrentLanguageFileName = name;

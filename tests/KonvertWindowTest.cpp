@@ -358,7 +358,8 @@ private slots:
             return true;
         });
         child<QAction>("HelpItem")->trigger();
-        QCOMPARE(Application().HelpFile(), fx->Lang.Dir.Path() + "/" + helpFile.toStdString());
+        QCOMPARE(Application().HelpFile().Bytes(),
+                 std::string(fx->Lang.Dir.Path() + "/" + helpFile.toStdString()));
         QCOMPARE(requests.size(), size_t(1));
         QCOMPARE(requests[0].Topic, std::string("Vornaxel"));
         QCOMPARE(requests[0].HelpFile, Application().HelpFile());

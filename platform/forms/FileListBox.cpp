@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int NameRole = Qt::UserRole;
+constexpr int PathRole = Qt::UserRole + 1;
 
 // The mask's patterns as the system's bytes; "*.*" means every file on the platform the masks
 // come from, also one without a dot.
@@ -37,7 +38,31 @@ bool matchesAny(const std::vector<std::string>& patterns, const std::string& nam
 struct Entry {
     FilePath Name;
     QString Shown;
+    FilePath Path;
 };
+
+// Regular files only (links followed): no folders, dot files, devices, pipes or sockets.
+void addEntries(std::vector<Entry>& entries, const FilePath& directory,
+                const std::vector<std::string>& patterns) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir)
+        return;
+    while (const dirent* found = ::readdir(dir)) {
+        const std::string name = found->d_name;
+        if (name.empty() || name[0] == '.' || !matchesAny(patterns, name))
+            continue;
+        const FilePath path = JoinPath(directory, FilePath(name));
+        if (FileStateOf(path) != TFileState::Regular)
+            continue;
+        const auto same = std::find_if(entries.begin(), entries.end(),
+                                       [&](const Entry& e) { return e.Name.Bytes() == name; });
+        if (same != entries.end())
+            same->Path = path;
+        else
+            entries.push_back({FilePath(name), QPath(FilePath(name)), path});
+    }
+    ::closedir(dir);
+}
 
 } // namespace
 
@@ -60,21 +85,17 @@ void TFileListBox::SetDirectory(const FilePath& directory) {
     Update();
 }
 
+void TFileListBox::SetExtraDirectory(const FilePath& directory) {
+    extra_ = directory.empty() ? FilePath() : AbsolutePath(directory);
+    Update();
+}
+
 void TFileListBox::Update() {
-    // Regular files only (links followed): no folders, dot files, devices, pipes or sockets.
     const std::vector<std::string> patterns = namePatterns(mask_);
     std::vector<Entry> entries;
-    if (DIR* dir = ::opendir(directory_.c_str())) {
-        while (const dirent* found = ::readdir(dir)) {
-            const std::string name = found->d_name;
-            if (name.empty() || name[0] == '.' || !matchesAny(patterns, name))
-                continue;
-            if (FileStateOf(JoinPath(directory_, FilePath(name))) != TFileState::Regular)
-                continue;
-            entries.push_back({FilePath(name), QPath(FilePath(name))});
-        }
-        ::closedir(dir);
-    }
+    addEntries(entries, directory_, patterns);
+    if (!extra_.empty() && extra_ != directory_)
+        addEntries(entries, extra_, patterns);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         const int folded = a.Shown.compare(b.Shown, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a.Name < b.Name;
@@ -85,6 +106,7 @@ void TFileListBox::Update() {
         for (const Entry& entry : entries) {
             auto* item = new QListWidgetItem(entry.Shown, this);
             item->setData(NameRole, QByteArray::fromStdString(entry.Name.Bytes()));
+            item->setData(PathRole, QByteArray::fromStdString(entry.Path.Bytes()));
         }
         setCurrentRow(-1);
     }
@@ -95,7 +117,7 @@ FilePath TFileListBox::FileName() const {
     const int row = ItemIndex();
     if (row < 0)
         return {};
-    return JoinPath(directory_, Item(row));
+    return FilePath(item(row)->data(PathRole).toByteArray().toStdString());
 }
 
 void TFileListBox::SetFileName(const FilePath& fileName) {

@@ -20,6 +20,9 @@ public:
     FilePath Directory() const { return directory_; }
     // Sets the directory (a relative one is taken from the current folder) and reads it again.
     void SetDirectory(const FilePath& directory);
+    // A second folder listed with the first (empty: none); a file of the same name there wins.
+    FilePath ExtraDirectory() const { return extra_; }
+    void SetExtraDirectory(const FilePath& directory);
     // Reads the directory again; no entry is selected afterwards.
     void Update();
 
@@ -48,5 +51,6 @@ private:
 
     std::string mask_ = "*.*";
     FilePath directory_;
+    FilePath extra_;
     FilePath lastFileName_;
 };
