@@ -91,8 +91,9 @@ protected:
         const std::string head = "Kopierfehler bei Datei " + ShowPath(source) + "\n";
         EXPECT_EQ(Dialogs.Boxes()[0].Text.substr(0, head.size()), head);
         EXPECT_GT(Dialogs.Boxes()[0].Text.size(), head.size()) << "no reason given";
-        if (!reason.empty())
+        if (!reason.empty()) {
             EXPECT_EQ(Dialogs.Boxes()[0].Text.substr(head.size()), reason);
+        }
         EXPECT_EQ(leftovers(Dir), std::vector<std::string>{});
     }
 

@@ -18,6 +18,9 @@ public:
 inline TestPath operator+(const TestPath& a, const std::string& b) {
     return TestPath(static_cast<const std::string&>(a) + b);
 }
+inline TestPath operator+(const TestPath& a, std::string&& b) {
+    return TestPath(static_cast<const std::string&>(a) + b);
+}
 inline TestPath operator+(const TestPath& a, const char* b) {
     return TestPath(static_cast<const std::string&>(a) + b);
 }
