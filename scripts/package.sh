@@ -9,11 +9,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 out=${BUILD_DIR:-build}/package
 
-# Debian's compiler and linker flags with all hardening; given on every run, so that a build
-# folder from before gets them too.
+# Debian's compiler and linker flags with all hardening, and its optimization level (-O2) in place
+# of CMake's -O3 for Release; given on every run, so that a build folder from before gets them too.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 BUILD_DIR=$out BUILD_TYPE=Release bash scripts/build.sh -DBUILD_TESTING=OFF \
-    -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
     "-DCMAKE_C_FLAGS=$(flags CPPFLAGS) $(flags CFLAGS)" \
     "-DCMAKE_CXX_FLAGS=$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)"
