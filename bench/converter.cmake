@@ -1,5 +1,5 @@
 # The converter's export end to end: vornaxel-export on dBASE and Paradox tables of 1,000 and
-# 1,000,000 records, its time and its peak memory. Not a CTest test; run build/bin/bench_converter.
+# 1,000,000 records, its time and its peak memory. Not a CTest test; run build/bench/bench_converter.
 if(NOT BUILD_GUI)
     return() # vornaxel-export is built with the converter's windows
 endif()

@@ -1,5 +1,5 @@
 # Reading every field of large dBASE and Paradox tables as text: our readers against a shapelib
-# and a pxlib read loop, in one run. Not a CTest test (too long for CI); run build/bin/bench_tables.
+# and a pxlib read loop, in one run. Not a CTest test (too long for CI); run build/bench/bench_tables.
 find_package(PkgConfig REQUIRED)
 if(NOT TARGET PkgConfig::SHAPELIB)
     pkg_check_modules(SHAPELIB REQUIRED IMPORTED_TARGET shapelib)

@@ -16,20 +16,7 @@ fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 source=${1:-$build/setup-source}
-# Only a folder this script prepared before (it holds the marker) is emptied.
-if [ -e "$source" ] && [ -n "$(ls -A "$source")" ] && [ ! -e "$source/setup.exe" ]; then
-    echo "$source exists and is no installation source; choose another folder." >&2
-    exit 1
-fi
-rm -rf "$source"
-mkdir -p "$source"
-cp -a samples/setup-source/. "$source/"
-cp -a "$build/bin/setup" "$build/bin/setup.049" "$build/bin/setup.044" "$source/"
-for file in vornaxel vornaxel.049 vornaxel.044 HELP049.html HELP044.html; do
-    if [ -e "$build/bin/$file" ]; then
-        cp -a "$build/bin/$file" "$source/"
-    fi
-done
+bash scripts/setup-source.sh "$build" "$source"
 
 echo "Installation source: $source"
 echo "Choose the target folder in the lower list (the default /opt needs root), then press Start."

@@ -7,8 +7,11 @@ bash scripts/build.sh
 
 # The program folder: program, language files and help pages side by side.
 bin=$PWD/build/bin
-for file in vornaxel vornaxel-export converter_shots vornaxel.049 vornaxel.044 HELP049.html HELP044.html; do
-    [ -e "$bin/$file" ] || { echo "run.sh: $bin/$file is missing; the build did not finish." >&2; exit 1; }
+# The picture taker is a test program and lives with the tests.
+shooter=$PWD/build/tests/converter_shots
+for file in "$bin/vornaxel" "$bin/vornaxel-export" "$shooter" "$bin/vornaxel.049" "$bin/vornaxel.044" \
+    "$bin/HELP049.html" "$bin/HELP044.html"; do
+    [ -e "$file" ] || { echo "run.sh: $file is missing; the build did not finish." >&2; exit 1; }
 done
 # A fresh copy of the sample tables to try exports on; the file list starts in this folder.
 samples=$PWD/build/samples
@@ -44,7 +47,7 @@ on_virtual_display() {
         status=1
     else
         sleep 1 # let it paint
-        "$bin/converter_shots" --window "$window" "$shots/vornaxel.png" >/dev/null || status=1
+        "$shooter" --window "$window" "$shots/vornaxel.png" >/dev/null || status=1
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -65,7 +68,7 @@ fi
 
 # No display: a virtual one, a picture of the window, and the command-line export.
 echo "No display: starting vornaxel on a virtual display (Xvfb) ..."
-export bin samples shots
+export bin samples shots shooter
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f on_virtual_display); on_virtual_display"
 echo "vornaxel started and showed its window; a screenshot is in $shots/vornaxel.png"
 export_hint

@@ -4,3 +4,5 @@ target_include_directories(lngtool_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR}/lngtool)
 target_link_libraries(lngtool_lib PUBLIC shared_core)
 add_executable(lngtool ${CMAKE_CURRENT_LIST_DIR}/lngtool/main.cpp)
 target_link_libraries(lngtool PRIVATE lngtool_lib)
+# A name of its own in a shared bin/ folder, in the build tree as installed.
+set_target_properties(lngtool PROPERTIES OUTPUT_NAME vornaxel-lngtool)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Writes an installation source for setup from a build: the sample product from
+# samples/setup-source, setup itself with its language files, and the converter with its language
+# files and help pages when they were built. setup installs from the folder its program file is in.
+# Usage: bash scripts/setup-source.sh BUILD_DIR FOLDER
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 BUILD_DIR FOLDER" >&2; exit 2; }
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$1/bin
+source=$2
+
+for file in setup setup.049 setup.044; do
+    [ -e "$bin/$file" ] || { echo "$0: $bin/$file is missing; build setup first." >&2; exit 1; }
+done
+# Only a folder this script prepared before (it holds the marker) is emptied.
+if [ -e "$source" ] && [ -n "$(ls -A "$source")" ] && [ ! -e "$source/setup.exe" ]; then
+    echo "$source exists and is no installation source; choose another folder." >&2
+    exit 1
+fi
+rm -rf "$source"
+mkdir -p "$source"
+cp -a "$root/samples/setup-source/." "$source/"
+cp -a "$bin/setup" "$bin/setup.049" "$bin/setup.044" "$source/"
+for file in vornaxel vornaxel.049 vornaxel.044 HELP049.html HELP044.html; do
+    if [ -e "$bin/$file" ]; then
+        cp -a "$bin/$file" "$source/"
+    fi
+done
