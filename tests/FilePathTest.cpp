@@ -28,8 +28,9 @@ TEST_P(Utf8Decoding, RejectsEveryInvalidByteOnItsOwn) {
     // What is shown is always valid UTF-8, and valid input is shown as it is.
     const std::string shown = SanitizeUtf8(c.Bytes);
     EXPECT_TRUE(IsValidUtf8(shown));
-    if (c.Valid)
+    if (c.Valid) {
         EXPECT_EQ(shown, c.Bytes);
+    }
 }
 
 constexpr std::uint32_t R = kReplacementCharacter;

@@ -4,6 +4,7 @@ add_executable(core_tests
     ${CMAKE_CURRENT_LIST_DIR}/IniFilesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SysUtilsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilePathTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppPathsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SafeFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CodePageTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AAUT1Test.cpp

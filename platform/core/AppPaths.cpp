@@ -43,9 +43,17 @@ FilePath installedDataFolder() {
     return AbsolutePath(ProgramFolder() + "../share/vornaxel") + "/";
 }
 
+// The user's folder of that kind for the programs, created as far as it is missing.
 FilePath standardFolder(QStandardPaths::StandardLocation location) {
     const QString base = QStandardPaths::writableLocation(location);
-    return FilePath(QFile::encodeName(base).toStdString()) + "/vornaxel/";
+    const FilePath folder = FilePath(QFile::encodeName(base).toStdString()) + "/vornaxel/";
+    std::string path;
+    for (const char c : folder.Bytes()) {
+        path.push_back(c);
+        if (c == '/' && path.size() > 1)
+            ::mkdir(path.c_str(), 0700);
+    }
+    return folder;
 }
 
 } // namespace
@@ -92,13 +100,5 @@ FilePath ReadableDataFile(const FilePath& shipped) {
 FilePath WritableDataFile(const FilePath& shipped) {
     if (KeepsFilesBesideProgram())
         return shipped;
-    const FilePath folder = UserDataFolder();
-    // Each level of $XDG_DATA_HOME/vornaxel as far as it is missing.
-    std::string path;
-    for (const char c : folder.Bytes()) {
-        path.push_back(c);
-        if (c == '/' && path.size() > 1)
-            ::mkdir(path.c_str(), 0700);
-    }
-    return folder + ExtractFileName(shipped);
+    return UserDataFolder() + ExtractFileName(shipped);
 }

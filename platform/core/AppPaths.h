@@ -12,10 +12,10 @@ FilePath ProgramFolder();
 FilePath ShippedDataFolder();
 // True when the program keeps its files beside itself.
 bool KeepsFilesBesideProgram();
-// The program's INI file.
+// The program's INI file (its folder is created when missing).
 FilePath SettingsFile();
-// The folder where the user's language files are written (created on demand by the writer),
-// with its trailing "/". The shipped folder when the program keeps its files beside itself.
+// The folder where the user's language files are written (created when missing), with its
+// trailing "/". The shipped folder when the program keeps its files beside itself.
 FilePath UserDataFolder();
 // The language file of that name to read: the user's copy when there is one, else the shipped.
 FilePath ReadableDataFile(const FilePath& shipped);
