@@ -28,3 +28,12 @@ add_test(NAME install.tree
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install/check-install.sh ${CMAKE_BINARY_DIR}
                  ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/install-tree)
 set_tests_properties(install.tree PROPERTIES TIMEOUT 120)
+
+# After install.tree: the installed vornaxel from a read-only mount (a mount namespace binds root
+# too); skipped where user namespaces are not available.
+add_test(NAME install.read_only
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install/check-read-only.sh
+                 ${CMAKE_CURRENT_BINARY_DIR}/install-tree)
+set_tests_properties(install.read_only PROPERTIES TIMEOUT 60 DEPENDS install.tree SKIP_RETURN_CODE 77
+                     FIXTURES_REQUIRED install_tree)
+set_tests_properties(install.tree PROPERTIES FIXTURES_SETUP install_tree)

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Prepared for the lookup of share/vornaxel and $XDG_CONFIG_HOME, not yet registered in CTest:
-# starts the installed vornaxel from a read-only installation and checks what it leaves where.
+# Starts the installed vornaxel from a read-only installation and checks what it leaves where.
 # The prefix is mounted read-only in a mount namespace of its own (unshare), which holds for root
 # too. Run check-install.sh first; it leaves the installed tree in SCRATCH_DIR/prefix.
 # Usage: check-read-only.sh SCRATCH_DIR
@@ -14,8 +13,15 @@ rm -rf "$user"
 mkdir -p "$user/work" "$user/runtime"
 chmod 0700 "$user/runtime"
 
-# Step 1 (works today): from the read-only prefix vornaxel starts and is still up after a few
-# seconds; timeout's 124 says it had to be ended.
+# Without user namespaces (some containers) there is no way to mount read-only: skip.
+if ! unshare --map-root-user --mount true 2>/dev/null; then
+    echo "SKIP: unshare cannot make a mount namespace here" >&2
+    exit 77
+fi
+before=$(cd "$prefix" && find . | sort | md5sum)
+
+# From the read-only prefix vornaxel starts and is still up after a few seconds; timeout's 124
+# says it had to be ended.
 status=0
 unshare --map-root-user --mount bash -c '
     mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"
@@ -29,7 +35,9 @@ if [ "$status" -ne 124 ]; then
     exit 1
 fi
 
-# Step 2 (the lead's, with the lookup): the settings lie in $XDG_CONFIG_HOME/vornaxel/ and the
-# window shows translated texts, e.g. after a language switch vornaxel.ini there names it.
+# Its settings folder is the user's, and the installation is as it was.
+[ -d "$user/config/vornaxel" ] || { echo "FAIL: no settings folder in \$XDG_CONFIG_HOME" >&2; exit 1; }
+after=$(cd "$prefix" && find . | sort | md5sum)
+[ "$before" = "$after" ] || { echo "FAIL: the installation changed" >&2; exit 1; }
 
 echo "vornaxel ran from the read-only installation in $prefix."
