@@ -58,6 +58,9 @@ private slots:
     void directoryListEntersDirectories();
     void directoryListRefusesWhatCannotBeEntered();
     void directoryListDoubleClick();
+    void namesOfAnyKindAreListedAndEntered_data();
+    void namesOfAnyKindAreListedAndEntered();
+    void hiddenFoldersAndTypedPaths();
     void driveBoxFollowsItsDirectoryList();
     void filterBoxSetsTheMask();
     void panelCaptionAndBevels();
@@ -199,6 +202,75 @@ void FormsControlsTest::directoryListDoubleClick() {
     dirs.setCurrentRow(dirs.count() - 2);
     QTest::keyClick(&dirs, Qt::Key_Return);
     QCOMPARE(dirs.Directory().Bytes(), dir.Path());
+}
+
+void FormsControlsTest::namesOfAnyKindAreListedAndEntered_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("czech") << QByteArray("Ji\xC5\x99\xC3\xAD") << QString::fromUtf8("Ji\u0159\u00ED");
+    QTest::newRow("polish") << QByteArray("\xC5\x81\xC3\xB3\x64\xC5\xBA")
+                            << QString::fromUtf8("\u0141\u00F3d\u017A");
+    QTest::newRow("cyrillic") << QByteArray("\xD0\x94\xD0\xBE\xD0\xBC")
+                              << QString::fromUtf8("\u0414\u043E\u043C");
+    QTest::newRow("cjk") << QByteArray("\xE6\x97\xA5") << QString::fromUtf8("\u65E5");
+    // Not UTF-8: shown with the replacement character, still entered by its bytes.
+    QTest::newRow("latin1") << QByteArray("M\xFCller") << QString::fromUtf8("M\uFFFDller");
+    QTest::newRow("overlong") << QByteArray("a\xC0\xAF" "b") << QString::fromUtf8("a\uFFFD\uFFFDb");
+    QTest::newRow("blanks commas quotes") << QByteArray("a b, \"c\"") << QString("a b, \"c\"");
+}
+
+void FormsControlsTest::namesOfAnyKindAreListedAndEntered() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    TempDir dir;
+    const std::string bytes = name.toStdString();
+    std::filesystem::create_directory(dir.File(bytes));
+    dir.Write(bytes + "/" + bytes + ".dbf", "x");
+    TDirectoryListBox dirs;
+    TFileListBox files;
+    files.SetMask("*.dbf");
+    dirs.SetFileList(&files);
+    dirs.SetDirectory(FilePath(dir.Path()));
+    QCOMPARE(items(&dirs).last(), shown);
+    dirs.setCurrentRow(dirs.count() - 1);
+    QTest::keyClick(&dirs, Qt::Key_Return);
+    QCOMPARE(dirs.Directory().Bytes(), std::string(dir.File(bytes)));
+    QCOMPARE(items(&files), QStringList{shown + ".dbf"});
+    files.SetItemIndex(0);
+    QCOMPARE(files.FileName().Bytes(), std::string(dir.File(bytes + "/" + bytes + ".dbf")));
+    QVERIFY(FileExists(files.FileName()));
+}
+
+void FormsControlsTest::hiddenFoldersAndTypedPaths() {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File(".wine/drive_c"));
+    std::filesystem::create_directory(dir.File("visible"));
+    ScriptedDialogs boxes;
+    TDirectoryListBox dirs;
+    dirs.SetDirectory(FilePath(dir.Path()));
+    QVERIFY(!items(&dirs).contains(".wine"));
+    dirs.SetShowHidden(true);
+    QVERIFY(items(&dirs).contains(".wine"));
+    dirs.SetShowHidden(false);
+    // Ctrl+L asks for a path, which may lie anywhere, hidden folders included.
+    boxes.PathNext(FilePath(dir.File(".wine/drive_c")));
+    dirs.setFocus();
+    QTest::keyClick(&dirs, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(dirs.Directory().Bytes(), std::string(dir.File(".wine/drive_c")));
+    QCOMPARE(boxes.Inputs().size(), size_t(1));
+    // A relative path is taken from the current folder, once.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    boxes.PathNext(FilePath("visible"));
+    dirs.GoToFolder();
+    std::filesystem::current_path(before);
+    QCOMPARE(dirs.Directory().Bytes(), std::string(dir.File("visible")));
+    // A folder that cannot be entered is reported with the reason; the list stays.
+    boxes.PathNext(FilePath(dir.File("nowhere")));
+    dirs.GoToFolder();
+    QCOMPARE(dirs.Directory().Bytes(), std::string(dir.File("visible")));
+    QCOMPARE(boxes.Boxes().size(), size_t(1));
+    QVERIFY(boxes.Boxes()[0].Text.find("No such file or directory") != std::string::npos);
 }
 
 void FormsControlsTest::driveBoxFollowsItsDirectoryList() {

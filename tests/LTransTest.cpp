@@ -274,3 +274,37 @@ TEST_F(TranslatorTest, InstallerReservesRoom) {
     EXPECT_GE(Translator->LanguageLines.Capacity(), 1000);
     SetVariant(TVariant::Converter);
 }
+
+namespace {
+
+// A program copied into a folder of any name finds its language files and settings beside
+// itself (a folder "Дом" once gave raw keys everywhere).
+class TranslatorFolderNames : public testing::TestWithParam<const char*> {};
+
+TEST_P(TranslatorFolderNames, FindLanguageFilesBesideTheProgram) {
+    TempDir dir;
+    const TestPath folder = dir.File(GetParam());
+    std::filesystem::create_directory(folder);
+    ScriptedDialogs boxes;
+    ResetBuiltInMessages();
+    DestroyTranslator();
+    SetProgramFileName(folder + "/vornaxel");
+    WriteFileBytes(folder + "/vornaxel.ini", "[DEFAULT]\r\nLANGUAGE=044\r\n");
+    WriteFileBytes(folder + "/vornaxel.044", ScrambleLine("~FILE=&File") + "\r\n");
+    CreateTranslator();
+    EXPECT_EQ(Translator->LanguageFileName, folder + "/vornaxel.044");
+    ASSERT_TRUE(Translator->LoadLanguage());
+    EXPECT_EQ(Translator->Translate("~FILE", false), "File");
+    Translator->CommitLanguage();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ReadFileBytes(folder + "/vornaxel.ini"), "[DEFAULT]\r\nLANGUAGE=044\r\n");
+    DestroyTranslator();
+    SetProgramFileName(FilePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(Translator, TranslatorFolderNames,
+                         testing::Values("J\xC4\xAB\xC5\x99\xC3\xAD", "\xD0\x94\xD0\xBE\xD0\xBC",
+                                         "Quelle-\xE6\x97\xA5\xE6\x9C\xAC", "M\xFCller",
+                                         "a b, \"c\" 'd'"));
+
+} // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 TStringList linesOf(std::initializer_list<const char*> lines) {
     TStringList list;
@@ -57,3 +59,27 @@ TEST(LngTool, DiffFindsKeysOfOnlyOneLanguage) {
     EXPECT_EQ(KeysMissingIn(de, en), std::vector<std::string>{"~ONLY_DE"});
     EXPECT_EQ(KeysMissingIn(en, de), std::vector<std::string>{"~ONLY_EN"});
 }
+
+// File names as Linux has them, absolute and relative to the current folder: the bytes given
+// are the file, never a converted form (an "ä" once came out as "Ã¤").
+class LngToolNames : public testing::TestWithParam<const char*> {};
+
+TEST_P(LngToolNames, ReadAndWriteTheNamedFiles) {
+    TempDir dir;
+    const std::string name = GetParam();
+    dir.Write(name + ".txt", "~OK=Gut\r\n");
+    ASSERT_EQ(RunLngTool({"scramble", dir.File(name + ".txt"), dir.File(name + ".049")}), 0);
+    EXPECT_EQ(dir.Read(name + ".049"), ScrambleLine("~OK=Gut") + "\r\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const int relative = RunLngTool({"descramble", name + ".049", "copy " + name});
+    std::filesystem::current_path(before);
+    ASSERT_EQ(relative, 0);
+    EXPECT_EQ(dir.Read("copy " + name), "~OK=Gut\r\n");
+    EXPECT_EQ(RunLngTool({"check", dir.File(name + ".049")}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LngTool, LngToolNames,
+                         testing::Values("plain", "\xC3\x9C" "bersetzung", "Ausgabe-\xC3\xA4",
+                                         "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xD0\x94\xD0\xBE\xD0\xBC",
+                                         "\xE6\x97\xA5\xE6\x9C\xAC", "M\xFCller", "a b, \"c\""));
