@@ -240,3 +240,38 @@ TEST(ExportProgram, HelpGoesToStandardOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// Table and export names as Linux has them, given absolute and relative to the current folder
+// (also with a folder part, as in the README's own command): exactly the named files are read
+// and written.
+class ExportProgramNames : public testing::TestWithParam<const char*> {};
+
+TEST_P(ExportProgramNames, ReadAndWriteExactlyTheNamedFiles) {
+    TempDir dir;
+    const std::string name = GetParam();
+    std::filesystem::create_directory(dir.File(name));
+    std::filesystem::copy_file(kSamples + "/termine.dbf", dir.File(name + "/" + name + ".dbf"));
+    const std::vector<std::string> columns = {"--date", "DATUM", "--text", "BETREFF", "--text",
+                                              "ORT", "--yearly"};
+    std::vector<std::string> relative = {name + "/" + name + ".dbf", "-o", name + "/" + name};
+    relative.insert(relative.end(), columns.begin(), columns.end());
+    RunResult run = runExport(dir, relative);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(dir.Read(name + "/" + name + ".dif"), kTermineYearlyOem);
+
+    std::vector<std::string> absolute = {dir.File(name + "/" + name + ".dbf"), "-o",
+                                         dir.File("abs " + name + ".txt")};
+    absolute.insert(absolute.end(), columns.begin(), columns.end());
+    run = runExport(dir, absolute);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(dir.Read("abs " + name + ".dif"), kTermineYearlyOem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ExportProgramNames,
+                         testing::Values("plain", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+                                         "\xD0\x94\xD0\xBE\xD0\xBC", "\xE6\x97\xA5\xE6\x9C\xAC",
+                                         "M\xFCller", "a b, \"c\" 'd'"));
+
+} // namespace

@@ -69,6 +69,37 @@ std::string probeOutput(const TempDir& dir) {
 class SetupRunTest : public QObject {
     Q_OBJECT
 private slots:
+    // Source and target folders as Linux has them: the files of the source reach a new folder
+    // in the target, named as typed.
+    void foldersOfAnyName_data() {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("cjk source, polish target")
+            << QByteArray("Quelle-\xE6\x97\xA5\xE6\x9C\xAC") << QByteArray("Ziel-\xC5\x81\xC3\xB3\x64\xC5\xBA")
+            << QString::fromUtf8("\u0414\u043E\u043C");
+        QTest::newRow("latin1 bytes, blanks and commas")
+            << QByteArray("M\xFCller Quelle") << QByteArray("Programme, Tools") << QString("Neu, \"x\"");
+    }
+    void foldersOfAnyName() {
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, target);
+        QFETCH(QString, typed);
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        const std::string from = f.Folder(source.toStdString(), {{"setup.exe", "s"}, {"daten.dat", "d"}});
+        const std::string into = f.Folder(target.toStdString());
+        f.Use(from, into);
+        form->NewDirEd()->setText(typed);
+        f.Lang.Boxes.AnswerNext(mrOk);   // the target
+        f.Lang.Boxes.AnswerNext(mrCancel); // no program group
+        form->StartBtnClick();
+        const std::string made = into + "/" + typed.toStdString();
+        QCOMPARE(TargetPath.Bytes(), made);
+        QCOMPARE(ReadFileBytes(made + "/daten.dat"), std::string("d"));
+        QCOMPARE(ReadFileBytes(made + "/setup.exe"), std::string("s"));
+    }
+
     // What makes a folder an installation source: "setup.exe" in any case, or the program file.
     void sourceMarker_data() {
         QTest::addColumn<QString>("marker");
