@@ -134,6 +134,9 @@ void copyFile(const FilePath& sourceName, const FilePath& targetName) {
     // A new target keeps the source's permission bits (programs stay runnable) and is writable
     // for its owner, so that files from read-only media can be replaced later.
     target.SetNewFileMode((sourceStat.st_mode & 0777) | S_IWUSR);
+    // A file that replaces another is on the disk before the rename; a new one need not be
+    // (nothing is lost if a crash leaves it short), which keeps large installations fast.
+    target.SetSync(target.TargetExisted());
     std::vector<char> buffer(CopyBlockSize);
     for (;;) {
         const ssize_t got = readBlock(source.Get(), buffer.data());

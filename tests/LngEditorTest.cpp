@@ -295,6 +295,23 @@ private slots:
         QVERIFY(e.f.Boxes.Boxes().empty());
     }
 
+    // A PDF that cannot be written (a folder in its place; root cannot write there either) is a
+    // print error, never "printed", and what was in the way stays.
+    void printingThatCannotWriteItsPdfSaysSo() {
+        Editor e;
+        e.setLines({"~LINE=x"});
+        const FilePath pdf = PrintFallbackPath(e.f.LanguageFile("049"));
+        std::filesystem::remove(pdf.c_str());
+        std::filesystem::create_directory(pdf.c_str());
+        e.ed->LngEdPrintItemClick();
+        std::filesystem::remove(pdf.c_str());
+        QCOMPARE(e.f.Boxes.Boxes().size(), size_t(1));
+        const auto& box = e.f.Boxes.Boxes()[0];
+        QCOMPARE(box.Type, mtError);
+        QVERIFY(box.Text.rfind("~PRINT_ERROR\n", 0) == 0);
+        QVERIFY(box.Text.find("Is a directory") != std::string::npos);
+    }
+
     void printingWithoutPrinterWritesAPdf() {
         Editor e;
         std::vector<std::string> lines;

@@ -177,7 +177,7 @@ void TReplacement::Commit() {
         (void)::fchmod(fd_, static_cast<mode_t>(newMode_));
     }
     int error = 0;
-    if (::fsync(fd_) != 0)
+    if (sync_ && ::fsync(fd_) != 0)
         error = errno;
     if (::close(fd_) != 0 && error == 0)
         error = errno;
@@ -189,6 +189,8 @@ void TReplacement::Commit() {
         fail(error);
     }
     temp_ = FilePath();
+    if (!sync_)
+        return;
     // The rename itself is made durable by syncing the folder.
     const FilePath folder = ExtractFilePath(target_);
     const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -49,6 +49,9 @@ public:
     void Commit();
     // Permission bits for the file when no regular file was there (else it keeps the old file's).
     void SetNewFileMode(unsigned mode) { newMode_ = mode; }
+    // Commit syncs the file to the disk before the rename (the default). Off, a crash may leave
+    // the new name empty; worth it only where no earlier file is at stake.
+    void SetSync(bool sync) { sync_ = sync; }
     // Keeps what was written under the target name only when no file was there before; a file
     // that existed stays as it was. Returns true when the partial file was kept. Never throws.
     bool KeepIfNew() noexcept;
@@ -67,6 +70,7 @@ private:
     bool existed_ = false;
     unsigned mode_ = 0;
     int newMode_ = -1;
+    bool sync_ = true;
     bool hasOwner_ = false;
     unsigned owner_ = 0;
     unsigned group_ = 0;
