@@ -22,7 +22,7 @@ namespace {
 
 // A translator whose values hold markers, their own among them.
 void setUpTranslator() {
-    SetProgramFileName(FuzzFolder() + "prog");
+    SetProgramFileName(FilePath(FuzzFolder() + "prog"));
     FuzzWriteFile(FuzzFolder() + "prog.ini", "[DEFAULT]\r\nKRYPT=3862\r\nLANGUAGE=049\r\n");
     FuzzWriteFile(FuzzFolder() + "prog.049", "~K=value\r\n~SELF=again <~SELF>\r\n~OPEN=<\r\n"
                                              "~CLOSE=>\r\n~EMPTY=\r\n~VAR=<V>\r\n");
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     SetVariant(in.ConsumeBool() ? TVariant::Installer : TVariant::Converter);
     TLText text(nullptr);
     text.SetBufferSize(in.ConsumeIntegralInRange(0, 70000));
-    text.SetDirectory(FuzzFolder());
-    text.SetPrintFilename(FuzzFolder() + "print.rtf");
+    text.SetDirectory(FilePath(FuzzFolder()));
+    text.SetPrintFilename(FilePath(FuzzFolder() + "print.rtf"));
     text.EraseTextfile();
     const std::string document = in.ConsumeRandomLengthString(80000);
     if (in.ConsumeBool()) {

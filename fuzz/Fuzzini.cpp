@@ -15,7 +15,7 @@ std::string iniPath() {
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     FuzzWriteFile(iniPath(), bytes);
-    TIniFile ini(iniPath());
+    TIniFile ini{FilePath(iniPath())};
     const char* keys[] = {"LANGUAGE", "KRYPT", "HINTS", "HELPFILE", "NUMBEROFDISKS"};
     std::string before[5];
     for (int i = 0; i < 5; ++i)

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     boxes.Clear();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string program = FuzzFolder() + "prog";
-    SetProgramFileName(program);
+    SetProgramFileName(FilePath(program));
     FuzzWriteFile(program + ".049", bytes);
     FuzzWriteFile(program + ".044", std::string(bytes.rbegin(), bytes.rend()));
     FuzzWriteFile(program + ".ini", size > 0 && data[0] & 1 ? "[DEFAULT]\nKRYPT=3862\n" : "");
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     }
     for (const char* number : {"044", "049"}) {
         t.CommitLanguage();
-        t.LanguageFileName = program + "." + number;
+        t.LanguageFileName = FilePath(program + "." + number);
         t.LoadLanguage();
         for (auto& text : shown)
             text = t.Translate(text, false);
