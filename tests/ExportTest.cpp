@@ -2,6 +2,7 @@
 // page, the line bytes, the ".dif" name rule, and whole exports of dBASE and Paradox tables with
 // their failures.
 #include "Export.h"
+#include "FileSizeLimit.h"
 #include "DbfFixture.h"
 #include "ParadoxFixture.h"
 #include "SysUtils.h"
@@ -268,23 +269,16 @@ TEST(ExportTable, FailedWriteKeepsAnEarlierExport) {
     TTable table;
     open(table, writeDbf(dir, rows));
     dir.Write("out.dif", "earlier export\r\n");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const struct rlimit limit {8192, 8192};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = RunWithFileSizeLimit(8192, [&] {
         try {
             ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, dir.File("out.dif"));
         } catch (const EInOutError& e) {
-            const std::string text = e.what();
-            ::_exit(text.find("out.dif\nFile too large") != std::string::npos ? 3 : 4);
+            return std::string(e.what()).find("out.dif\nFile too large") != std::string::npos ? 3
+                                                                                             : 4;
         }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+        return 0;
+    });
+    EXPECT_EQ(status, 3);
     EXPECT_EQ(dir.Read("out.dif"), "earlier export\r\n");
     ASSERT_EQ(::mkfifo(dir.File("pipe.dif").c_str(), 0644), 0);
     EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, dir.File("pipe.dif")),

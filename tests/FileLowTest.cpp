@@ -1,4 +1,5 @@
 #include "FileLow.h"
+#include "FileSizeLimit.h"
 #include "Halt.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -273,19 +274,12 @@ TEST_F(FileCopyTest, RunningProgramIsReplaced) {
 TEST_F(FileCopyTest, FullDiskLeavesTheTargetAsItWas) {
     Dir.Write("src", pattern(3 * CopyBlockSize));
     Dir.Write("dst", "old data");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const struct rlimit limit {65536, 65536};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = RunWithFileSizeLimit(65536, [&] {
         SetHaltHandler([](int code) { ::_exit(10 + code); });
         FileCopy(Dir.File("src"), Dir.File("dst"));
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child died of a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 10) << "the copy did not end the program";
+        return 0;
+    });
+    EXPECT_EQ(status, 10) << "the copy did not end the program, or died of a signal";
     EXPECT_EQ(Dir.Read("dst"), "old data");
     EXPECT_EQ(leftovers(Dir), std::vector<std::string>{});
 }

@@ -1,5 +1,6 @@
 // Writers that replace whole files: a failed write leaves what was there byte for byte and no
 // temporary file; pipes and folders are refused without blocking.
+#include "FileSizeLimit.h"
 #include "IniFiles.h"
 #include "SafeFile.h"
 #include "StringList.h"
@@ -70,23 +71,15 @@ TEST_P(SafeFileFaults, OldFileStaysByteForByte) {
     switch (c.F) {
     case Fault::FullDisk: {
         dir.Write("target", old);
-        // A file-size limit stands in for a full disk; root is bound by it too.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const struct rlimit limit {4096, 4096};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int status = RunWithFileSizeLimit(4096, [&] {
             try {
                 c.W->Write(dir.File("target"));
             } catch (const EInOutError& e) {
-                ::_exit(std::string(e.what()).find("too large") != std::string::npos ? 3 : 4);
+                return std::string(e.what()).find("too large") != std::string::npos ? 3 : 4;
             }
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal";
-        EXPECT_EQ(WEXITSTATUS(status), 3) << "no error, or not the system's reason";
+            return 0;
+        });
+        EXPECT_EQ(status, 3) << "no error, not the system's reason, or killed by a signal";
         EXPECT_EQ(dir.Read("target"), old);
         EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"target"});
         break;
