@@ -112,7 +112,9 @@ bool TLText::LoadTextfile(const std::string& name) {
     // The converter's component opens its templates for writing too, as it always did.
     TFileHandle in(
         ::open(path.c_str(), (IsInstaller() ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK));
-    if (in.Get() < 0 || FileStateOf(path) != TFileState::Regular) {
+    // A pipe or a folder is no template: O_NONBLOCK kept the open from waiting for a writer.
+    struct stat st {};
+    if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         showError(0, " ", ShowPath(path));
         return false;
     }

@@ -184,6 +184,10 @@ TEST_P(LTextFileTest, ReadErrorKeepsWhatWasRead) {
     EXPECT_EQ(T.Doc(), "{old}");
     EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_READ_RICH_TEXT_FILE " +
                                                      T.F.Dir.File("dir.rtf")});
+    // Nor is a pipe, and nothing waits for a writer.
+    ASSERT_EQ(::mkfifo(T.F.Dir.File("pipe.rtf").c_str(), 0644), 0);
+    EXPECT_FALSE(T.Text->LoadTextfile("pipe.rtf"));
+    EXPECT_EQ(T.Doc(), "{old}");
 }
 
 TEST_P(LTextFileTest, AddRtfCollectsDocumentsInOneGroup) {
