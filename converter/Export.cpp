@@ -20,6 +20,25 @@ std::string chars(const std::string& text, size_t from, size_t to) {
     return text.substr(from - 1, std::min(to, text.size()) - from + 1);
 }
 
+bool digitsAt(const std::string& d, size_t from, size_t count) {
+    for (size_t i = from; i < from + count; ++i)
+        if (i >= d.size() || !isDigit(d[i]))
+            return false;
+    return true;
+}
+
+// "dd.mm.yyyy hh:mm" or "dd.mm.yyyy hh:mm:ss", the form of the readers' timestamp fields.
+bool isTimestamp(const std::string& d) {
+    const bool date = digitsAt(d, 0, 2) && d[2] == '.' && digitsAt(d, 3, 2) && d[5] == '.' &&
+                      digitsAt(d, 6, 4);
+    if (!date || d.size() < 16 || d[10] != ' ')
+        return false;
+    const bool hoursMinutes = digitsAt(d, 11, 2) && d[13] == ':' && digitsAt(d, 14, 2);
+    if (!hoursMinutes)
+        return false;
+    return d.size() == 16 || (d.size() == 19 && d[16] == ':' && digitsAt(d, 17, 2));
+}
+
 // "05.01.03": two digits after the second separator and nothing more.
 bool hasTwoDigitYear(const std::string& d) {
     return d.size() == 8 && isDigit(d[6]) && isDigit(d[7]) && !isDigit(d[5]);
@@ -30,7 +49,7 @@ bool hasTwoDigitYear(const std::string& d) {
 std::string ExportDate(const std::string& dateText) {
     const std::string& d = dateText;
     std::string out = chars(d, 1, 2) + "." + chars(d, 4, 5) + ".";
-    if (d.size() == 10)
+    if (d.size() == 10 || isTimestamp(d))
         out += chars(d, 7, 10);
     else if (hasTwoDigitYear(d))
         out += (d[6] < '3' ? "20" : "19") + chars(d, 7, 8);

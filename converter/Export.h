@@ -12,7 +12,8 @@
 class TTable;
 
 // The date field of a line from the text form of a date value: characters 1-2, ".",
-// characters 4-5, ".", then characters 7-10 when the text has 10 characters; a two-digit year
+// characters 4-5, ".", then characters 7-10 when the text has 10 characters or is a timestamp
+// "dd.mm.yyyy hh:mm[:ss]" (all digits, so its date keeps its year); a two-digit year
 // ("05.01.03") gets its century by the window 1930-2029; any other text gets "19" and
 // characters 7-8. Positions past the end of the text give nothing.
 std::string ExportDate(const std::string& dateText);

@@ -59,7 +59,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportDates,
                              DateCase{"NineCharacters", "5.01.2003", "5..1..1900"},
                              DateCase{"LettersInTheYear", "05.01.ab", "05.01.19ab"},
                              DateCase{"OneCharacter", "7", "7..19"},
-                             DateCase{"Timestamp", "05.01.2003 10:30:00", "05.01.1920"}),
+                             // A full date with a time keeps its date.
+                             DateCase{"Timestamp", "05.01.2003 10:30:00", "05.01.2003"},
+                             DateCase{"TimestampText", "07.03.1998 10:00:00", "07.03.1998"},
+                             DateCase{"FoxProTimestamp", "02.01.2000 03:04:05", "02.01.2000"},
+                             DateCase{"TimestampNoSeconds", "24.12.1999 18:00", "24.12.1999"},
+                             // Not a full date and a time: the rule above.
+                             DateCase{"TimeWithoutBlank", "07.03.1998T10:00:00", "07.03.1919"},
+                             DateCase{"ShortYearAndTime", "07.03.98 10:00:00", "07.03.1998"},
+                             DateCase{"DateAndWord", "07.03.1998 abends", "07.03.1919"},
+                             DateCase{"LettersInTheDate", "0a.03.1998 10:00:00", "0a.03.1919"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportText, ConvertsToCodePage850UnlessAnsi) {
