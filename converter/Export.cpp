@@ -1,8 +1,11 @@
 #include "Export.h"
 
 #include "CodePage.h"
+#include "IcsExport.h"
 #include "SysUtils.h"
 #include "Table.h"
+
+#include <ctime>
 
 
 namespace {
@@ -82,14 +85,22 @@ std::string ExportLine(const std::string& dateText, bool yearly, const std::stri
     return line;
 }
 
-FilePath DifFileName(const FilePath& chosen) {
+FilePath ExportFileName(const FilePath& chosen, const std::string& extension) {
     const std::string& path = chosen.Bytes();
     const size_t slash = path.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = path.find('.', nameStart);
     if (dot == std::string::npos)
-        return chosen + ".dif";
-    return FilePath(path.substr(0, dot + 1) + "dif");
+        return chosen + ("." + extension);
+    return FilePath(path.substr(0, dot + 1) + extension);
+}
+
+FilePath DifFileName(const FilePath& chosen) {
+    return ExportFileName(chosen, "dif");
+}
+
+const char* ExportExtension(TExportFormat format) {
+    return format == TExportFormat::Ics ? "ics" : "dif";
 }
 
 TExportFile::TExportFile(const FilePath& fileName) : fileName_(fileName) {
@@ -147,23 +158,43 @@ void TExportFile::fail(const EFileError& error) const {
     throw EInOutError(ShowPath(fileName_) + "\n" + error.Message());
 }
 
-long long ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName) {
+namespace {
+
+const TExportOptions& checked(const TExportOptions& options) {
     if (options.Columns.size() < 2 || options.Columns.size() > 3)
         throw Exception("An export needs a date column and one or two text columns.");
+    return options;
+}
+
+} // namespace
+
+TExportFields::TExportFields(TTable& table, const TExportOptions& options)
+    : Date(table.FieldByName(checked(options).Columns[0])),
+      Text(table.FieldByName(options.Columns[1])),
+      Second(options.Columns.size() == 3 ? &table.FieldByName(options.Columns[2]) : nullptr) {}
+
+std::string TExportFields::JoinedText(bool ansi) const {
+    if (!Second)
+        return ExportText(Text.AsString(), nullptr, ansi);
+    const std::string second = Second->AsString();
+    return ExportText(Text.AsString(), &second, ansi);
+}
+
+TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName) {
+    checked(options);
+    if (options.Format == TExportFormat::Ics)
+        return ExportIcs(table, options, fileName, IcsStamp(std::time(nullptr)));
     table.First();
-    TField& date = table.FieldByName(options.Columns[0]);
-    TField& text = table.FieldByName(options.Columns[1]);
-    TField* second = options.Columns.size() == 3 ? &table.FieldByName(options.Columns[2]) : nullptr;
+    const TExportFields fields(table, options);
     TExportFile out(fileName);
-    long long lines = 0;
+    TExportCounts counts;
     while (!table.Eof()) {
-        const std::string secondText = second ? second->AsString() : std::string();
         out.Write(
-            ExportLine(date.AsString(), options.Yearly,
-                       ExportText(text.AsString(), second ? &secondText : nullptr, options.Ansi)));
-        ++lines;
+            ExportLine(fields.Date.AsString(), options.Yearly, fields.JoinedText(options.Ansi)));
+        ++counts.Exported;
         table.Next();
     }
     out.Close();
-    return lines;
+    counts.DeletedSkipped = table.DeletedSkipped();
+    return counts;
 }

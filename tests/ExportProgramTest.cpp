@@ -86,7 +86,7 @@ TEST(ExportProgram, SampleTablesGiveTheFormatsLines) {
             runExport(dir, {kSamples + "/" + table, "--date", "DATUM", "--text", "BETREFF",
                             "--text", "ORT", "--yearly", "-o", "out.txt"});
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
-        EXPECT_EQ(run.Out, "11 records exported to out.dif\n");
+        EXPECT_EQ(run.Out, "11 records exported to out.dif, 0 deleted records skipped\n");
         EXPECT_EQ(dir.Read("out.dif"), kTermineYearlyOem) << table;
         EXPECT_FALSE(FileExists(dir.File("out.txt")));
     }

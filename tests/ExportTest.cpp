@@ -185,16 +185,16 @@ TEST(ExportTable, WritesTheExamplesOfTheFormat) {
     open(table, writeDbf(dir, {{"24.12.1999", "Weihnachtsfeier", "", DbfDate(1999, 12, 24)},
                                {"07.03.98", "Zahnarzt", "Dr. Berg", DbfDate(1998, 3, 7)}}));
     const TestPath out = dir.File("out.dif");
-    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, true, false}, out), 2);
+    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, true, false}, out).Exported, 2);
     EXPECT_EQ(ReadFileBytes(out), "\"24.12.1999\",\"J\",\"Weihnachtsfeier\"\r\n"
                                   "\"07.03.1998\",\"J\",\"Zahnarzt\"\r\n");
-    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF", "ORT"}, false, false}, out), 2);
+    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF", "ORT"}, false, false}, out).Exported, 2);
     EXPECT_EQ(ReadFileBytes(out), "\"24.12.1999\",\"\",\"Weihnachtsfeier \"\r\n"
                                   "\"07.03.1998\",\"\",\"Zahnarzt Dr. Berg\"\r\n");
     // A date field gives its four-digit year; an empty one "..19".
     table.Close();
     open(table, writeDbf(dir, {{"", "a", "", DbfDate(2003, 1, 5)}, {"", "b", "", ""}}));
-    EXPECT_EQ(ExportTable(table, {{"TAG", "BETREFF"}, false, true}, out), 2);
+    EXPECT_EQ(ExportTable(table, {{"TAG", "BETREFF"}, false, true}, out).Exported, 2);
     EXPECT_EQ(ReadFileBytes(out), "\"05.01.2003\",\"\",\"a\"\r\n\"..19\",\"\",\"b\"\r\n");
 }
 
@@ -230,7 +230,7 @@ TEST(ExportTable, ParadoxTableAndLongMemoTexts) {
     TTable table;
     open(table, dir.File("t.db"));
     const TestPath out = dir.File("t.dif");
-    EXPECT_EQ(ExportTable(table, {{"datum", "NOTIZ"}, true, false}, out), 2);
+    EXPECT_EQ(ExportTable(table, {{"datum", "NOTIZ"}, true, false}, out).Exported, 2);
     EXPECT_EQ(ReadFileBytes(out), "\"29.02.2000\",\"J\",\"" + std::string(300, '\x81') + "\"," +
                                       std::string(300, '\xE1') + "\"\r\n\"..19\",\"J\",\"\"\r\n");
 }
@@ -241,7 +241,7 @@ TEST(ExportTable, EmptyTableGivesAnEmptyFile) {
     open(table, writeDbf(dir, {}));
     const TestPath out = dir.File("out.dif");
     dir.Write("out.dif", "old contents");
-    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, out), 0);
+    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, out).Exported, 0);
     EXPECT_EQ(ReadFileBytes(out), "");
 }
 
