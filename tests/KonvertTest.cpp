@@ -294,13 +294,16 @@ private slots:
 
         QCOMPARE(pressOkExpectingTheEnd(), 0);
         QCOMPARE(boxes().size(), size_t(1));
-        QCOMPARE(boxes()[0].Text, std::string("Konvertierung fertig!"));
+        const long long records = paradox && table == "geburtstage.db" ? 5 : 11;
+        // The fixed text, then the counts in the current language.
+        QCOMPARE(boxes()[0].Text, "Konvertierung fertig!\n" + std::to_string(records) +
+                                      " Datens\xE4tze exportiert, 0 gel\xF6schte \xFC"
+                                      "bersprungen");
         QCOMPARE(boxes()[0].Type, mtInformation);
         QCOMPARE(Screen().Cursor(), crDefault);
         const std::string bytes = ReadFileBytes(fx->Out(written.toStdString()));
         QVERIFY(bytes.rfind(firstLine.toStdString(), 0) == 0);
-        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'),
-                 paradox && table == "geburtstage.db" ? 5 : 11);
+        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), records);
 
         // vornaxel-export writes the same bytes.
         QStringList args = {QStr(fx->Samples) + "/" + table, "--date", columns[0]};
@@ -340,7 +343,7 @@ private slots:
         chooseFile("termine.dbf");
         fx->Lang.Boxes.SaveNext(fx->Out("Export"));
         QCOMPARE(pressOkExpectingTheEnd(), 0);
-        QCOMPARE(boxes().back().Text, std::string("Konvertierung fertig!"));
+        QCOMPARE(firstLine(boxes().back().Text), std::string("Konvertierung fertig!"));
         QVERIFY(ReadFileBytes(fx->Out("Export.dif"))
                     .rfind("\"24.12.1999\",\"\",\"Weihnachtsfeier\"\r\n", 0) == 0);
     }
