@@ -7,7 +7,6 @@
 
 #include <ctime>
 
-
 namespace {
 
 constexpr size_t kWriteBuffer = 1 << 20;
@@ -32,8 +31,8 @@ bool digitsAt(const std::string& d, size_t from, size_t count) {
 
 // "dd.mm.yyyy hh:mm" or "dd.mm.yyyy hh:mm:ss", the form of the readers' timestamp fields.
 bool isTimestamp(const std::string& d) {
-    const bool date = digitsAt(d, 0, 2) && d[2] == '.' && digitsAt(d, 3, 2) && d[5] == '.' &&
-                      digitsAt(d, 6, 4);
+    const bool date =
+        digitsAt(d, 0, 2) && d[2] == '.' && digitsAt(d, 3, 2) && d[5] == '.' && digitsAt(d, 6, 4);
     if (!date || d.size() < 16 || d[10] != ' ')
         return false;
     const bool hoursMinutes = digitsAt(d, 11, 2) && d[13] == ':' && digitsAt(d, 14, 2);

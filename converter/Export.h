@@ -99,8 +99,8 @@ struct TExportFields {
 };
 
 // Writes every record of the open table, from its first, into the file fileName in the options'
-// format. Returns the counts. Throws EInOutError or EDatabaseError (no table open, a column that is not a
-// field of the table, a damaged table). The columns are checked before anything is written; a
+// format. Returns the counts. Throws EInOutError or EDatabaseError (no table open, a column that is
+// not a field of the table, a damaged table). The columns are checked before anything is written; a
 // later failure keeps an earlier file of that name as it was, and keeps the lines written so far
 // where there was none.
 TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName);

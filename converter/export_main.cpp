@@ -181,8 +181,7 @@ int main(int argc, char** argv) {
             return failure("the table " + shown(args->Table) + " has no field \"" + shown(column) +
                            "\" (its fields: " + shown(fieldList(table)) + ").");
 
-    const FilePath output =
-        ExportFileName(args->Output, ExportExtension(args->Options.Format));
+    const FilePath output = ExportFileName(args->Output, ExportExtension(args->Options.Format));
     try {
         const TExportCounts counts = ExportTable(table, args->Options, output);
         std::printf("%lld records exported to %s, %lld deleted records skipped", counts.Exported,

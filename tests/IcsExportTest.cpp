@@ -1,8 +1,8 @@
 // The iCalendar export: escaping and folding of texts, the day of a date text, the events of a
 // whole table (yearly rule, skipped records and their counts, identifiers) and the file name.
+#include "IcsExport.h"
 #include "DbfFixture.h"
 #include "Export.h"
-#include "IcsExport.h"
 #include "SysUtils.h"
 #include "Table.h"
 #include "TempDir.h"
@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Semicolon", "a;b", "a\\;b"},
                     TextCase{"Backslash", "C:\\Daten", "C:\\\\Daten"},
                     TextCase{"AllTogether", "\\;,", "\\\\\\;\\,"},
-                    TextCase{"CrLf", "a\r\nb", "a\\nb"},
-                    TextCase{"Lf", "a\nb", "a\\nb"},
+                    TextCase{"CrLf", "a\r\nb", "a\\nb"}, TextCase{"Lf", "a\nb", "a\\nb"},
                     TextCase{"Cr", "a\rb", "a\\nb"},
                     TextCase{"TwoBreaks", "a\r\n\r\nb", "a\\n\\nb"},
                     TextCase{"ColonAndQuoteStay", "Er: \"ja\"", "Er: \"ja\""},
@@ -90,7 +89,7 @@ TEST_P(IcsFolds, AtMost75OctetsAndNeverInsideACharacter) {
     EXPECT_EQ(octets, c.lineOctets);
 }
 
-const std::string kUe = "\xC3\xBC";   // ü, two octets
+const std::string kUe = "\xC3\xBC";       // ü, two octets
 const std::string kEuro = "\xE2\x82\xAC"; // €, three octets
 
 std::string repeat(const std::string& s, int n) {
@@ -110,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"TwoOctetCharacters", "SUMMARY:" + repeat(kUe, 40), {74, 15}},
                     // "SUMMARY:" and 30 times €: octets 75 and 76 would split the 23rd €.
                     FoldCase{"ThreeOctetCharacters", "SUMMARY:" + repeat(kEuro, 30), {74, 25}},
-                    FoldCase{"MixedLong", "SUMMARY:" + repeat("a" + kUe + kEuro, 40),
-                             {75, 75, 73, 28}}),
+                    FoldCase{
+                        "MixedLong", "SUMMARY:" + repeat("a" + kUe + kEuro, 40), {75, 75, 73, 28}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class IcsDates : public testing::TestWithParam<TextCase> {};
@@ -151,7 +150,8 @@ TEST(IcsUid, StablePerTableAndRecord) {
 TEST(IcsFileName, GetsTheExtensionByTheSameRule) {
     EXPECT_EQ(ExportFileName(FilePath("/a.b/Export.txt"), "ics").Bytes(), "/a.b/Export.ics");
     EXPECT_EQ(ExportFileName(FilePath("/a.b/Export"), "ics").Bytes(), "/a.b/Export.ics");
-    EXPECT_EQ(ExportFileName(FilePath("/a/Termine 12.03.2000"), "ics").Bytes(), "/a/Termine 12.ics");
+    EXPECT_EQ(ExportFileName(FilePath("/a/Termine 12.03.2000"), "ics").Bytes(),
+              "/a/Termine 12.ics");
     EXPECT_STREQ(ExportExtension(TExportFormat::Ics), "ics");
     EXPECT_STREQ(ExportExtension(TExportFormat::Dif), "dif");
 }
@@ -165,7 +165,9 @@ std::string writeTable(const TempDir& dir) {
     dbf.fields = {{"DATUM", 'C', 19}, {"BETREFF", 'C', 40}, {"ORT", 'C', 30}};
     dbf.AddRecord({"24.12.1999", "Weihnachtsfeier", "K\xF6ln"});
     dbf.AddRecord({"01.01.2000", "gel\xF6scht", ""}, true);
-    dbf.AddRecord({"07.03.1998 10:00:00", "Zahnarzt, Dr. Berg", "Stra\xDF" "e 5; Hof"});
+    dbf.AddRecord({"07.03.1998 10:00:00", "Zahnarzt, Dr. Berg",
+                   "Stra\xDF"
+                   "e 5; Hof"});
     dbf.AddRecord({"", "ohne Datum", ""});
     dbf.AddRecord({"29.02.2000", "Schalttag \x80", ""});
     const TestPath path = dir.File("termine.dbf");
@@ -199,7 +201,8 @@ TEST_P(IcsTables, OneAllDayEventPerRecordWithARealDate) {
     EXPECT_EQ(ReadFileBytes(out),
               IcsBegin() + event(1, path, "19991224", yearly, "Weihnachtsfeier K\xC3\xB6ln") +
                   event(3, path, "19980307", yearly,
-                        "Zahnarzt\\, Dr. Berg Stra\xC3\x9F" "e 5\\; Hof") +
+                        "Zahnarzt\\, Dr. Berg Stra\xC3\x9F"
+                        "e 5\\; Hof") +
                   event(5, path, "20000229", yearly, "Schalttag \xE2\x82\xAC ") + IcsEnd());
 }
 

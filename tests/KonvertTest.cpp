@@ -295,9 +295,12 @@ private slots:
         QCOMPARE(pressOkExpectingTheEnd(), 0);
         QCOMPARE(boxes().size(), size_t(1));
         const long long records = paradox && table == "geburtstage.db" ? 5 : 11;
+        // The sample in code page 850 has one deleted record.
+        const int deleted = table == "termine_dos.dbf" ? 1 : 0;
         // The fixed text, then the counts in the current language.
         QCOMPARE(boxes()[0].Text, "Konvertierung fertig!\n" + std::to_string(records) +
-                                      " Datens\xE4tze exportiert, 0 gel\xF6schte \xFC"
+                                      " Datens\xE4tze exportiert, " + std::to_string(deleted) +
+                                      " gel\xF6schte \xFC"
                                       "bersprungen");
         QCOMPARE(boxes()[0].Type, mtInformation);
         QCOMPARE(Screen().Cursor(), crDefault);
