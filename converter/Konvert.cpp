@@ -76,7 +76,8 @@ TKonvertForm::TKonvertForm(QWidget* owner)
     Table1.DatabaseName = FilePath("dBASE-Dateien");
     Table1.ReadOnly = true;
     saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
-    saveDialog_->SetFilter("DIF-Format|*.dif");
+    // Qt shows the second type as "iCalendar (*.ics)".
+    saveDialog_->SetFilter("DIF-Format|*.dif|iCalendar|*.ics");
     connectHandlers();
 }
 
@@ -199,7 +200,10 @@ void TKonvertForm::OKBitBtnClick() {
     try {
         if (!saveDialog_->Execute())
             return;
-        const FilePath fileName = DifFileName(saveDialog_->FileName());
+        // The chosen file type decides the format and the extension.
+        options.Format = saveDialog_->FilterIndex() == 2 ? TExportFormat::Ics : TExportFormat::Dif;
+        const FilePath fileName =
+            ExportFileName(saveDialog_->FileName(), ExportExtension(options.Format));
         Screen().SetCursor(crHourGlass);
         counts = ExportTable(Table1, options, fileName);
     } catch (const std::exception& e) {

@@ -288,7 +288,7 @@ private slots:
                  std::string("DBASE-Datei|*.dbf|Paradox-Datei|*.db"));
         QCOMPARE(child<TFileListBox>("InputFileListBox")->Mask(), std::string("*.dbf"));
         QVERIFY(!child<QLineEdit>("InputFileEdit")->isEnabled());
-        QCOMPARE(form->SaveDialog()->Filter(), std::string("DIF-Format|*.dif"));
+        QCOMPARE(form->SaveDialog()->Filter(), std::string("DIF-Format|*.dif|iCalendar|*.ics"));
         QCOMPARE(form->Table1.DatabaseName, std::string("dBASE-Dateien"));
         QVERIFY(!child<QCheckBox>("JCheck")->isChecked());
         QVERIFY(!child<QCheckBox>("ZweimalText")->isChecked());
