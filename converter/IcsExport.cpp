@@ -4,6 +4,7 @@
 #include "KonvGl.h"
 #include "Table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -79,6 +80,9 @@ std::string IcsFold(const std::string& line) {
         while (end > pos && end < line.size() &&
                isContinuation(static_cast<unsigned char>(line[end])))
             --end;
+        // Bytes that are not UTF-8 (no character start in reach) are cut where they fill the line.
+        if (end == pos)
+            end = std::min(line.size(), pos + room);
         if (!first)
             out += ' ';
         out.append(line, pos, end - pos);

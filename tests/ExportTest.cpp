@@ -198,6 +198,22 @@ TEST(ExportTable, WritesTheExamplesOfTheFormat) {
     EXPECT_EQ(ReadFileBytes(out), "\"05.01.2003\",\"\",\"a\"\r\n\"..19\",\"\",\"b\"\r\n");
 }
 
+TEST(ExportTable, VisualFoxProTimestampKeepsItsDate) {
+    TempDir dir;
+    DbfFixture dbf;
+    dbf.version = 0x30;
+    dbf.fields = {{"ZEIT", 'T', 8}, {"BETREFF", 'C', 10}};
+    dbf.AddRecord({VfpDateTime(2000, 1, 2, 3, 4, 5), "Termin"});
+    dbf.AddRecord({VfpDateTime(1998, 3, 7, 10, 0, 0), "Arzt"});
+    dbf.Write(dir.File("vfp.dbf"));
+    TTable table;
+    open(table, dir.File("vfp.dbf"));
+    const TestPath out = dir.File("out.dif");
+    EXPECT_EQ(ExportTable(table, {{"ZEIT", "BETREFF"}, false, true}, out).Exported, 2);
+    EXPECT_EQ(ReadFileBytes(out), "\"02.01.2000\",\"\",\"Termin\"\r\n"
+                                  "\"07.03.1998\",\"\",\"Arzt\"\r\n");
+}
+
 TEST(ExportTable, ConvertsTextsOfBothColumnsButNeverTheDate) {
     TempDir dir;
     TTable table;

@@ -79,6 +79,12 @@ void PrintTo(const FoldCase& c, std::ostream* os) {
 
 class IcsFolds : public testing::TestWithParam<FoldCase> {};
 
+TEST(IcsFold, BytesThatAreNotUtf8StillEndTheLine) {
+    const std::string line(100, '\x80');
+    const std::string folded = IcsFold(line);
+    EXPECT_EQ(folded, std::string(75, '\x80') + "\r\n " + std::string(25, '\x80') + "\r\n");
+}
+
 TEST_P(IcsFolds, AtMost75OctetsAndNeverInsideACharacter) {
     const FoldCase& c = GetParam();
     const std::string folded = IcsFold(c.line);

@@ -6,6 +6,7 @@ endif()
 
 add_executable(export_tests ${CMAKE_CURRENT_LIST_DIR}/ExportTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/IcsExportTest.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/CountsTextTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(export_tests PRIVATE converter_export tables_fixtures GTest::gtest_main)
