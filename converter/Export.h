@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+class TField;
 class TTable;
 
 // The date field of a line from the text form of a date value: characters 1-2, ".",
-// characters 4-5, ".", then characters 7-10 when the text has 10 characters; a two-digit year
+// characters 4-5, ".", then characters 7-10 when the text has 10 characters or is a timestamp
+// "dd.mm.yyyy hh:mm[:ss]" (all digits, so its date keeps its year); a two-digit year
 // ("05.01.03") gets its century by the window 1930-2029; any other text gets "19" and
 // characters 7-8. Positions past the end of the text give nothing.
 std::string ExportDate(const std::string& dateText);
@@ -28,7 +30,10 @@ std::string ExportText(const std::string& first, const std::string* second, bool
 std::string ExportLine(const std::string& dateText, bool yearly, const std::string& text);
 
 // The export file's name for a chosen path: in the file-name part (after the last "/"),
-// everything after its first "." becomes "dif"; without a "." there, ".dif" is appended.
+// everything after its first "." becomes extension; without a "." there, "." and extension are
+// appended.
+FilePath ExportFileName(const FilePath& path, const std::string& extension);
+// ExportFileName with "dif".
 FilePath DifFileName(const FilePath& path);
 
 // The export file, written beside its name and put in place by Close: a file that was there
@@ -54,6 +59,16 @@ private:
     std::string buffer_;
 };
 
+enum class TExportFormat {
+    // The appointment program's lines (above).
+    Dif,
+    // iCalendar, one all-day event per record (IcsExport.h).
+    Ics,
+};
+
+// The extension of a format's export file, without the dot.
+const char* ExportExtension(TExportFormat format);
+
 struct TExportOptions {
     // Target columns: the date column, the first and optionally a second text column.
     std::vector<std::string> Columns;
@@ -61,11 +76,31 @@ struct TExportOptions {
     bool Yearly = false;
     // Texts as the table gives them (CP1252); otherwise converted to code page 850.
     bool Ansi = false;
+    TExportFormat Format = TExportFormat::Dif;
 };
 
-// Writes every record of the open table, from its first, into the file fileName. Returns the
-// number of lines. Throws EInOutError or EDatabaseError (no table open, a column that is not a
-// field of the table, a damaged table). The columns are checked before anything is written; a
+struct TExportCounts {
+    long long Exported = 0;
+    // Deleted dBASE records the table passed over.
+    long long DeletedSkipped = 0;
+    // Records whose date cannot be read (only iCalendar skips them; the lines keep any date).
+    long long UndatedSkipped = 0;
+};
+
+// The date, first and optional second text column of an export, checked against the open table
+// before anything is written.
+struct TExportFields {
+    TExportFields(TTable& table, const TExportOptions& options);
+    TField& Date;
+    TField& Text;
+    TField* Second;
+    // The text field of the current record as ExportText joins it.
+    std::string JoinedText(bool ansi) const;
+};
+
+// Writes every record of the open table, from its first, into the file fileName in the options'
+// format. Returns the counts. Throws EInOutError or EDatabaseError (no table open, a column that is
+// not a field of the table, a damaged table). The columns are checked before anything is written; a
 // later failure keeps an earlier file of that name as it was, and keeps the lines written so far
 // where there was none.
-long long ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName);
+TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName);

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "BitBtn.h"
+#include "CountsText.h"
 #include "Export.h"
 #include "FileDialogs.h"
 #include "Halt.h"
@@ -75,7 +76,8 @@ TKonvertForm::TKonvertForm(QWidget* owner)
     Table1.DatabaseName = FilePath("dBASE-Dateien");
     Table1.ReadOnly = true;
     saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
-    saveDialog_->SetFilter("DIF-Format|*.dif");
+    // Qt shows the second type as "iCalendar (*.ics)".
+    saveDialog_->SetFilter("DIF-Format|*.dif|iCalendar|*.ics");
     connectHandlers();
 }
 
@@ -122,6 +124,8 @@ void TKonvertForm::connectHandlers() {
 
 void TKonvertForm::FormCreate() {
     Messages.Add("~ERROR_OPENING_TAB");
+    Messages.Add("~EXPORT_COUNTS");
+    Messages.Add("~EXPORT_UNDATED");
     ui->KonvertLab->setText(QStr(std::string("Vornaxel ") + VersionText));
     FieldNames = std::make_unique<TStringList>();
     // The window starts with one text column.
@@ -192,12 +196,16 @@ void TKonvertForm::OKBitBtnClick() {
         options.Columns.push_back(AnsiStr(ui->TargetColListBox->item(i)->text()));
     options.Yearly = ui->JCheck->isChecked();
     options.Ansi = ui->AnsiCheckBox->isChecked();
+    TExportCounts counts;
     try {
         if (!saveDialog_->Execute())
             return;
-        const FilePath fileName = DifFileName(saveDialog_->FileName());
+        // The chosen file type decides the format and the extension.
+        options.Format = saveDialog_->FilterIndex() == 2 ? TExportFormat::Ics : TExportFormat::Dif;
+        const FilePath fileName =
+            ExportFileName(saveDialog_->FileName(), ExportExtension(options.Format));
         Screen().SetCursor(crHourGlass);
-        ExportTable(Table1, options, fileName);
+        counts = ExportTable(Table1, options, fileName);
     } catch (const std::exception& e) {
         // An earlier file of that name is left as it was; the user may try again. The second
         // line says which file and why.
@@ -206,7 +214,9 @@ void TKonvertForm::OKBitBtnClick() {
         return;
     }
     Screen().SetCursor(crDefault);
-    MessageDlg(ConversionDoneText, mtInformation, mbOK, 0);
+    MessageDlg(std::string(ConversionDoneText) + "\n" +
+                   ExportCountsText(Messages[2], Messages[3], counts),
+               mtInformation, mbOK, 0);
     HaltProgram(0);
 }
 

@@ -1,6 +1,7 @@
 // vornaxel-export: the converter's export for scripts. Writes the same file as the window,
 // through the same export code.
-//   vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] [--ansi] -o FILE
+//   vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] [--ansi]
+//                   [--format dif|ics] -o FILE
 #include "CodePage.h"
 #include "Export.h"
 #include "StringList.h"
@@ -19,10 +20,12 @@ constexpr int kUsage = 2;
 
 const char kUsageText[] =
     "Usage: vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] [--ansi]\n"
-    "                       -o FILE\n"
+    "                       [--format dif|ics] -o FILE\n"
     "Writes every record of the dBASE (.dbf) or Paradox (.db) table TABLE as one line\n"
     "  \"date\",\"flag\",\"text\" CR LF\n"
     "into FILE, given the extension \".dif\" as the converter window does.\n"
+    "  --format ics   write an iCalendar file (extension \".ics\") instead: one all-day event\n"
+    "                 per record, texts in UTF-8; records without a readable date are skipped\n"
     "  --date FIELD   the date column\n"
     "  --text FIELD   the text column; a second --text adds its text after one blank\n"
     "  --yearly       mark every date as yearly (flag \"J\")\n"
@@ -96,6 +99,18 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
             // File names stay the bytes the system gave.
             args.Output = FilePath(argv[++i]);
             haveOutput = true;
+        } else if (arg == "--format") {
+            std::string format;
+            if (!value(format))
+                return std::nullopt;
+            if (format == "dif") {
+                args.Options.Format = TExportFormat::Dif;
+            } else if (format == "ics") {
+                args.Options.Format = TExportFormat::Ics;
+            } else {
+                exitCode = usageError("unknown format " + format + " (dif or ics).");
+                return std::nullopt;
+            }
         } else if (arg == "--yearly") {
             args.Options.Yearly = true;
         } else if (arg == "--ansi") {
@@ -166,10 +181,14 @@ int main(int argc, char** argv) {
             return failure("the table " + shown(args->Table) + " has no field \"" + shown(column) +
                            "\" (its fields: " + shown(fieldList(table)) + ").");
 
-    const FilePath output = DifFileName(args->Output);
+    const FilePath output = ExportFileName(args->Output, ExportExtension(args->Options.Format));
     try {
-        const long long lines = ExportTable(table, args->Options, output);
-        std::printf("%lld records exported to %s\n", lines, shown(output).c_str());
+        const TExportCounts counts = ExportTable(table, args->Options, output);
+        std::printf("%lld records exported to %s, %lld deleted records skipped", counts.Exported,
+                    shown(output).c_str(), counts.DeletedSkipped);
+        if (args->Options.Format == TExportFormat::Ics)
+            std::printf(", %lld records without a readable date skipped", counts.UndatedSkipped);
+        std::printf("\n");
     } catch (const EInOutError& e) {
         return failure("export to " + shown(output) + " failed: " + shown(e.what()));
     } catch (const std::exception& e) {

@@ -86,7 +86,7 @@ TEST(ExportProgram, SampleTablesGiveTheFormatsLines) {
             runExport(dir, {kSamples + "/" + table, "--date", "DATUM", "--text", "BETREFF",
                             "--text", "ORT", "--yearly", "-o", "out.txt"});
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
-        EXPECT_EQ(run.Out, "11 records exported to out.dif\n");
+        EXPECT_EQ(run.Out, "11 records exported to out.dif, 0 deleted records skipped\n");
         EXPECT_EQ(dir.Read("out.dif"), kTermineYearlyOem) << table;
         EXPECT_FALSE(FileExists(dir.File("out.txt")));
     }
@@ -154,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"ParadoxDos",
                                "geburtstage.db",
                                {"--date", "Geburtstag", "--text", "Ort"},
-                               {{"Geburtstag", "Ort"}, false, false}}),
+                               {{"Geburtstag", "Ort"}, false, false}},
+                    OptionCase{"FormatDifIsTheDefault",
+                               "termine.dbf",
+                               {"--format", "dif", "--date", "DATUM", "--text", "ORT"},
+                               {{"DATUM", "ORT"}, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
@@ -182,6 +186,7 @@ TEST_P(ExportProgramErrors, EndWithAMessageAndNoFile) {
     EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
     EXPECT_EQ(run.Out, "");
     EXPECT_FALSE(FileExists(dir.File("x.dif")));
+    EXPECT_FALSE(FileExists(dir.File("x.ics")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,11 +230,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--oem", "-o", "x"},
                   2,
                   "unknown option --oem"},
+        ErrorCase{"UnknownFormat",
+                  {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format", "csv", "-o",
+                   "x"},
+                  2,
+                  "unknown format csv (dif or ics)"},
+        ErrorCase{"FormatWithoutValue",
+                  {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format"},
+                  2,
+                  "--format needs a value"},
+        ErrorCase{"IcsUnknownField",
+                  {"@/termine.dbf", "--date", "DATE", "--text", "ORT", "--format", "ics", "-o",
+                   "x"},
+                  1,
+                  "has no field \"DATE\""},
         ErrorCase{"TwoTables",
                   {"@/termine.dbf", "@/termine.db", "--date", "DATUM", "--text", "ORT", "-o", "x"},
                   2,
                   "more than one table"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportProgram, IcsGetsItsExtensionAndReportsTheCounts) {
+    TempDir dir;
+    const RunResult run =
+        runExport(dir, {kSamples + "/termine_dos.dbf", "--date", "DATUM", "--text", "BETREFF",
+                        "--format", "ics", "-o", "kalender.txt"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "11 records exported to kalender.ics, 1 deleted records skipped, 0 records "
+                       "without a readable date skipped\n");
+    EXPECT_EQ(dir.Read("kalender.ics").rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_FALSE(FileExists(dir.File("kalender.txt")));
+    EXPECT_FALSE(FileExists(dir.File("kalender.dif")));
+}
 
 TEST(ExportProgram, HelpGoesToStandardOutput) {
     TempDir dir;

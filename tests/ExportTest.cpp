@@ -60,7 +60,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportDates,
                              DateCase{"NineCharacters", "5.01.2003", "5..1..1900"},
                              DateCase{"LettersInTheYear", "05.01.ab", "05.01.19ab"},
                              DateCase{"OneCharacter", "7", "7..19"},
-                             DateCase{"Timestamp", "05.01.2003 10:30:00", "05.01.1920"}),
+                             // A full date with a time keeps its date.
+                             DateCase{"Timestamp", "05.01.2003 10:30:00", "05.01.2003"},
+                             DateCase{"TimestampText", "07.03.1998 10:00:00", "07.03.1998"},
+                             DateCase{"FoxProTimestamp", "02.01.2000 03:04:05", "02.01.2000"},
+                             DateCase{"TimestampNoSeconds", "24.12.1999 18:00", "24.12.1999"},
+                             // Not a full date and a time: the rule above.
+                             DateCase{"TimeWithoutBlank", "07.03.1998T10:00:00", "07.03.1919"},
+                             DateCase{"ShortYearAndTime", "07.03.98 10:00:00", "07.03.1998"},
+                             DateCase{"DateAndWord", "07.03.1998 abends", "07.03.1919"},
+                             DateCase{"LettersInTheDate", "0a.03.1998 10:00:00", "0a.03.1919"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportText, ConvertsToCodePage850UnlessAnsi) {
@@ -177,17 +186,33 @@ TEST(ExportTable, WritesTheExamplesOfTheFormat) {
     open(table, writeDbf(dir, {{"24.12.1999", "Weihnachtsfeier", "", DbfDate(1999, 12, 24)},
                                {"07.03.98", "Zahnarzt", "Dr. Berg", DbfDate(1998, 3, 7)}}));
     const TestPath out = dir.File("out.dif");
-    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, true, false}, out), 2);
+    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, true, false}, out).Exported, 2);
     EXPECT_EQ(ReadFileBytes(out), "\"24.12.1999\",\"J\",\"Weihnachtsfeier\"\r\n"
                                   "\"07.03.1998\",\"J\",\"Zahnarzt\"\r\n");
-    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF", "ORT"}, false, false}, out), 2);
+    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF", "ORT"}, false, false}, out).Exported, 2);
     EXPECT_EQ(ReadFileBytes(out), "\"24.12.1999\",\"\",\"Weihnachtsfeier \"\r\n"
                                   "\"07.03.1998\",\"\",\"Zahnarzt Dr. Berg\"\r\n");
     // A date field gives its four-digit year; an empty one "..19".
     table.Close();
     open(table, writeDbf(dir, {{"", "a", "", DbfDate(2003, 1, 5)}, {"", "b", "", ""}}));
-    EXPECT_EQ(ExportTable(table, {{"TAG", "BETREFF"}, false, true}, out), 2);
+    EXPECT_EQ(ExportTable(table, {{"TAG", "BETREFF"}, false, true}, out).Exported, 2);
     EXPECT_EQ(ReadFileBytes(out), "\"05.01.2003\",\"\",\"a\"\r\n\"..19\",\"\",\"b\"\r\n");
+}
+
+TEST(ExportTable, VisualFoxProTimestampKeepsItsDate) {
+    TempDir dir;
+    DbfFixture dbf;
+    dbf.version = 0x30;
+    dbf.fields = {{"ZEIT", 'T', 8}, {"BETREFF", 'C', 10}};
+    dbf.AddRecord({VfpDateTime(2000, 1, 2, 3, 4, 5), "Termin"});
+    dbf.AddRecord({VfpDateTime(1998, 3, 7, 10, 0, 0), "Arzt"});
+    dbf.Write(dir.File("vfp.dbf"));
+    TTable table;
+    open(table, dir.File("vfp.dbf"));
+    const TestPath out = dir.File("out.dif");
+    EXPECT_EQ(ExportTable(table, {{"ZEIT", "BETREFF"}, false, true}, out).Exported, 2);
+    EXPECT_EQ(ReadFileBytes(out), "\"02.01.2000\",\"\",\"Termin\"\r\n"
+                                  "\"07.03.1998\",\"\",\"Arzt\"\r\n");
 }
 
 TEST(ExportTable, ConvertsTextsOfBothColumnsButNeverTheDate) {
@@ -222,7 +247,7 @@ TEST(ExportTable, ParadoxTableAndLongMemoTexts) {
     TTable table;
     open(table, dir.File("t.db"));
     const TestPath out = dir.File("t.dif");
-    EXPECT_EQ(ExportTable(table, {{"datum", "NOTIZ"}, true, false}, out), 2);
+    EXPECT_EQ(ExportTable(table, {{"datum", "NOTIZ"}, true, false}, out).Exported, 2);
     EXPECT_EQ(ReadFileBytes(out), "\"29.02.2000\",\"J\",\"" + std::string(300, '\x81') + "\"," +
                                       std::string(300, '\xE1') + "\"\r\n\"..19\",\"J\",\"\"\r\n");
 }
@@ -233,7 +258,7 @@ TEST(ExportTable, EmptyTableGivesAnEmptyFile) {
     open(table, writeDbf(dir, {}));
     const TestPath out = dir.File("out.dif");
     dir.Write("out.dif", "old contents");
-    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, out), 0);
+    EXPECT_EQ(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, out).Exported, 0);
     EXPECT_EQ(ReadFileBytes(out), "");
 }
 

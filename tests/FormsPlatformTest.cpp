@@ -412,6 +412,8 @@ void FormsPlatformTest::filters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("nameFilters");
     QTest::newRow("one") << "DIF-Format|*.dif" << QStringList{"DIF-Format (*.dif)"};
+    QTest::newRow("export") << "DIF-Format|*.dif|iCalendar|*.ics"
+                            << QStringList{"DIF-Format (*.dif)", "iCalendar (*.ics)"};
     QTest::newRow("two") << "DBASE-Datei|*.dbf|Paradox-Datei|*.db"
                          << QStringList{"DBASE-Datei (*.dbf)", "Paradox-Datei (*.db)"};
     QTest::newRow("masks") << "Tables|*.dbf; *.db" << QStringList{"Tables (*.dbf *.db)"};
@@ -446,6 +448,17 @@ void FormsPlatformTest::saveDialogAsksTheBoxes() {
     QCOMPARE(r.Filter, std::string("DIF-Format|*.dif"));
     QCOMPARE(r.InitialDir.Bytes(), std::string("/tmp"));
     QCOMPARE(r.FileName.Bytes(), std::string("x"));
+    // The chosen file type is kept and shown first the next time.
+    QCOMPARE(dialog->FilterIndex(), 1);
+    QCOMPARE(r.FilterIndex, 1);
+    dialog->SetFilter("DIF-Format|*.dif|iCalendar|*.ics");
+    boxes.SaveNext("/tmp/cal", 2);
+    QVERIFY(dialog->Execute());
+    QCOMPARE(dialog->FilterIndex(), 2);
+    boxes.SaveNext(std::string("/tmp/again"));
+    QVERIFY(dialog->Execute());
+    QCOMPARE(boxes.SaveRequests().back().FilterIndex, 2);
+    QCOMPARE(dialog->FilterIndex(), 2);
 }
 
 void FormsPlatformTest::qtMessageBoxes_data() {
@@ -547,6 +560,21 @@ void FormsPlatformTest::qtSaveFileDialog() {
     chosen = FilePath("unchanged");
     QVERIFY(!qt.SaveFileDialog({"Ziel", "", FilePath(), FilePath()}, chosen));
     QCOMPARE(chosen.Bytes(), std::string("unchanged"));
+    // The type the user picks comes back, counted from 1; the requested one is shown first.
+    QString shownFirst;
+    onNextBox<QFileDialog>([&](QFileDialog* box) {
+        shownFirst = box->selectedNameFilter();
+        box->selectNameFilter(QStringLiteral("iCalendar (*.ics)"));
+        box->selectFile(dir.filePath(QStringLiteral("kalender")));
+        QMetaObject::invokeMethod(box, "accept");
+    });
+    int filterIndex = 0;
+    TSaveDialogRequest request{"Ziel", "DIF-Format|*.dif|iCalendar|*.ics", PathOfQt(dir.path()),
+                               FilePath(), 1};
+    QVERIFY(qt.SaveFileDialogOfType(request, chosen, filterIndex));
+    QCOMPARE(shownFirst, QStringLiteral("DIF-Format (*.dif)"));
+    QCOMPARE(filterIndex, 2);
+    QCOMPARE(QPath(chosen), dir.filePath(QStringLiteral("kalender")));
 }
 
 QTEST_MAIN(FormsPlatformTest)

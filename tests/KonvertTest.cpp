@@ -229,6 +229,43 @@ private slots:
         QVERIFY(fx->Lang.Boxes.SaveRequests().empty());
     }
 
+    // The second file type writes a calendar under the ".ics" name, by the same name rule.
+    void icsTypeWritesACalendar_data() {
+        QTest::addColumn<bool>("yearly");
+        QTest::newRow("once") << false;
+        QTest::newRow("yearly") << true;
+    }
+    void icsTypeWritesACalendar() {
+        QFETCH(bool, yearly);
+        chooseFile("termine_dos.dbf");
+        addColumn("DATUM");
+        addColumn("BETREFF");
+        child<QCheckBox>("JCheck")->setChecked(yearly);
+        fx->Lang.Boxes.SaveNext(fx->Out("Kalender.txt"), 2);
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(boxes()[0].Text, std::string("Konvertierung fertig!\n11 Datens\xE4tze exportiert, "
+                                              "1 gel\xF6schte \xFC"
+                                              "bersprungen"));
+        QVERIFY(!FileExists(fx->Out("Kalender.dif")));
+        QVERIFY(!FileExists(fx->Out("Kalender.txt")));
+        const std::string bytes = ReadFileBytes(fx->Out("Kalender.ics"));
+        QVERIFY(bytes.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", 0) == 0);
+        QVERIFY(bytes.find("DTSTART;VALUE=DATE:19991224\r\n") != std::string::npos);
+        // Texts in UTF-8, whatever the code page box says.
+        QVERIFY(bytes.find("SUMMARY:Ostern bei den Gro\xC3\x9F"
+                           "eltern\r\n") != std::string::npos);
+        size_t events = 0, rules = 0;
+        for (size_t at = bytes.find("BEGIN:VEVENT"); at != std::string::npos;
+             at = bytes.find("BEGIN:VEVENT", at + 1))
+            ++events;
+        for (size_t at = bytes.find("RRULE:FREQ=YEARLY"); at != std::string::npos;
+             at = bytes.find("RRULE:FREQ=YEARLY", at + 1))
+            ++rules;
+        QCOMPARE(events, size_t(11));
+        QCOMPARE(rules, yearly ? size_t(11) : size_t(0));
+    }
+
     void cancelledSaveDialogWritesNothing() {
         chooseFile("termine.dbf");
         addColumn("DATUM");
@@ -237,7 +274,9 @@ private slots:
         fx->Lang.Boxes.SaveNext(std::nullopt);
         click("OKBitBtn");
         QCOMPARE(fx->Lang.Boxes.SaveRequests().size(), size_t(1));
-        QCOMPARE(fx->Lang.Boxes.SaveRequests()[0].Filter, std::string("DIF-Format|*.dif"));
+        QCOMPARE(fx->Lang.Boxes.SaveRequests()[0].Filter,
+                 std::string("DIF-Format|*.dif|iCalendar|*.ics"));
+        QCOMPARE(fx->Lang.Boxes.SaveRequests()[0].FilterIndex, 1);
         QVERIFY(boxes().empty());
         QCOMPARE(fx->FolderFiles(), before);
         QVERIFY(form->isVisible());
@@ -294,13 +333,19 @@ private slots:
 
         QCOMPARE(pressOkExpectingTheEnd(), 0);
         QCOMPARE(boxes().size(), size_t(1));
-        QCOMPARE(boxes()[0].Text, std::string("Konvertierung fertig!"));
+        const long long records = paradox && table == "geburtstage.db" ? 5 : 11;
+        // The sample in code page 850 has one deleted record.
+        const int deleted = table == "termine_dos.dbf" ? 1 : 0;
+        // The fixed text, then the counts in the current language.
+        QCOMPARE(boxes()[0].Text, "Konvertierung fertig!\n" + std::to_string(records) +
+                                      " Datens\xE4tze exportiert, " + std::to_string(deleted) +
+                                      " gel\xF6schte \xFC"
+                                      "bersprungen");
         QCOMPARE(boxes()[0].Type, mtInformation);
         QCOMPARE(Screen().Cursor(), crDefault);
         const std::string bytes = ReadFileBytes(fx->Out(written.toStdString()));
         QVERIFY(bytes.rfind(firstLine.toStdString(), 0) == 0);
-        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'),
-                 paradox && table == "geburtstage.db" ? 5 : 11);
+        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), records);
 
         // vornaxel-export writes the same bytes.
         QStringList args = {QStr(fx->Samples) + "/" + table, "--date", columns[0]};
@@ -340,7 +385,7 @@ private slots:
         chooseFile("termine.dbf");
         fx->Lang.Boxes.SaveNext(fx->Out("Export"));
         QCOMPARE(pressOkExpectingTheEnd(), 0);
-        QCOMPARE(boxes().back().Text, std::string("Konvertierung fertig!"));
+        QCOMPARE(firstLine(boxes().back().Text), std::string("Konvertierung fertig!"));
         QVERIFY(ReadFileBytes(fx->Out("Export.dif"))
                     .rfind("\"24.12.1999\",\"\",\"Weihnachtsfeier\"\r\n", 0) == 0);
     }

@@ -3,6 +3,7 @@
 // editing of the language, the help item and the about box.
 #include "Application.h"
 #include "BitBtn.h"
+#include "CountsText.h"
 #include "FileDialogs.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
@@ -208,20 +209,27 @@ private slots:
         QTest::addColumn<QString>("deleteButton");
         QTest::addColumn<QString>("openError");
         QTest::addColumn<QString>("distribution");
+        QTest::addColumn<QString>("counts");
         QTest::newRow("049") << "049"
                              << "&L\u00f6schen"
                              << "Fehler beim \u00d6ffnen der Tabelle"
-                             << "Vertrieb:";
+                             << "Vertrieb:"
+                             << "12 Datens\u00e4tze exportiert, 3 gel\u00f6schte \u00fc"
+                                "bersprungen\n4 ohne lesbares Datum \u00fc"
+                                "bersprungen";
         QTest::newRow("044") << "044"
                              << "&Delete"
                              << "Error opening the table"
-                             << "Distribution:";
+                             << "Distribution:"
+                             << "12 records exported, 3 deleted records skipped\n"
+                                "4 records without a readable date skipped";
     }
     void windowsInBothLanguages() {
         QFETCH(QString, number);
         QFETCH(QString, deleteButton);
         QFETCH(QString, openError);
         QFETCH(QString, distribution);
+        QFETCH(QString, counts);
         start(number.toLatin1().constData());
         form->show();
         AboutBox->show();
@@ -235,8 +243,9 @@ private slots:
         QCOMPARE(child<QLabel>("KonvertLab")->text(), QString("Vornaxel 3.02 (32 Bit)"));
         QCOMPARE(child<QPushButton>("DelCol")->text(), deleteButton);
         QCOMPARE(child<QPushButton>("CopyCol")->text(), QString(">"));
-        QCOMPARE(form->Messages.Count(), 2);
+        QCOMPARE(form->Messages.Count(), 4);
         QCOMPARE(QStr(form->Messages[1]), openError);
+        QCOMPARE(QStr(ExportCountsText(form->Messages[2], form->Messages[3], {12, 3, 4})), counts);
         QCOMPARE(AboutBox->windowTitle(), QString("Infos"));
         QCOMPARE(AboutBox->ProductName()->text(), QString("Vornaxel"));
         QCOMPARE(AboutBox->Version()->text(), QString("Version 3.02 (32 Bit), 13.03.00"));
@@ -279,7 +288,7 @@ private slots:
                  std::string("DBASE-Datei|*.dbf|Paradox-Datei|*.db"));
         QCOMPARE(child<TFileListBox>("InputFileListBox")->Mask(), std::string("*.dbf"));
         QVERIFY(!child<QLineEdit>("InputFileEdit")->isEnabled());
-        QCOMPARE(form->SaveDialog()->Filter(), std::string("DIF-Format|*.dif"));
+        QCOMPARE(form->SaveDialog()->Filter(), std::string("DIF-Format|*.dif|iCalendar|*.ics"));
         QCOMPARE(form->Table1.DatabaseName, std::string("dBASE-Dateien"));
         QVERIFY(!child<QCheckBox>("JCheck")->isChecked());
         QVERIFY(!child<QCheckBox>("ZweimalText")->isChecked());

@@ -177,8 +177,10 @@ TEST(TableInterface, NavigationSkipsDeletedRecordsAndKeepsTheLastAtEof) {
     EXPECT_EQ(seen,
               (std::vector<std::string>{"Weihnachtsfeier|24.12.1999", "Zahnarzt|07.03.1998", "|"}));
     EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table.DeletedSkipped(), 1);
     table.Next(); // stays at the end
     EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table.DeletedSkipped(), 1);
     EXPECT_EQ(table
                   .FieldByName("Gr\xD6\xDF"
                                "E")
@@ -187,6 +189,11 @@ TEST(TableInterface, NavigationSkipsDeletedRecordsAndKeepsTheLastAtEof) {
     table.First();
     EXPECT_FALSE(table.Eof());
     EXPECT_EQ(subject.AsString(), "Weihnachtsfeier");
+    EXPECT_EQ(table.DeletedSkipped(), 0);
+    table.Next();
+    EXPECT_EQ(table.DeletedSkipped(), 1);
+    table.Close();
+    EXPECT_EQ(table.DeletedSkipped(), 0);
 }
 
 TEST(TableInterface, EmptyTablesAreAtEofAtOnce) {
@@ -210,6 +217,7 @@ TEST(TableInterface, EmptyTablesAreAtEofAtOnce) {
         EXPECT_EQ(table.FieldByName("a").AsString(), "") << name;
         table.First();
         EXPECT_TRUE(table.Eof()) << name;
+        EXPECT_EQ(table.DeletedSkipped(), std::string(name) == "deleted.dbf" ? 2 : 0) << name;
         TStringList names;
         table.GetFieldNames(names);
         EXPECT_EQ(names.Count(), 1) << name;

@@ -5,6 +5,8 @@ if(NOT BUILD_GUI)
 endif()
 
 add_executable(export_tests ${CMAKE_CURRENT_LIST_DIR}/ExportTest.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/IcsExportTest.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/CountsTextTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(export_tests PRIVATE converter_export tables_fixtures GTest::gtest_main)
@@ -19,6 +21,22 @@ target_compile_definitions(export_program_tests PRIVATE
     CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
 add_dependencies(export_program_tests vornaxel-export)
 gtest_discover_tests(export_program_tests PROPERTIES TIMEOUT 60)
+
+# The iCalendar files of the sample tables, read back by python3-icalendar (deps/converter.txt).
+# The system's interpreter first: the library is a Debian package.
+set(ics_python /usr/bin/python3)
+foreach(candidate /usr/bin/python3 python3)
+    execute_process(COMMAND ${candidate} -c "import icalendar" RESULT_VARIABLE ics_found
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(ics_found EQUAL 0)
+        set(ics_python ${candidate})
+        break()
+    endif()
+endforeach()
+add_test(NAME ExportProgram.IcsParsesWithIcalendar
+         COMMAND ${ics_python} ${CMAKE_CURRENT_LIST_DIR}/ics_parse_check.py
+                 $<TARGET_FILE:vornaxel-export> ${CMAKE_SOURCE_DIR}/samples)
+set_tests_properties(ExportProgram.IcsParsesWithIcalendar PROPERTIES TIMEOUT 60)
 
 # Pictures of the windows (not a test): scripts/run.sh and a look at the layout.
 add_executable(converter_shots ${CMAKE_CURRENT_LIST_DIR}/ConverterShots.cpp

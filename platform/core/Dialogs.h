@@ -17,9 +17,10 @@ enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 
 
 struct TSaveDialogRequest {
     std::string Title;
-    std::string Filter;     // "Description|*.ext|Description|*.ext"
+    std::string Filter;  // "Description|*.ext|Description|*.ext"
     FilePath InitialDir; // may be empty
     FilePath FileName;   // proposed name, may be empty
+    int FilterIndex = 1; // the file type shown first, counted from 1 in Filter
 };
 
 class IDialogs {
@@ -32,6 +33,13 @@ public:
                                  const std::string& def) = 0;
     // True and the chosen path (as chosen, no extension added), or false when cancelled.
     virtual bool SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) = 0;
+    // The same, and the file type the user chose (counted from 1 in request.Filter). A backend
+    // that offers no choice of type keeps request.FilterIndex.
+    virtual bool SaveFileDialogOfType(const TSaveDialogRequest& request, FilePath& fileName,
+                                      int& filterIndex) {
+        filterIndex = request.FilterIndex;
+        return SaveFileDialog(request, fileName);
+    }
     // An input box for a file or folder path: what is typed reaches the system as typed (any
     // script), not through the CP1252 texts. False when cancelled.
     virtual bool InputPath(const std::string& caption, const std::string& prompt,

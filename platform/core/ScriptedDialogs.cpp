@@ -53,13 +53,20 @@ bool ScriptedDialogs::InputPath(const std::string& caption, const std::string& p
 }
 
 bool ScriptedDialogs::SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) {
+    int filterIndex = 0;
+    return SaveFileDialogOfType(request, fileName, filterIndex);
+}
+
+bool ScriptedDialogs::SaveFileDialogOfType(const TSaveDialogRequest& request, FilePath& fileName,
+                                           int& filterIndex) {
     saveRequests_.push_back(request);
     if (saves_.empty())
         return false;
-    auto answer = saves_.front();
+    const Save answer = saves_.front();
     saves_.pop_front();
-    if (!answer)
+    if (!answer.Path)
         return false;
-    fileName = *answer;
+    fileName = *answer.Path;
+    filterIndex = answer.FilterIndex > 0 ? answer.FilterIndex : request.FilterIndex;
     return true;
 }

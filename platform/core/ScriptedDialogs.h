@@ -33,8 +33,12 @@ public:
     // The next input box returns this text; std::nullopt cancels it.
     void InputNext(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
     // The next save dialog chooses this path; std::nullopt cancels it.
-    void SaveNext(std::optional<FilePath> path) { saves_.push_back(std::move(path)); }
-    void SaveNext(const std::string& path) { saves_.push_back(FilePath(path)); }
+    void SaveNext(std::optional<FilePath> path) { saves_.push_back({std::move(path), 0}); }
+    void SaveNext(const std::string& path) { saves_.push_back({FilePath(path), 0}); }
+    // ... as the file type filterIndex (counted from 1) of the dialog's filter.
+    void SaveNext(const std::string& path, int filterIndex) {
+        saves_.push_back({FilePath(path), filterIndex});
+    }
     // The next path input box returns this path; std::nullopt cancels it.
     void PathNext(std::optional<FilePath> path) { paths_.push_back(std::move(path)); }
 
@@ -48,6 +52,8 @@ public:
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& def) override;
     bool SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) override;
+    bool SaveFileDialogOfType(const TSaveDialogRequest& request, FilePath& fileName,
+                              int& filterIndex) override;
     bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
                    FilePath& path) override;
 
@@ -55,7 +61,11 @@ private:
     IDialogs* previous_;
     std::deque<int> answers_;
     std::deque<std::optional<std::string>> inputs_;
-    std::deque<std::optional<FilePath>> saves_;
+    struct Save {
+        std::optional<FilePath> Path;
+        int FilterIndex; // 0: the type the dialog shows first
+    };
+    std::deque<Save> saves_;
     std::deque<std::optional<FilePath>> paths_;
     std::vector<Box> boxes_;
     std::vector<Input> inputBoxes_;

@@ -19,8 +19,11 @@ bool TOpenDialog::Execute() {
 
 bool TSaveDialog::Execute() {
     FilePath chosen;
-    if (!Dialogs().SaveFileDialog({Title(), Filter(), InitialDir(), FileName()}, chosen))
+    int filterIndex = filterIndex_;
+    if (!Dialogs().SaveFileDialogOfType({Title(), Filter(), InitialDir(), FileName(), filterIndex_},
+                                        chosen, filterIndex))
         return false;
     SetFileName(chosen);
+    filterIndex_ = filterIndex;
     return true;
 }

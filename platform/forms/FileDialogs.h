@@ -41,4 +41,10 @@ public:
     explicit TSaveDialog(QObject* owner = nullptr) : TOpenDialog(owner) {}
     // The path as chosen, no extension added; an existing file is not asked about.
     bool Execute() override;
+    // The file type of the filter shown first, and after Execute the one chosen; from 1.
+    int FilterIndex() const { return filterIndex_; }
+    void SetFilterIndex(int index) { filterIndex_ = index; }
+
+private:
+    int filterIndex_ = 1;
 };

@@ -117,6 +117,12 @@ bool QtDialogs::InputPath(const std::string& caption, const std::string& prompt,
 }
 
 bool QtDialogs::SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) {
+    int filterIndex = 0;
+    return SaveFileDialogOfType(request, fileName, filterIndex);
+}
+
+bool QtDialogs::SaveFileDialogOfType(const TSaveDialogRequest& request, FilePath& fileName,
+                                     int& filterIndex) {
     QFileDialog dialog(boxParent(), QStr(request.Title), QPath(request.InitialDir));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -125,10 +131,14 @@ bool QtDialogs::SaveFileDialog(const TSaveDialogRequest& request, FilePath& file
     const QStringList filters = QtNameFilters(request.Filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
+    if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.FilterIndex - 1]);
     if (!request.FileName.empty())
         dialog.selectFile(QPath(request.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = PathOfQt(dialog.selectedFiles().constFirst());
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    filterIndex = chosen >= 0 ? static_cast<int>(chosen) + 1 : request.FilterIndex;
     return true;
 }

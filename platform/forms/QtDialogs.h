@@ -10,6 +10,8 @@ public:
     std::string InputBox(const std::string& caption, const std::string& prompt,
                          const std::string& def) override;
     bool SaveFileDialog(const TSaveDialogRequest& request, FilePath& fileName) override;
+    bool SaveFileDialogOfType(const TSaveDialogRequest& request, FilePath& fileName,
+                              int& filterIndex) override;
     bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
                    FilePath& path) override;
 };

@@ -335,17 +335,23 @@ const char* TDbfReader::recordAt(std::uint64_t index) {
 bool TDbfReader::seekLive(std::uint64_t from) {
     for (std::uint64_t i = from; i < recordCount_; ++i) {
         const char* r = recordAt(i);
+        const bool firstLook = i >= scanned_;
+        scanned_ = std::max(scanned_, i + 1);
         if (*r != '*') {
             record_ = r;
             current_ = i;
             return true;
         }
+        if (firstLook)
+            ++deletedSkipped_;
     }
     return false;
 }
 
 bool TDbfReader::First() {
     record_ = nullptr;
+    scanned_ = 0;
+    deletedSkipped_ = 0;
     return seekLive(0);
 }
 

@@ -22,6 +22,7 @@ public:
     bool First() override;
     bool Next() override;
     void FieldText(int field, std::string& out) override;
+    std::uint64_t DeletedSkipped() const override { return deletedSkipped_; }
 
     // The iconv name of the code page the texts are converted from; empty for none.
     const std::string& CodePage() const;
@@ -86,5 +87,8 @@ private:
     std::vector<char> held_;
     const char* record_ = nullptr;
     std::uint64_t current_ = 0;
+    // Records before this index were looked at once since First; each deletion counts once.
+    std::uint64_t scanned_ = 0;
+    std::uint64_t deletedSkipped_ = 0;
     std::string scratch_;
 };

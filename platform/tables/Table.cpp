@@ -102,6 +102,10 @@ void TTable::First() {
     }
 }
 
+long long TTable::DeletedSkipped() const {
+    return reader_ ? static_cast<long long>(reader_->DeletedSkipped()) : 0;
+}
+
 void TTable::Next() {
     checkActive();
     if (eof_)

@@ -126,6 +126,8 @@ public:
     void First();
     void Next();
     bool Eof() const { return eof_; }
+    // Deleted dBASE records passed over since the last First (0 while closed).
+    long long DeletedSkipped() const;
 
     // The file the table was opened from (empty while closed).
     const FilePath& FileName() const { return fileName_; }

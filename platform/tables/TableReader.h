@@ -36,4 +36,6 @@ public:
     virtual bool Next() = 0;
     // Replaces out by the text form of a field of the current record (see Table.h).
     virtual void FieldText(int field, std::string& out) = 0;
+    // Deleted records passed over since the last First (only dBASE marks records deleted).
+    virtual std::uint64_t DeletedSkipped() const { return 0; }
 };

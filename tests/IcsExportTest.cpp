@@ -1,0 +1,243 @@
+// The iCalendar export: escaping and folding of texts, the day of a date text, the events of a
+// whole table (yearly rule, skipped records and their counts, identifiers) and the file name.
+#include "IcsExport.h"
+#include "DbfFixture.h"
+#include "Export.h"
+#include "SysUtils.h"
+#include "Table.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::string in;
+    std::string expected;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IcsEscapes : public testing::TestWithParam<TextCase> {};
+
+TEST_P(IcsEscapes, FollowTheTextRule) {
+    EXPECT_EQ(IcsEscape(GetParam().in), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IcsEscapes,
+    testing::Values(TextCase{"Plain", "Zahnarzt M\xC3\xBCnchen", "Zahnarzt M\xC3\xBCnchen"},
+                    TextCase{"Comma", "Berg, Dr.", "Berg\\, Dr."},
+                    TextCase{"Semicolon", "a;b", "a\\;b"},
+                    TextCase{"Backslash", "C:\\Daten", "C:\\\\Daten"},
+                    TextCase{"AllTogether", "\\;,", "\\\\\\;\\,"},
+                    TextCase{"CrLf", "a\r\nb", "a\\nb"}, TextCase{"Lf", "a\nb", "a\\nb"},
+                    TextCase{"Cr", "a\rb", "a\\nb"},
+                    TextCase{"TwoBreaks", "a\r\n\r\nb", "a\\n\\nb"},
+                    TextCase{"ColonAndQuoteStay", "Er: \"ja\"", "Er: \"ja\""},
+                    TextCase{"TabStays", "a\tb", "a\tb"},
+                    TextCase{"ControlsDropped", std::string("a\x01\x1F\x7F", 4) + "b", "ab"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every physical line has at most 75 octets and ends in CR LF; continuation lines begin with a
+// blank followed by the start of a character; unfolding gives the line back.
+void expectFoldedWell(const std::string& line, const std::string& folded) {
+    std::string unfolded;
+    size_t pos = 0;
+    bool first = true;
+    while (pos < folded.size()) {
+        const size_t end = folded.find("\r\n", pos);
+        ASSERT_NE(end, std::string::npos);
+        const std::string physical = folded.substr(pos, end - pos);
+        EXPECT_LE(physical.size(), 75u);
+        if (first) {
+            unfolded += physical;
+        } else {
+            ASSERT_GE(physical.size(), 2u);
+            EXPECT_EQ(physical[0], ' ');
+            EXPECT_NE(static_cast<unsigned char>(physical[1]) & 0xC0, 0x80) << physical;
+            unfolded += physical.substr(1);
+        }
+        first = false;
+        pos = end + 2;
+    }
+    EXPECT_EQ(unfolded, line);
+}
+
+struct FoldCase {
+    const char* name;
+    std::string line;
+    std::vector<size_t> lineOctets; // of each physical line, without CR LF
+};
+
+void PrintTo(const FoldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IcsFolds : public testing::TestWithParam<FoldCase> {};
+
+TEST(IcsFold, BytesThatAreNotUtf8StillEndTheLine) {
+    const std::string line(100, '\x80');
+    const std::string folded = IcsFold(line);
+    EXPECT_EQ(folded, std::string(75, '\x80') + "\r\n " + std::string(25, '\x80') + "\r\n");
+}
+
+TEST_P(IcsFolds, AtMost75OctetsAndNeverInsideACharacter) {
+    const FoldCase& c = GetParam();
+    const std::string folded = IcsFold(c.line);
+    expectFoldedWell(c.line, folded);
+    std::vector<size_t> octets;
+    for (size_t pos = 0; pos < folded.size(); pos = folded.find("\r\n", pos) + 2)
+        octets.push_back(folded.find("\r\n", pos) - pos);
+    EXPECT_EQ(octets, c.lineOctets);
+}
+
+const std::string kUe = "\xC3\xBC";       // ü, two octets
+const std::string kEuro = "\xE2\x82\xAC"; // €, three octets
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IcsFolds,
+    testing::Values(FoldCase{"Short", "SUMMARY:a", {9}}, FoldCase{"Empty", "", {0}},
+                    FoldCase{"Exactly75", std::string(75, 'x'), {75}},
+                    FoldCase{"Ascii76", std::string(76, 'x'), {75, 2}},
+                    FoldCase{"Ascii200", std::string(200, 'x'), {75, 75, 52}},
+                    // "SUMMARY:" and 40 times ü: octet 76 would split the 34th ü.
+                    FoldCase{"TwoOctetCharacters", "SUMMARY:" + repeat(kUe, 40), {74, 15}},
+                    // "SUMMARY:" and 30 times €: octets 75 and 76 would split the 23rd €.
+                    FoldCase{"ThreeOctetCharacters", "SUMMARY:" + repeat(kEuro, 30), {74, 25}},
+                    FoldCase{
+                        "MixedLong", "SUMMARY:" + repeat("a" + kUe + kEuro, 40), {75, 75, 73, 28}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class IcsDates : public testing::TestWithParam<TextCase> {};
+
+TEST_P(IcsDates, AreRealDaysOrNothing) {
+    EXPECT_EQ(IcsDate(GetParam().in), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IcsDates,
+    testing::Values(TextCase{"FourDigitYear", "24.12.1999", "19991224"},
+                    TextCase{"TwoDigitYear", "07.03.98", "19980307"},
+                    TextCase{"TwoDigitYearWindow", "05.01.03", "20030105"},
+                    TextCase{"Timestamp", "02.01.2000 03:04:05", "20000102"},
+                    TextCase{"LeapDay", "29.02.2000", "20000229"},
+                    TextCase{"NoLeapDay1900", "29.02.1900", ""},
+                    TextCase{"April31", "31.04.2000", ""}, TextCase{"Month13", "01.13.2000", ""},
+                    TextCase{"DayZero", "00.01.2000", ""}, TextCase{"YearZero", "01.01.0000", ""},
+                    TextCase{"Empty", "", ""}, TextCase{"NoLeadingZeros", "1.2.1999", ""},
+                    TextCase{"Letters", "ab.cd.efgh", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IcsStamp, IsUtc) {
+    EXPECT_EQ(IcsStamp(0), "19700101T000000Z");
+    EXPECT_EQ(IcsStamp(951782400 + 3723), "20000229T010203Z");
+}
+
+TEST(IcsUid, StablePerTableAndRecord) {
+    const FilePath a("/home/u/termine.dbf");
+    EXPECT_EQ(IcsUid(a, 3), IcsUid(a, 3));
+    EXPECT_NE(IcsUid(a, 3), IcsUid(a, 4));
+    EXPECT_NE(IcsUid(a, 3), IcsUid(FilePath("/home/u/other.dbf"), 3));
+    // FNV-1a of the name: the same on every machine and run.
+    EXPECT_EQ(IcsUid(FilePath(""), 1), "1-cbf29ce484222325@vornaxel");
+}
+
+TEST(IcsFileName, GetsTheExtensionByTheSameRule) {
+    EXPECT_EQ(ExportFileName(FilePath("/a.b/Export.txt"), "ics").Bytes(), "/a.b/Export.ics");
+    EXPECT_EQ(ExportFileName(FilePath("/a.b/Export"), "ics").Bytes(), "/a.b/Export.ics");
+    EXPECT_EQ(ExportFileName(FilePath("/a/Termine 12.03.2000"), "ics").Bytes(),
+              "/a/Termine 12.ics");
+    EXPECT_STREQ(ExportExtension(TExportFormat::Ics), "ics");
+    EXPECT_STREQ(ExportExtension(TExportFormat::Dif), "dif");
+}
+
+const std::string kStamp = "20261215T100000Z";
+
+// Records of DATUM (text), BETREFF, ORT; the second is deleted, the fourth has no real date.
+std::string writeTable(const TempDir& dir) {
+    DbfFixture dbf;
+    dbf.languageDriver = 0x57; // CP1252
+    dbf.fields = {{"DATUM", 'C', 19}, {"BETREFF", 'C', 40}, {"ORT", 'C', 30}};
+    dbf.AddRecord({"24.12.1999", "Weihnachtsfeier", "K\xF6ln"});
+    dbf.AddRecord({"01.01.2000", "gel\xF6scht", ""}, true);
+    dbf.AddRecord({"07.03.1998 10:00:00", "Zahnarzt, Dr. Berg",
+                   "Stra\xDF"
+                   "e 5; Hof"});
+    dbf.AddRecord({"", "ohne Datum", ""});
+    dbf.AddRecord({"29.02.2000", "Schalttag \x80", ""});
+    const TestPath path = dir.File("termine.dbf");
+    dbf.Write(path);
+    return path;
+}
+
+std::string event(int record, const std::string& path, const std::string& date, bool yearly,
+                  const std::string& summary) {
+    return "BEGIN:VEVENT\r\nUID:" + IcsUid(FilePath(path), record) + "\r\nDTSTAMP:" + kStamp +
+           "\r\nDTSTART;VALUE=DATE:" + date + "\r\n" + (yearly ? "RRULE:FREQ=YEARLY\r\n" : "") +
+           "SUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
+}
+
+class IcsTables : public testing::TestWithParam<bool> {};
+
+TEST_P(IcsTables, OneAllDayEventPerRecordWithARealDate) {
+    const bool yearly = GetParam();
+    TempDir dir;
+    const std::string path = writeTable(dir);
+    TTable table;
+    table.TableName = FilePath(path);
+    table.Open();
+    TExportOptions options{{"DATUM", "BETREFF", "ORT"}, yearly, false, TExportFormat::Ics};
+    const TestPath out = dir.File("out.ics");
+    const TExportCounts counts = ExportIcs(table, options, out, kStamp);
+    EXPECT_EQ(counts.Exported, 3);
+    EXPECT_EQ(counts.DeletedSkipped, 1);
+    EXPECT_EQ(counts.UndatedSkipped, 1);
+    // Texts in UTF-8 whatever the code page option; record numbers count the deleted record.
+    EXPECT_EQ(ReadFileBytes(out),
+              IcsBegin() + event(1, path, "19991224", yearly, "Weihnachtsfeier K\xC3\xB6ln") +
+                  event(3, path, "19980307", yearly,
+                        "Zahnarzt\\, Dr. Berg Stra\xC3\x9F"
+                        "e 5\\; Hof") +
+                  event(5, path, "20000229", yearly, "Schalttag \xE2\x82\xAC ") + IcsEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Yearly, IcsTables, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Yearly" : "Once"; });
+
+TEST(IcsTables, ExportTableWritesTheCalendarWithAStampOfNow) {
+    TempDir dir;
+    TTable table;
+    table.TableName = FilePath(writeTable(dir));
+    table.Open();
+    TExportOptions options{{"DATUM", "BETREFF"}, false, false, TExportFormat::Ics};
+    const TExportCounts counts = ExportTable(table, options, dir.File("x.ics"));
+    EXPECT_EQ(counts.Exported, 3);
+    const std::string bytes = ReadFileBytes(dir.File("x.ics"));
+    EXPECT_EQ(bytes.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:", 0), 0u);
+    EXPECT_NE(bytes.find("DTSTAMP:" + IcsStamp(std::time(nullptr)).substr(0, 8)),
+              std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 15), "END:VCALENDAR\r\n");
+}
+
+TEST(IcsTables, MissingColumnWritesNothing) {
+    TempDir dir;
+    TTable table;
+    table.TableName = FilePath(writeTable(dir));
+    table.Open();
+    TExportOptions options{{"DATUM", "NOPE"}, false, false, TExportFormat::Ics};
+    EXPECT_THROW(ExportTable(table, options, dir.File("x.ics")), EDatabaseError);
+    EXPECT_FALSE(FileExists(dir.File("x.ics")));
+}
+
+} // namespace
