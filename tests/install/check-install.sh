@@ -79,7 +79,8 @@ check_export() {
     out=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$scratch" "$prefix/bin/vornaxel-export" \
         termine.dbf --date DATUM --text BETREFF --text ORT -o termine) ||
         { fail "the installed vornaxel-export failed"; return; }
-    [ "$out" = "11 records exported to termine.dif" ] || fail "vornaxel-export said: $out"
+    [ "$out" = "11 records exported to termine.dif, 0 deleted records skipped" ] ||
+        fail "vornaxel-export said: $out"
     (cd "$reference" && "$build/bin/vornaxel-export" termine.dbf --date DATUM --text BETREFF \
         --text ORT -o termine > /dev/null)
     cmp -s "$reference/termine.dif" "$work/termine.dif" ||
