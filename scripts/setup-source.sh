@@ -12,13 +12,16 @@ source=$2
 for file in setup setup.049 setup.044; do
     [ -e "$bin/$file" ] || { echo "$0: $bin/$file is missing; build setup first." >&2; exit 1; }
 done
-# Only a folder this script prepared before (it holds the marker) is emptied.
-if [ -e "$source" ] && [ -n "$(ls -A "$source")" ] && [ ! -e "$source/setup.exe" ]; then
-    echo "$source exists and is no installation source; choose another folder." >&2
+# Only a folder this script made before (it holds the script's own marker) is emptied: a real
+# installation source holds setup.exe too, and the user's files in it must stay.
+marker=.made-by-setup-source
+if [ -e "$source" ] && [ -n "$(ls -A "$source")" ] && [ ! -e "$source/$marker" ]; then
+    echo "$source exists and was not made by this script; choose another folder." >&2
     exit 1
 fi
 rm -rf "$source"
 mkdir -p "$source"
+touch "$source/$marker"
 cp -a "$root/samples/setup-source/." "$source/"
 cp -a "$bin/setup" "$bin/setup.049" "$bin/setup.044" "$source/"
 for file in vornaxel vornaxel.049 vornaxel.044 HELP049.html HELP044.html; do
