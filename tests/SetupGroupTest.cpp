@@ -165,7 +165,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QTRY_VERIFY_WITH_TIMEOUT(r.form->isHidden(), 15000);
-        QVERIFY(clock.elapsed() >= 8 * 500 - 100);
+        // Eight ticks of 500 ms; Qt's coarse timers may each fire up to 5 % early.
+        QVERIFY(clock.elapsed() >= 8 * 500 * 95 / 100 - 50);
         QCOMPARE(r.f.Link->Calls().size(), size_t(6));
         QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[8]});
     }
