@@ -33,7 +33,7 @@ size_t fileNameStart(const std::string& fileName) {
 }
 
 // Names in UTF-8 are compared by their letters ("GRÜßE" and "grüße"); other bytes by ASCII.
-bool sameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
     if (IsValidUtf8(a) && IsValidUtf8(b) && (!isAscii(a) || !isAscii(b)))
         return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) ==
                0;
@@ -120,7 +120,7 @@ FilePath FindFileIgnoringCase(const FilePath& folder, const std::vector<std::str
             listed = true;
         }
         for (const auto& entry : entries)
-            if (sameIgnoringAsciiCase(entry, name) && FileExists(prefix + entry))
+            if (sameIgnoringCase(entry, name) && FileExists(prefix + entry))
                 return prefix + entry;
     }
     return {};

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fnmatch.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -42,8 +43,8 @@ struct Entry {
 };
 
 // Regular files only (links followed): no folders, dot files, devices, pipes or sockets.
-void addEntries(std::vector<Entry>& entries, const FilePath& directory,
-                const std::vector<std::string>& patterns) {
+void addEntries(std::vector<Entry>& entries, std::unordered_map<std::string, size_t>& index,
+                const FilePath& directory, const std::vector<std::string>& patterns) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir)
         return;
@@ -54,12 +55,12 @@ void addEntries(std::vector<Entry>& entries, const FilePath& directory,
         const FilePath path = JoinPath(directory, FilePath(name));
         if (FileStateOf(path) != TFileState::Regular)
             continue;
-        const auto same = std::find_if(entries.begin(), entries.end(),
-                                       [&](const Entry& e) { return e.Name.Bytes() == name; });
-        if (same != entries.end())
-            same->Path = path;
-        else
+        // A name the first folder has already: the second folder's file wins.
+        const auto [at, added] = index.emplace(name, entries.size());
+        if (added)
             entries.push_back({FilePath(name), QPath(FilePath(name)), path});
+        else
+            entries[at->second].Path = path;
     }
     ::closedir(dir);
 }
@@ -93,9 +94,10 @@ void TFileListBox::SetExtraDirectory(const FilePath& directory) {
 void TFileListBox::Update() {
     const std::vector<std::string> patterns = namePatterns(mask_);
     std::vector<Entry> entries;
-    addEntries(entries, directory_, patterns);
+    std::unordered_map<std::string, size_t> index;
+    addEntries(entries, index, directory_, patterns);
     if (!extra_.empty() && extra_ != directory_)
-        addEntries(entries, extra_, patterns);
+        addEntries(entries, index, extra_, patterns);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         const int folded = a.Shown.compare(b.Shown, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a.Name < b.Name;
