@@ -1,8 +1,11 @@
 # One CTest entry per Qt Test function, discovered after each build (like gtest_discover_tests).
-#   qt_discover_tests(target [TIMEOUT seconds] [ENVIRONMENT k=v ...])
-# Every Qt test runs offscreen with its own HOME and XDG folders below the build tree.
+#   qt_discover_tests(target [TIMEOUT seconds] [ENVIRONMENT k=v ...]
+#                     [FALLBACK_FONT_FUNCTIONS function ...])
+# Every Qt test runs offscreen with its own HOME and XDG folders below the build tree. The
+# functions named after FALLBACK_FONT_FUNCTIONS (layout checks) run a second time as
+# "<target>.<function>.fallback_font" without the Liberation fonts, as on a machine without them.
 function(qt_discover_tests target)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT;FALLBACK_FONT_FUNCTIONS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -20,6 +23,8 @@ function(qt_discover_tests target)
                 $<TARGET_FILE:${target}> -functions > ${list_file}
         COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DOUT=${ctest_file} -DTARGET=${target}
                 -DEXE=$<TARGET_FILE:${target}> -DTIMEOUT=${ARG_TIMEOUT} "-DENV=${env}"
+                "-DFALLBACK=${ARG_FALLBACK_FONT_FUNCTIONS}"
+                -DFONTCONF=${CMAKE_SOURCE_DIR}/tests/support/fallback-fonts.conf
                 -P ${CMAKE_SOURCE_DIR}/cmake/QtTestWrite.cmake
         VERBATIM)
     # A test binary that was not built yet shows up as one failing entry instead of breaking ctest.

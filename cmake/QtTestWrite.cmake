@@ -1,12 +1,20 @@
-# Turns the output of "test -functions" into add_test() lines.
+cmake_minimum_required(VERSION 3.25)
+# Turns the output of "test -functions" into add_test() lines; a function that
+# skipped something and failed nothing shows as skipped (a failure still fails).
 file(STRINGS ${LIST} lines)
 set(out "")
+set(skip "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped")
 foreach(line ${lines})
     string(STRIP "${line}" line)
     if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)\\(\\)$")
         set(fn ${CMAKE_MATCH_1})
         string(APPEND out "add_test([=[${TARGET}.${fn}]=] [=[${EXE}]=] [=[${fn}]=])\n")
-        string(APPEND out "set_tests_properties([=[${TARGET}.${fn}]=] PROPERTIES TIMEOUT ${TIMEOUT} ENVIRONMENT [=[${ENV}]=])\n")
+        string(APPEND out "set_tests_properties([=[${TARGET}.${fn}]=] PROPERTIES TIMEOUT ${TIMEOUT} SKIP_REGULAR_EXPRESSION [=[${skip}]=] ENVIRONMENT [=[${ENV}]=])\n")
+        if(fn IN_LIST FALLBACK)
+            set(name ${TARGET}.${fn}.fallback_font)
+            string(APPEND out "add_test([=[${name}]=] [=[${EXE}]=] [=[${fn}]=])\n")
+            string(APPEND out "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${TIMEOUT} SKIP_REGULAR_EXPRESSION [=[${skip}]=] ENVIRONMENT [=[${ENV};FONTCONFIG_FILE=${FONTCONF}]=])\n")
+        endif()
     endif()
 endforeach()
 file(WRITE ${OUT} "${out}")

@@ -1,6 +1,7 @@
 #pragma once
-// The fuzz targets' scratch folder (one per process, ending with "/") and file writes; any
-// failure of the folder itself aborts, since the run would test nothing.
+// The fuzz targets' scratch folder (one per process, ending with "/", below $TMPDIR so the runs
+// keep it in the build tree) and file writes; any failure of the folder itself aborts, since the
+// run would test nothing.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,8 +9,9 @@
 
 inline const std::string& FuzzFolder() {
     static const std::string dir = [] {
-        char pattern[] = "/tmp/fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
         if (!made)
             std::abort();
         return std::string(made) + "/";

@@ -1,10 +1,3 @@
 # The dBASE and Paradox readers, fed table bytes and the file beside the table.
-function(add_table_fuzzer name source)
-    add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${source})
-    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(${name} PRIVATE platform_tables)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-endfunction()
-add_table_fuzzer(fuzz_dbf FuzzDbf.cpp)
-add_table_fuzzer(fuzz_paradox FuzzParadox.cpp)
+add_fuzz_target(fuzz_dbf FuzzDbf.cpp platform_tables)
+add_fuzz_target(fuzz_paradox FuzzParadox.cpp platform_tables)

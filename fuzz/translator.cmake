@@ -1,6 +1,3 @@
-foreach(name language ini)
-    add_executable(fuzz_${name} ${CMAKE_CURRENT_LIST_DIR}/Fuzz${name}.cpp)
-    target_link_libraries(fuzz_${name} PRIVATE shared_core)
-    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-endforeach()
+# Language files and INI files.
+add_fuzz_target(fuzz_language Fuzzlanguage.cpp shared_core)
+add_fuzz_target(fuzz_ini Fuzzini.cpp shared_core)

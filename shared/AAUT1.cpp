@@ -56,8 +56,7 @@ namespace {
 std::uintptr_t offsetAddress(std::uintptr_t address, std::ptrdiff_t count) {
     const auto step = static_cast<std::uintptr_t>(count);
     const std::uintptr_t sum = address + step;
-    // The installer's build raises on an address sum that wraps around.
-    if (CurrentVariant() == TVariant::Installer) {
+    if (Variant().CheckedPointerOffsets) {
         const bool wrapped = count >= 0 ? sum < address : sum > address;
         if (wrapped)
             throw std::overflow_error("Integer overflow");

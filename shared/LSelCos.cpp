@@ -14,7 +14,8 @@
 #include <QLineEdit>
 
 TSelCountryDlg::TSelCountryDlg(QWidget* owner)
-    : TLgForm(owner), ui(std::make_unique<Ui::TSelCountryDlg>()), installer_(IsInstaller()) {
+    : TLgForm(owner), ui(std::make_unique<Ui::TSelCountryDlg>()),
+      installer_(Variant().LanguageDialogWithCombo) {
     ui->setupUi(this);
     SetBorderIcons(0);
     SetPosition(poScreenCenter);

@@ -2,7 +2,7 @@
 // TSelCountryDlg: the dialog in which the user picks a country number (a language). The
 // converter's version lists the language files and shows the picked number in CountryNr; the
 // installer's offers each number once in CountryNrComboBox, fed by a hidden file list. The
-// version follows IsInstaller() when the dialog is built.
+// version follows Variant().LanguageDialogWithCombo when the dialog is built.
 #include "LgForms.h"
 
 #include <memory>

@@ -43,7 +43,7 @@ void TLText::SetBlockAllocator(BlockAllocator allocator) {
 TLText::TLText(QObject* owner) : QObject(owner) {
     allocateBlock();
     LockBuffer();
-    const int entries = IsInstaller() ? InstallerEntries : ConverterEntries;
+    const int entries = Variant().TextDetailedErrors ? InstallerEntries : ConverterEntries;
     for (int i = 0; i < entries; ++i)
         errorMessages_.Add(ErrorKeys[i]);
 }
@@ -95,7 +95,7 @@ void TLText::SetDirectory(const FilePath& value) {
         directory_ += "/";
 }
 
-void TLText::showError(int entry, const char* separator, const std::string& detail) const {
+void TLText::showError(TLTextError entry, const char* separator, const std::string& detail) const {
     std::string text =
         entry < errorMessages_.Count() ? errorMessages_[entry] : std::string(ErrorKeys[entry]);
     text += separator;
@@ -106,7 +106,7 @@ void TLText::showError(int entry, const char* separator, const std::string& deta
 bool TLText::fits(std::int64_t length) {
     if (length <= capacity())
         return true;
-    showError(5, ":", ShowPath(TextfilePath(currentTextfile_)));
+    showError(leBufferTooSmall, ":", ShowPath(TextfilePath(currentTextfile_)));
     return false;
 }
 
@@ -145,7 +145,7 @@ bool TLText::locateMarker(int from, bool keyOnly, int& start, int& end, CloseHin
     end = findClose(start + 1, hint);
     if (end < 0) {
         if (!quiet)
-            showError(keyOnly ? 3 : 4);
+            showError(keyOnly ? leKeyMarker : leVariable);
         start = -1;
         return false;
     }
@@ -156,7 +156,7 @@ void TLText::FindKeyMarker(int& position, std::string& key) {
     settle();
     key.clear();
     if (position < 0 || position > textLength_ - 1) {
-        showError(3);
+        showError(leKeyMarker);
         position = -1;
         return;
     }
@@ -175,7 +175,7 @@ void TLText::FindMarker(int& position, std::string& name) {
     settle();
     name.clear();
     if (position < 0 || position > textLength_ - 1) {
-        showError(4);
+        showError(leVariable);
         position = -1;
         return;
     }
@@ -195,7 +195,7 @@ bool TLText::ReplaceText(const std::string& text, int from, int to) {
     from = std::max(from, 0);
     to = std::min(to, textLength_ - 1);
     if (from > to) {
-        showError(2, ":", text);
+        showError(leReplaceText, ":", text);
         return false;
     }
     const auto oldLength = static_cast<std::int64_t>(to) - from + 1;

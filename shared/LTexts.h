@@ -22,6 +22,18 @@
 
 class QImage;
 
+// The component's error messages, in the order of their keys (the converter's component has the
+// first six, the installer's all seven).
+enum TLTextError : int {
+    leReadFile,       // "~ERROR_LTEXT_READ_RICH_TEXT_FILE"
+    leWriteFile,      // "~ERROR_LTEXT_WRITE_RICH_TEXT_FILE"
+    leReplaceText,    // "~ERROR_LTEXT_REPLACE_TEXT"
+    leKeyMarker,      // "~ERROR_LTEXT_GETDUMMY": a key marker without ">"
+    leVariable,       // "~ERROR_LTEXT_GETVAR": a marker without ">"
+    leBufferTooSmall, // "~ERROR_LTEXT_BUFFER_TOO_SMALL"
+    leFileInUse,      // "~ERROR_LTEXT_RTF_FILE_IN_USE"
+};
+
 // How PutPicture writes a picture: a Windows metafile (\wmetafile8) around the bitmap, or the
 // bitmap as PNG (\pngblip), which costs about twice the PNG's size instead of twice the pixels'.
 enum class TPictureFormat { Metafile, Png };
@@ -146,14 +158,15 @@ private:
     static void processMessages();
     void allocateBlock();
     int capacity() const { return block_ ? bufferSize_ : 0; }
-    // Shows entry 5 unless a document of that length fits.
+    // Shows leBufferTooSmall unless a document of that length fits.
     bool fits(std::int64_t length);
     // The entry's text, then separator and detail (" " or ":" and a path or text).
-    void showError(int entry, const char* separator = "", const std::string& detail = {}) const;
+    void showError(TLTextError entry, const char* separator = "",
+                   const std::string& detail = {}) const;
     int findChar(char character, int from) const;
     int findClose(int from, CloseHint& hint) const;
     // The next marker at or after from ("<~" only when keyOnly): its "<" and ">" positions.
-    // A "<" without ">" shows entry 3 (key markers) or 4, unless quiet, and ends the search
+    // A "<" without ">" shows leKeyMarker or leVariable, unless quiet, and ends the search
     // like no marker.
     bool locateMarker(int from, bool keyOnly, int& start, int& end, CloseHint& hint,
                       bool quiet = false);
@@ -164,7 +177,7 @@ private:
     // Puts every edit in with one move of each stretch of text between them; edits are in
     // order, apart, and the result fits.
     void applyEdits(const std::vector<Edit>& edits, std::string_view pool);
-    // All edits or, showing entry 5, none.
+    // All edits or, showing leBufferTooSmall, none.
     bool applyAllOrNone(const std::vector<Edit>& edits, std::string_view pool);
     // Puts in the walk's replacements.
     void settle();

@@ -109,13 +109,13 @@ bool TLText::LoadTextfile(const std::string& name) {
     const FilePath path = TextfilePath(file);
     if (!RelockBuffer())
         return false;
-    // The converter's component opens its templates for writing too, as it always did.
-    TFileHandle in(
-        ::open(path.c_str(), (IsInstaller() ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK));
+    // Where templates are opened for writing too, a read-only template does not load.
+    TFileHandle in(::open(path.c_str(), (Variant().TextTemplatesReadOnly ? O_RDONLY : O_RDWR) |
+                                            O_CLOEXEC | O_NONBLOCK));
     // A pipe or a folder is no template: O_NONBLOCK kept the open from waiting for a writer.
     struct stat st {};
     if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        showError(0, " ", ShowPath(path));
+        showError(leReadFile, " ", ShowPath(path));
         return false;
     }
     textLength_ = 0;
@@ -139,13 +139,13 @@ bool TLText::LoadTextfile(const std::string& name) {
     // The document keeps the bytes read; the rest of the block is not part of it. It is cut
     // when the file holds more, and then it never goes into a print file.
     if (textLength_ >= stop) {
-        showError(5, ":", ShowPath(path));
+        showError(leBufferTooSmall, ":", ShowPath(path));
         char more = 0;
         cut_ = readSome(in.Get(), &more, 1) != 0;
     }
     in.Close();
     if (readFailed) {
-        showError(0, " ", ShowPath(path));
+        showError(leReadFile, " ", ShowPath(path));
         cut_ = true;
     }
     if (!collectingKeys_)
@@ -167,7 +167,7 @@ void TLText::replaceKeyMarkers() {
         const std::string value =
             EscapeRtfText(Translator ? Translator->LookupValue(key) : "Not found!");
         const int markerLength = end - start + 1;
-        // A refusal (entry 5) is shown once; the markers behind it stay.
+        // A refusal (leBufferTooSmall) is shown once; the markers behind it stay.
         if (!fits(length + static_cast<std::int64_t>(value.size()) - markerLength))
             break;
         length += static_cast<std::int64_t>(value.size()) - markerLength;
@@ -200,9 +200,9 @@ void TLText::ChangeLanguage() {
         if (Translator)
             errorMessages_.Put(i, Translator->Translate(errorMessages_[i], false));
     collectingKeys_ = true;
-    // The installer's component waits for a directory when the first file is not at hand.
-    if (IsInstaller() && TrimmedCopy(directory_.Bytes()).empty() && rtfList_.Count() > 0 &&
-        !FileExists(PathFromAnsi(rtfList_[0])))
+    // Without a directory and without the first template at hand, loading waits for a directory.
+    if (Variant().TextWaitsForDirectory && TrimmedCopy(directory_.Bytes()).empty() &&
+        rtfList_.Count() > 0 && !FileExists(PathFromAnsi(rtfList_[0])))
         return;
     // A copy: window messages processed while loading may change the list.
     const std::vector<std::string> files = rtfList_.Lines();
@@ -213,17 +213,17 @@ void TLText::ChangeLanguage() {
 }
 
 bool TLText::AddRtf() {
-    const bool installer = IsInstaller();
-    // The converter's component reports every failure with entry 1 alone.
+    const bool detailed = Variant().TextDetailedErrors;
+    // Without detailed errors every failure shows leWriteFile alone.
     const auto openFailed = [&] {
-        if (installer)
-            showError(6, ":", ShowPath(printFilename_));
+        if (detailed)
+            showError(leFileInUse, ":", ShowPath(printFilename_));
         else
-            showError(1);
+            showError(leWriteFile);
         return false;
     };
     const auto writeFailed = [&] {
-        showError(1);
+        showError(leWriteFile);
         return false;
     };
 
@@ -242,8 +242,7 @@ bool TLText::AddRtf() {
         if (fd < 0)
             return openFailed();
     } else {
-        fd = ::open(printFilename_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    0666);
+        fd = ::open(printFilename_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
             return openFailed();
     }

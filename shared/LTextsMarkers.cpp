@@ -183,7 +183,7 @@ std::string TLText::GetFirstVariable() {
 }
 
 std::string TLText::GetNextVariable() {
-    if (!IsInstaller())
+    if (!Variant().TextVariableWalk)
         return {};
     if (!walking_) {
         // A walk that has ended starts again at the beginning.
@@ -212,7 +212,7 @@ std::string TLText::GetNextVariable() {
 
 void TLText::ReplaceVariable(const std::string& value) {
     // Only the marker the walk stands on: not after the walk ended, nor twice.
-    if (!IsInstaller() || !onVariable_)
+    if (!Variant().TextVariableWalk || !onVariable_)
         return;
     const std::string text = EscapeRtfText(value);
     const int length = markerEnd_ - markerStart_ + 1;

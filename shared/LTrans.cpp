@@ -119,11 +119,11 @@ TTranslator::TTranslator() {
         const std::string number = IniFile->ReadString(IniSection, "LANGUAGE", "049");
         LanguageFileName = ChangeFileExt(languageBase, "." + number);
     } catch (const Exception&) {
-        LngMessageDlg(BuiltInMessages[2], mtError, mbOK, 0);
+        LngMessageDlg(BuiltInMessages[bmIniHasNoCountryNumber], mtError, mbOK, 0);
         LanguageFileName = ChangeFileExt(languageBase, ".049");
     }
     CurrentLanguageFileName = LanguageFileName;
-    if (IsInstaller()) {
+    if (Variant().TranslatorReservesLines) {
         UsedKeys.Reserve(1000);
         LanguageLines.Reserve(1000);
     }
@@ -209,7 +209,7 @@ bool TTranslator::LoadLanguage() {
     Committed = false;
     const FilePath file = ReadableDataFile(LanguageFileName);
     if (!FileExists(file)) {
-        LngMessageDlg(BuiltInMessages[3], mtError, mbOK, 0);
+        LngMessageDlg(BuiltInMessages[bmLanguageFileMissing], mtError, mbOK, 0);
         return false;
     }
     LanguageLines.Clear();
@@ -246,7 +246,7 @@ void TTranslator::CommitLanguage() {
         const std::string ext = ExtractFileExt(LanguageFileName);
         IniFile->WriteString(IniSection, "LANGUAGE", ext.empty() ? ext : ext.substr(1, 3));
     } catch (const Exception&) {
-        LngMessageDlg(BuiltInMessages[4], mtError, mbOK, 0);
+        LngMessageDlg(BuiltInMessages[bmCannotWriteIni], mtError, mbOK, 0);
     }
     UsedKeys.Sort();
     Committed = true;

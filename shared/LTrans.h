@@ -6,19 +6,34 @@
 #include "StringList.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+// The entries of BuiltInMessages, in the table's order.
+enum TBuiltInMessage : std::size_t {
+    bmSelectCountry,          // "~SELECT_COUNTRY"
+    bmMissingBacktranslation, // "~MISSING_BACKTRANSLATION_ERROR"
+    bmIniHasNoCountryNumber,  // "~PRGR_INI_FILE_HAS_NO_COUNTRY_NUMBER"
+    bmLanguageFileMissing,    // "~COUNTRY_NUMBER_FILE_DOES_NOT_EXIST"
+    bmCannotWriteIni,         // "~CANNOT_WRITE_IN_PRGR_INI_FILE"
+    bmOverwriteFile,          // "~OVERWRITE_FILE?"
+    bmNothingFound,           // "~NOTHING_FOUND"
+    bmSearchCaption,          // "~SEARCHING_FOR_A_STRING"
+    bmSearchPrompt,           // "~GIVE_IN_A_SERACH_STRING"
+};
 constexpr int BuiltInMessageCount = 9;
-// Translated by every successful LoadLanguage, each cut to 100 characters.
+// Translated by every successful LoadLanguage, each cut to 100 characters. Program-wide like the
+// translator that fills them: boxes of every window and of the translator itself show them.
 extern std::array<std::string, BuiltInMessageCount> BuiltInMessages;
 // Puts the nine keys back (a fresh program start; used by tests).
 void ResetBuiltInMessages();
 
-// Section of the program INI file that holds the settings.
+// Section of the program INI file that holds the settings; one per program, set before the
+// translator is made (the translator and the main-window base read it).
 extern std::string IniSection;
 
 std::string KeyOfLine(const std::string& line);
@@ -65,6 +80,8 @@ private:
 };
 
 // The program-wide translator; null until CreateTranslator. It lives until the program ends.
+// Program-wide because every window, box and the RTF component translate through the same
+// loaded language and record their keys in one list, which the editor shows.
 extern TTranslator* Translator;
 TTranslator* CreateTranslator();
 // Tests only: drops the program-wide translator.

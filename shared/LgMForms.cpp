@@ -10,10 +10,6 @@
 #include "SysUtils.h"
 #include "Variant.h"
 
-QPointer<TLngEditor> LngEditor;
-QPointer<TSelCountryDlg> SelCountryDlg;
-QPointer<TLngInput> LngInput;
-
 TLgMForm::TLgMForm(QWidget* owner) : TLngForm(owner) {
     SetCaption("~PROGNAME");
 }
@@ -58,7 +54,7 @@ void TLgMForm::SelectLanguage() {
 void TLgMForm::EditLanguage() {
     Translator->CommitLanguage();
     Translator->CurrentLanguageFileName = Translator->LanguageFileName;
-    if (IsInstaller())
+    if (Variant().EditorClearedBeforeKeys)
         LngEditor->LngEdMemo()->Clear();
     LngEditor->LngEdMemo()->SetLines(Translator->UsedKeys);
     LngEditor->ShowModal();

@@ -2,18 +2,8 @@
 // TLgMForm: the base of each program's main window. Building it brings up the language
 // machinery: the program-wide Translator, the first translation and the three language
 // dialogs. It offers the change and the editing of the language.
+#include "LngDialogs.h"
 #include "Lngforms.h"
-
-#include <QPointer>
-
-class TLngEditor;
-class TSelCountryDlg;
-class TLngInput;
-
-// The program-wide language dialogs, owned by the main window.
-extern QPointer<TLngEditor> LngEditor;
-extern QPointer<TSelCountryDlg> SelCountryDlg;
-extern QPointer<TLngInput> LngInput;
 
 class TLgMForm : public TLngForm {
     Q_OBJECT

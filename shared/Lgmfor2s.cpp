@@ -35,7 +35,7 @@ void TLgMForm2::AfterConstruction() {
     try {
         hints = IniFile->ReadString(IniSection, "HINTS", "1");
     } catch (const Exception&) {
-        MessageDlg(Messages[0], mtError, mbOK, 0);
+        MessageDlg(Messages[msgIniFileError], mtError, mbOK, 0);
         hints.clear();
     }
     SetHints(!hints.empty() && hints[0] == '1');
@@ -73,14 +73,15 @@ void TLgMForm2::ToggleHints() {
 
 FilePath TLgMForm2::CurrentHelpFile() const {
     const std::string name = Translator->IniFile->ReadString(IniSection, "HELPFILE", "HELP049.HLP");
-    return JoinPath(ProgramDir, PathFromAnsi(HelpFileOfLanguage(name, Translator->LanguageFileName)));
+    return JoinPath(ProgramDir,
+                    PathFromAnsi(HelpFileOfLanguage(name, Translator->LanguageFileName)));
 }
 
 void TLgMForm2::ShowHelp() {
     try {
         Application().SetHelpFile(CurrentHelpFile());
     } catch (const Exception&) {
-        MessageDlg(Messages[0], mtError, mbOK, 0);
+        MessageDlg(Messages[msgIniFileError], mtError, mbOK, 0);
         Application().SetHelpFile(FilePath());
         return;
     }

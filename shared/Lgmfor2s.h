@@ -13,6 +13,10 @@
 // without such a place, or a country number of fewer than three characters, stays as it is.
 std::string HelpFileOfLanguage(const std::string& helpFile, const FilePath& languageFileName);
 
+// Entry 0 of TLgMForm2::Messages, the base's own; each program appends its entries behind it
+// and names them in an enum of its own that starts at 1.
+enum TBaseMessage : int { msgIniFileError = 0 }; // "~INI_FILE_ERROR"
+
 class TLgMForm2 : public TLgMForm {
     Q_OBJECT
 public:
@@ -31,7 +35,7 @@ public:
     virtual void ToggleHints();
 
     // The window's messages: keys at first, their texts in the current language after
-    // every translation. Entry 0 is "~INI_FILE_ERROR".
+    // every translation. Entry msgIniFileError first, then the program's own.
     TStringList Messages;
     FilePath IniFileName;
     std::unique_ptr<TIniFile> IniFile;

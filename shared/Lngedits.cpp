@@ -1,14 +1,14 @@
 #include "Lngedits.h"
 
 #include "AAUT1.h"
+#include "AppPaths.h"
 #include "Application.h"
 #include "LSelCos.h"
 #include "LTrans.h"
-#include "LgMForms.h"
+#include "LngDialogs.h"
 #include "LngEdMemo.h"
 #include "LngInps.h"
 #include "Printer.h"
-#include "AppPaths.h"
 #include "QtText.h"
 #include "SysUtils.h"
 #include "Variant.h"
@@ -32,8 +32,8 @@ TLngEditor::TLngEditor(QWidget* owner) : TLgForm(owner) {
     layout->setContentsMargins(0, 0, 0, 0);
     memo_ = new TLngEdMemo(this);
     memo_->setObjectName("LngEdMemo");
-    memo_->setFrameShape(IsInstaller() ? QFrame::StyledPanel : QFrame::NoFrame);
-    if (IsInstaller())
+    memo_->setFrameShape(Variant().EditorFramed ? QFrame::StyledPanel : QFrame::NoFrame);
+    if (Variant().EditorTypedLimit)
         memo_->SetMaxLength(InstallerMaxLength);
     layout->addWidget(memo_);
     buildMenu();
@@ -143,7 +143,8 @@ void TLngEditor::LngEdSaveAsMenuClick() {
     const FilePath name = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
     try {
         if (FileExists(ReadableDataFile(name))) {
-            if (LngMessageDlg(BuiltInMessages[5], mtConfirmation, mbOK | mbCancel, 0) == mrOk) {
+            if (LngMessageDlg(BuiltInMessages[bmOverwriteFile], mtConfirmation, mbOK | mbCancel,
+                              0) == mrOk) {
                 WriteLanguageFile(name);
                 Translator->CurrentLanguageFileName = name;
             }
@@ -163,7 +164,8 @@ void TLngEditor::LngEdPrintItemClick() {
     try {
         printLines(*printer);
     } catch (const Exception& e) {
-        MessageDlg(Translator->Translate("~PRINT_ERROR", false) + "\n" + e.Message(), mtError, mbOK, 0);
+        MessageDlg(Translator->Translate("~PRINT_ERROR", false) + "\n" + e.Message(), mtError, mbOK,
+                   0);
         return;
     }
     if (toPdf)
@@ -174,8 +176,8 @@ void TLngEditor::LngEdPrintItemClick() {
 void TLngEditor::printLines(TPrinter& printerRef) {
     TPrinter* printer = &printerRef;
     const int step = printer->PageHeight() / kLinesPerPage;
-    printer->Title = IsInstaller() ? "Language-File" : "Tolve-Language-File";
-    if (IsInstaller())
+    printer->Title = Variant().EditorPrintsInPoints ? "Language-File" : "Tolve-Language-File";
+    if (Variant().EditorPrintsInPoints)
         printer->SetFont("Arial", 0, 9);
     else // 9 pixels of the screen the window definitions were made for, in printer units
         printer->SetFont("Arial", 9 * printer->Resolution() / 96, 0);
@@ -201,7 +203,7 @@ void TLngEditor::LngEdEndMenuClick() {
 }
 
 void TLngEditor::nothingFound() {
-    LngMessageDlg(BuiltInMessages[6], mtInformation, mbOK, 0);
+    LngMessageDlg(BuiltInMessages[bmNothingFound], mtInformation, mbOK, 0);
     NextLine = 0;
     NextOffset = 0;
     memo_->SetSel(memo_->SelStart(), 0);
@@ -250,7 +252,8 @@ void TLngEditor::EdSearchDummyMenuClick() {
     SearchMode = 1;
     NextLine = 0;
     NextOffset = 0;
-    const std::string answer = InputBox(BuiltInMessages[7], BuiltInMessages[8], SearchString);
+    const std::string answer =
+        InputBox(BuiltInMessages[bmSearchCaption], BuiltInMessages[bmSearchPrompt], SearchString);
     SearchString = UpperCaseGerman(answer).substr(0, kMaxSearch);
     if (!SearchString.empty())
         FindSearchString(0, 0, SearchString);

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -37,10 +38,12 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -97,13 +100,13 @@ QList<QAction*> subItems(const QAction* item) {
     return {};
 }
 
-// Row 1: two levels in the converter, three in the installer.
+// Menus: two levels, or three with the installer's rows.
 void translateMenu(const QList<QAction*>& top) {
     for (QAction* first : top) {
         translateItem(first, firstLevelKey(first->text()));
         for (QAction* second : subItems(first)) {
             translateItem(second, second->text());
-            if (!IsInstaller())
+            if (!Variant().WalkHasInstallerRows)
                 continue;
             for (QAction* third : subItems(second))
                 translateItem(third, third->text());
@@ -125,7 +128,7 @@ void translateTabs(QTabWidget* pages) {
         pages->setTabText(i, translated(pages->tabText(i), true));
 }
 
-// Rows 21 and 22: the items are rebuilt from their translations.
+// Lists and combo boxes: the items are rebuilt from their translations.
 void rebuildList(QListWidget* list) {
     const int remembered = list->currentRow();
     QStringList texts;
@@ -133,7 +136,7 @@ void rebuildList(QListWidget* list) {
         texts << translated(list->item(i)->text(), false);
     list->clear();
     list->addItems(texts);
-    list->setCurrentRow(IsInstaller() ? remembered : -1);
+    list->setCurrentRow(Variant().WalkKeepsListSelection ? remembered : -1);
 }
 
 void rebuildCombo(QComboBox* combo) {
@@ -144,12 +147,41 @@ void rebuildCombo(QComboBox* combo) {
     combo->clear();
     combo->clearEditText();
     combo->addItems(texts);
-    combo->setCurrentIndex(IsInstaller() ? remembered : -1);
-    if (!IsInstaller())
+    combo->setCurrentIndex(Variant().WalkKeepsListSelection ? remembered : -1);
+    if (!Variant().WalkKeepsListSelection)
         combo->clearEditText();
 }
 
-// Row 20: the RTF component is found by its class name and asked through Qt's meta-object
+// A button placed by hand (not in a layout) grows about its centre, inside its parent, when its
+// translated text in the window's font needs more room than it has; it never shrinks, so the
+// designed look stays wherever the text fits.
+void fitButtonToText(QPushButton* button) {
+    QWidget* parent = button->parentWidget();
+    if (!parent || button->isWindow() ||
+        (parent->layout() && parent->layout()->indexOf(button) >= 0))
+        return;
+    QString text = button->text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    const QStyle* style = button->style();
+    // The text inside the button's frame, one pixel either side.
+    int needed = button->fontMetrics().horizontalAdvance(text) + 2 +
+                 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    if (!button->icon().isNull())
+        needed += button->iconSize().width() + 4;
+    QRect rect = button->geometry();
+    if (needed <= rect.width())
+        return;
+    needed = std::min(needed, parent->width());
+    rect.setLeft(rect.left() - (needed - rect.width()) / 2);
+    rect.setWidth(needed);
+    if (rect.right() >= parent->width())
+        rect.moveRight(parent->width() - 1);
+    if (rect.left() < 0)
+        rect.moveLeft(0);
+    button->setGeometry(rect);
+}
+
+// The RTF component is found by its class name and asked through Qt's meta-object
 // system, so windows do not depend on it.
 void changeLanguageOfText(QObject* o) {
     QMetaObject::invokeMethod(o, "ChangeLanguage", Qt::DirectConnection);
@@ -158,63 +190,65 @@ void changeLanguageOfText(QObject* o) {
 void translateComponent(QObject* o) {
     auto* w = qobject_cast<QWidget*>(o);
     const bool menu = isMenu(o);
-    if (menu) // 1
+    if (menu)
         translateMenu(qobject_cast<QWidget*>(o)->actions());
-    if (auto* notebook = qobject_cast<TTabbedNotebook*>(o)) // 2
+    if (auto* notebook = qobject_cast<TTabbedNotebook*>(o))
         translateTabs(notebook);
     if (auto* pages = qobject_cast<QTabWidget*>(o); pages && !qobject_cast<TTabbedNotebook*>(o))
-        translateTabs(pages);                   // 3
-    if (auto* tabs = qobject_cast<QTabBar*>(o)) // 4
+        translateTabs(pages);
+    if (auto* tabs = qobject_cast<QTabBar*>(o))
         for (int i = 0; i < tabs->count(); ++i)
             tabs->setTabText(i, translated(tabs->tabText(i), true));
-    if (auto* bar = qobject_cast<TStatusBar*>(o)) // 5
+    if (auto* bar = qobject_cast<TStatusBar*>(o))
         for (int i = 0; i < bar->PanelCount(); ++i)
             bar->SetPanelText(i, Translator->Translate(bar->PanelText(i), true));
-    if (auto* header = qobject_cast<THeaderControl*>(o)) // 6
+    if (auto* header = qobject_cast<THeaderControl*>(o))
         for (int i = 0; i < header->SectionCount(); ++i)
             header->SetSectionText(i, Translator->Translate(header->SectionText(i), true));
-    if (w && !qobject_cast<QMenu*>(o) && !qobject_cast<QMenuBar*>(o)) // 7
+    if (w && !qobject_cast<QMenu*>(o) && !qobject_cast<QMenuBar*>(o))
         SetHint(w, Translator->Translate(GetHint(w), false));
-    if (auto* speed = qobject_cast<QToolButton*>(o)) // 8
+    if (auto* speed = qobject_cast<QToolButton*>(o))
         speed->setText(translated(speed->text(), false));
-    if (auto* panel = qobject_cast<TPanel*>(o)) // 9
+    if (auto* panel = qobject_cast<TPanel*>(o))
         panel->SetCaption(Translator->Translate(panel->Caption(), false));
-    if (auto* button = qobject_cast<QPushButton*>(o)) // 10
+    if (auto* button = qobject_cast<QPushButton*>(o)) {
         button->setText(translated(button->text(), true));
-    if (auto* radio = qobject_cast<QRadioButton*>(o)) // 11
+        fitButtonToText(button);
+    }
+    if (auto* radio = qobject_cast<QRadioButton*>(o))
         radio->setText(translated(radio->text(), true));
-    if (auto* dbCheck = qobject_cast<TDBCheckBox*>(o); dbCheck && IsInstaller()) // 12
+    if (auto* dbCheck = qobject_cast<TDBCheckBox*>(o); dbCheck && Variant().WalkHasInstallerRows)
         dbCheck->setText(translated(dbCheck->text(), true));
     if (auto* check = qobject_cast<QCheckBox*>(o); check && !qobject_cast<TDBCheckBox*>(o))
-        check->setText(translated(check->text(), true)); // 13
-    if (auto* label = qobject_cast<QLabel*>(o))          // 14
+        check->setText(translated(check->text(), true));
+    if (auto* label = qobject_cast<QLabel*>(o))
         label->setText(translated(label->text(), true));
     if (auto* group = qobject_cast<QGroupBox*>(o); group && !qobject_cast<TRadioGroup*>(o))
-        group->setTitle(translated(group->title(), true)); // 15
-    if (auto* radioGroup = qobject_cast<TRadioGroup*>(o))  // 16
+        group->setTitle(translated(group->title(), true));
+    if (auto* radioGroup = qobject_cast<TRadioGroup*>(o))
         radioGroup->setTitle(translated(radioGroup->title(), true));
     auto* form = qobject_cast<TForm*>(o);
     auto* lngForm = qobject_cast<TLngForm*>(o);
-    if (form && !lngForm) // 17
+    if (form && !lngForm)
         form->SetCaption(Translator->Translate(form->Caption(), false));
-    if (lngForm) // 18
+    if (lngForm)
         lngForm->TranslateForm();
-    if (auto* memo = qobject_cast<TLMemo*>(o)) // 19
+    if (auto* memo = qobject_cast<TLMemo*>(o))
         memo->TranslateLines();
-    if (o->inherits("TLText")) // 20
+    if (o->inherits("TLText"))
         changeLanguageOfText(o);
     if (auto* list = qobject_cast<QListWidget*>(o);
         list && !qobject_cast<TFileListBox*>(o) && !qobject_cast<TDirectoryListBox*>(o))
-        rebuildList(list); // 21
+        rebuildList(list);
     if (auto* combo = qobject_cast<QComboBox*>(o);
         combo && !qobject_cast<TDriveComboBox*>(o) && !qobject_cast<TFilterComboBox*>(o))
-        rebuildCombo(combo);                    // 22
-    if (auto* grid = qobject_cast<TDBGrid*>(o)) // 23
+        rebuildCombo(combo);
+    if (auto* grid = qobject_cast<TDBGrid*>(o))
         for (int i = 0; i < grid->columnCount(); ++i)
             grid->SetTitleCaption(i, Translator->Translate(grid->TitleCaption(i), true));
-    if (auto* open = qobject_cast<TOpenDialog*>(o); open && IsInstaller()) // 24
+    if (auto* open = qobject_cast<TOpenDialog*>(o); open && Variant().WalkHasInstallerRows)
         open->SetTitle(Translator->Translate(open->Title(), true));
-    if (auto* save = qobject_cast<TSaveDialog*>(o); save && IsInstaller()) // 25
+    if (auto* save = qobject_cast<TSaveDialog*>(o); save && Variant().WalkHasInstallerRows)
         save->SetTitle(Translator->Translate(save->Title(), true));
 }
 

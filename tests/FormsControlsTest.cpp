@@ -14,6 +14,7 @@
 #include "StatusBar.h"
 #include "SysUtils.h"
 #include "TempDir.h"
+#include "WithoutFileAccessOverride.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -165,12 +166,12 @@ void FormsControlsTest::directoryListRefusesWhatCannotBeEntered() {
     QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(FilePath(dir.File("missing"))));
     QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(FilePath(dir.File("file"))));
     QCOMPARE(dirs.Directory().Bytes(), dir.Path());
-    if (::geteuid() != 0) { // root may enter every directory
-        std::filesystem::create_directory(dir.File("closed"));
-        ::chmod(dir.File("closed").c_str(), 0);
-        QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(FilePath(dir.File("closed"))));
-        QCOMPARE(dirs.Directory().Bytes(), dir.Path());
-    }
+    std::filesystem::create_directory(dir.File("closed"));
+    ::chmod(dir.File("closed").c_str(), 0);
+    TWithoutFileAccessOverride asUser; // root would enter it
+    QVERIFY(asUser.Active());
+    QVERIFY_THROWS_EXCEPTION(EInOutError, dirs.SetDirectory(FilePath(dir.File("closed"))));
+    QCOMPARE(dirs.Directory().Bytes(), dir.Path());
 }
 
 void FormsControlsTest::directoryListDoubleClick() {
@@ -207,7 +208,8 @@ void FormsControlsTest::directoryListDoubleClick() {
 void FormsControlsTest::namesOfAnyKindAreListedAndEntered_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("czech") << QByteArray("Ji\xC5\x99\xC3\xAD") << QString::fromUtf8("Ji\u0159\u00ED");
+    QTest::newRow("czech") << QByteArray("Ji\xC5\x99\xC3\xAD")
+                           << QString::fromUtf8("Ji\u0159\u00ED");
     QTest::newRow("polish") << QByteArray("\xC5\x81\xC3\xB3\x64\xC5\xBA")
                             << QString::fromUtf8("\u0141\u00F3d\u017A");
     QTest::newRow("cyrillic") << QByteArray("\xD0\x94\xD0\xBE\xD0\xBC")
@@ -215,7 +217,9 @@ void FormsControlsTest::namesOfAnyKindAreListedAndEntered_data() {
     QTest::newRow("cjk") << QByteArray("\xE6\x97\xA5") << QString::fromUtf8("\u65E5");
     // Not UTF-8: shown with the replacement character, still entered by its bytes.
     QTest::newRow("latin1") << QByteArray("M\xFCller") << QString::fromUtf8("M\uFFFDller");
-    QTest::newRow("overlong") << QByteArray("a\xC0\xAF" "b") << QString::fromUtf8("a\uFFFD\uFFFDb");
+    QTest::newRow("overlong") << QByteArray("a\xC0\xAF"
+                                            "b")
+                              << QString::fromUtf8("a\uFFFD\uFFFDb");
     QTest::newRow("blanks commas quotes") << QByteArray("a b, \"c\"") << QString("a b, \"c\"");
 }
 

@@ -7,6 +7,7 @@
 #include "LanguageFixture.h"
 #include "Lform2s.h"
 #include "LngInps.h"
+#include "ModalDriver.h"
 #include "QtText.h"
 #include "Variant.h"
 
@@ -26,24 +27,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int NeverClosed = 99;
-
-// Shows the form modally, lets the user act, and returns the result; a form the actions do
-// not close is closed with NeverClosed so that a failing test does not hang.
-int runModal(TForm& form, const std::function<void()>& act) {
-    auto running = std::make_shared<bool>(true);
-    QTimer::singleShot(0, &form, [&form, act, running] {
-        act();
-        QTimer::singleShot(0, &form, [&form, running] {
-            if (*running && form.IsModalShowing())
-                form.SetModalResult(NeverClosed);
-        });
-    });
-    const int result = form.ShowModal();
-    *running = false;
-    return result;
-}
 
 QStringList items(const QListWidget* list) {
     QStringList texts;
@@ -132,7 +115,7 @@ void FormsDialogsTest::converterListsFilesAndTakesTheNumber() {
 
     bool enabledWhenShown = true;
     QStringList listed;
-    const int result = runModal(*dlg, [&] {
+    const int result = RunModal(*dlg, [&] {
         TFileListBox* list = dlg->CountryFileListBox();
         listed = items(list);
         enabledWhenShown = dlg->OKBtn()->isEnabled();
@@ -153,7 +136,7 @@ void FormsDialogsTest::converterDoubleClickAccepts() {
     fx.Dir.Write("prog.049", "x");
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
-    const int result = runModal(*dlg, [&] { doubleClickRow(dlg->CountryFileListBox(), 1); });
+    const int result = RunModal(*dlg, [&] { doubleClickRow(dlg->CountryFileListBox(), 1); });
     QCOMPARE(result, int(mrOk));
     QCOMPARE(dlg->CountryNumber(), std::string("49"));
 }
@@ -165,7 +148,7 @@ void FormsDialogsTest::converterKeyboard() {
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
     // Enter does nothing while OK is disabled; arrows pick a file; Enter then accepts.
-    int result = runModal(*dlg, [&] {
+    int result = RunModal(*dlg, [&] {
         TFileListBox* list = dlg->CountryFileListBox();
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Return);
@@ -178,12 +161,12 @@ void FormsDialogsTest::converterKeyboard() {
     QCOMPARE(result, int(mrOk));
     QCOMPARE(dlg->CountryNumber(), std::string("49"));
 
-    result = runModal(*dlg, [&] {
+    result = RunModal(*dlg, [&] {
         QTest::keyClick(dlg->CountryFileListBox(), Qt::Key_Down);
         QTest::keyClick(dlg->CountryFileListBox(), Qt::Key_Escape);
     });
     QCOMPARE(result, int(mrCancel));
-    result = runModal(*dlg, [&] { QTest::mouseClick(dlg->CancelBtn(), Qt::LeftButton); });
+    result = RunModal(*dlg, [&] { QTest::mouseClick(dlg->CancelBtn(), Qt::LeftButton); });
     QCOMPARE(result, int(mrCancel));
 }
 
@@ -194,7 +177,7 @@ void FormsDialogsTest::converterRefusesNumbersNotOfTwoCharacters() {
     fx.Dir.Write("C.0123", "x");
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
-    const int result = runModal(*dlg, [&] {
+    const int result = RunModal(*dlg, [&] {
         TFileListBox* list = dlg->CountryFileListBox();
         QCOMPARE(items(list), (QStringList{"A.0", "B.01", "C.0123"}));
         for (int row : {0, 1}) {
@@ -217,7 +200,7 @@ void FormsDialogsTest::converterWithoutFilesOnlyCancels() {
     fx.Dir.Write("prog.txt", "x");
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
-    const int result = runModal(*dlg, [&] {
+    const int result = RunModal(*dlg, [&] {
         QCOMPARE(dlg->CountryFileListBox()->count(), 0);
         QVERIFY(!dlg->OKBtn()->isEnabled());
         QTest::keyClick(dlg->CountryFileListBox(), Qt::Key_Return);
@@ -233,11 +216,11 @@ void FormsDialogsTest::converterKeepsNumberButNotSelection() {
     fx.Dir.Write("prog.044", "x");
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
-    QCOMPARE(runModal(*dlg, [&] { doubleClickRow(dlg->CountryFileListBox(), 0); }), int(mrOk));
+    QCOMPARE(RunModal(*dlg, [&] { doubleClickRow(dlg->CountryFileListBox(), 0); }), int(mrOk));
     bool enabled = true;
     int row = 0;
     QString number;
-    runModal(*dlg, [&] {
+    RunModal(*dlg, [&] {
         enabled = dlg->OKBtn()->isEnabled();
         row = dlg->CountryFileListBox()->ItemIndex();
         number = dlg->CountryNr()->text();
@@ -262,7 +245,7 @@ void FormsDialogsTest::installerOffersEachNumberOnce() {
     QStringList offered;
     bool listVisible = true;
     bool okEnabled = true;
-    const int result = runModal(*dlg, [&] {
+    const int result = RunModal(*dlg, [&] {
         offered = items(combo);
         listVisible = dlg->CountryFileListBox()->isVisible();
         okEnabled = dlg->OKBtn()->isEnabled();
@@ -289,7 +272,7 @@ void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
     QComboBox* combo = dlg->CountryNrComboBox();
-    QCOMPARE(runModal(*dlg,
+    QCOMPARE(RunModal(*dlg,
                       [&] {
                           QTest::keyClick(combo, Qt::Key_Down);
                           QTest::keyClick(combo, Qt::Key_Down);
@@ -301,7 +284,7 @@ void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
     // Reopened: 49 is chosen again and Enter accepts it.
     int index = -1;
     bool enabled = false;
-    QCOMPARE(runModal(*dlg,
+    QCOMPARE(RunModal(*dlg,
                       [&] {
                           index = combo->currentIndex();
                           enabled = dlg->OKBtn()->isEnabled();
@@ -316,7 +299,7 @@ void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
     std::filesystem::remove(fx.Dir.File("B.049"));
     QStringList offered;
     QString text = QStringLiteral("unset");
-    QCOMPARE(runModal(*dlg,
+    QCOMPARE(RunModal(*dlg,
                       [&] {
                           offered = items(combo);
                           text = combo->currentText();
@@ -337,7 +320,7 @@ void FormsDialogsTest::installerTyping() {
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
     QComboBox* combo = dlg->CountryNrComboBox();
-    const int result = runModal(*dlg, [&] {
+    const int result = RunModal(*dlg, [&] {
         // A chosen entry is left once the user types: OK waits for an offered number.
         QTest::keyClick(combo, Qt::Key_Down);
         QVERIFY(dlg->OKBtn()->isEnabled());
@@ -391,7 +374,7 @@ void FormsDialogsTest::inputTakesTwoDigitsOnly() {
     QLineEdit* edit = dlg->InputEdit();
     QCOMPARE(edit->text(), QString());
     QCOMPARE(dlg->OkBtn()->text(), QString());
-    const int result = runModal(*dlg, [&] {
+    const int result = RunModal(*dlg, [&] {
         edit->setFocus();
         QTest::keyClicks(edit, QStringLiteral("4a9"));
         QCOMPARE(edit->text(), QStringLiteral("49"));
@@ -421,7 +404,7 @@ void FormsDialogsTest::inputButtons() {
     CreateTranslator();
     auto dlg = MakeForm<TLngInput>();
     QLineEdit* edit = dlg->InputEdit();
-    QCOMPARE(runModal(*dlg,
+    QCOMPARE(RunModal(*dlg,
                       [&] {
                           QTest::keyClicks(edit, QStringLiteral("44"));
                           QTest::keyClick(edit, Qt::Key_Escape);
@@ -429,14 +412,14 @@ void FormsDialogsTest::inputButtons() {
              int(mrCancel));
     // The field is emptied only when the dialog is created.
     QString shown;
-    QCOMPARE(runModal(*dlg,
+    QCOMPARE(RunModal(*dlg,
                       [&] {
                           shown = edit->text();
                           QTest::mouseClick(dlg->OkBtn(), Qt::LeftButton);
                       }),
              int(mrOk));
     QCOMPARE(shown, QStringLiteral("44"));
-    QCOMPARE(runModal(*dlg, [&] { QTest::mouseClick(dlg->CancelBtn(), Qt::LeftButton); }),
+    QCOMPARE(RunModal(*dlg, [&] { QTest::mouseClick(dlg->CancelBtn(), Qt::LeftButton); }),
              int(mrCancel));
 }
 

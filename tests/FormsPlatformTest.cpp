@@ -5,6 +5,7 @@
 #include "FileDialogs.h"
 #include "FileFilter.h"
 #include "Hint.h"
+#include "ModalDriver.h"
 #include "QtDialogs.h"
 #include "QtText.h"
 #include "Screen.h"
@@ -28,21 +29,6 @@
 #include <memory>
 
 namespace {
-
-// Acts on the form (or the box) once it is shown; closes it with 99 if the act did not.
-int runModal(TForm& form, const std::function<void()>& act) {
-    auto running = std::make_shared<bool>(true);
-    QTimer::singleShot(0, &form, [&form, act, running] {
-        act();
-        QTimer::singleShot(0, &form, [&form, running] {
-            if (*running && form.IsModalShowing())
-                form.SetModalResult(99);
-        });
-    });
-    const int result = form.ShowModal();
-    *running = false;
-    return result;
-}
 
 // Runs act on the modal box the next call opens.
 template <class Box> void onNextBox(const std::function<void(Box*)>& act) {
@@ -148,7 +134,7 @@ void FormsPlatformTest::modalResultClosesOnlyAModalForm() {
     form.hide();
 
     bool stillShown = false;
-    const int result = runModal(form, [&] {
+    const int result = RunModal(form, [&] {
         form.SetModalResult(mrNone);
         stillShown = form.IsModalShowing();
         form.SetModalResult(mrYes);
@@ -158,14 +144,14 @@ void FormsPlatformTest::modalResultClosesOnlyAModalForm() {
     QCOMPARE(form.ModalResult(), int(mrYes));
     QVERIFY(!form.isVisible());
     // Each showing starts without a result.
-    QCOMPARE(runModal(form, [&] { form.SetModalResult(mrNo); }), int(mrNo));
+    QCOMPARE(RunModal(form, [&] { form.SetModalResult(mrNo); }), int(mrNo));
 }
 
 void FormsPlatformTest::closingAModalForm() {
     TForm form;
-    QCOMPARE(runModal(form, [&] { form.Close(); }), int(mrCancel));
-    QCOMPARE(runModal(form, [&] { form.close(); }), int(mrCancel)); // the close box
-    QCOMPARE(runModal(form, [&] { form.hide(); }), int(mrCancel));
+    QCOMPARE(RunModal(form, [&] { form.Close(); }), int(mrCancel));
+    QCOMPARE(RunModal(form, [&] { form.close(); }), int(mrCancel)); // the close box
+    QCOMPARE(RunModal(form, [&] { form.hide(); }), int(mrCancel));
     form.show();
     form.Close();
     QVERIFY(!form.isVisible());
@@ -177,7 +163,7 @@ void FormsPlatformTest::escapeClicksTheCancelButtonOnly() {
     Q_UNUSED(edit);
     // Without a cancel button Escape does nothing.
     bool shown = false;
-    QCOMPARE(runModal(form,
+    QCOMPARE(RunModal(form,
                       [&] {
                           QTest::keyClick(&form, Qt::Key_Escape);
                           shown = form.IsModalShowing();
@@ -192,11 +178,11 @@ void FormsPlatformTest::escapeClicksTheCancelButtonOnly() {
         form.SetModalResult(mrCancel);
     });
     form.SetCancelButton(cancel);
-    QCOMPARE(runModal(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); }), int(mrCancel));
+    QCOMPARE(RunModal(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); }), int(mrCancel));
     QCOMPARE(clicks, 1);
     // A disabled cancel button is not clicked.
     cancel->setEnabled(false);
-    QCOMPARE(runModal(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); }), 99);
+    QCOMPARE(RunModal(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); }), NeverClosed);
     QCOMPARE(clicks, 1);
 }
 
@@ -207,9 +193,9 @@ void FormsPlatformTest::enterClicksTheDefaultButtonWhileEnabled() {
     auto* layout = new QVBoxLayout(&form);
     layout->addWidget(ok);
     ok->setEnabled(false);
-    QCOMPARE(runModal(form, [&] { QTest::keyClick(&form, Qt::Key_Return); }), 99);
+    QCOMPARE(RunModal(form, [&] { QTest::keyClick(&form, Qt::Key_Return); }), NeverClosed);
     ok->setEnabled(true);
-    QCOMPARE(runModal(form, [&] { QTest::keyClick(&form, Qt::Key_Return); }), int(mrOk));
+    QCOMPARE(RunModal(form, [&] { QTest::keyClick(&form, Qt::Key_Return); }), int(mrOk));
 }
 
 void FormsPlatformTest::bitBtnKinds() {
@@ -223,11 +209,11 @@ void FormsPlatformTest::bitBtnKinds() {
     QVERIFY(!ok->icon().isNull());
     QVERIFY(cancel->Cancel());
     QCOMPARE(cancel->ModalResult(), int(mrCancel));
-    QCOMPARE(runModal(form, [&] { ok->click(); }), int(mrOk));
-    QCOMPARE(runModal(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); }), int(mrCancel));
+    QCOMPARE(RunModal(form, [&] { ok->click(); }), int(mrOk));
+    QCOMPARE(RunModal(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); }), int(mrCancel));
     // With no modal result of its own the button leaves the form open.
     ok->SetModalResult(mrNone);
-    QCOMPARE(runModal(form, [&] { ok->click(); }), 99);
+    QCOMPARE(RunModal(form, [&] { ok->click(); }), NeverClosed);
 }
 
 void FormsPlatformTest::menuBarJoinsTheLayout() {
@@ -551,7 +537,8 @@ void FormsPlatformTest::qtSaveFileDialog() {
         QMetaObject::invokeMethod(box, "accept");
     });
     FilePath chosen;
-    QVERIFY(qt.SaveFileDialog({"Ziel", "DIF-Format|*.dif", PathOfQt(dir.path()), FilePath()}, chosen));
+    QVERIFY(
+        qt.SaveFileDialog({"Ziel", "DIF-Format|*.dif", PathOfQt(dir.path()), FilePath()}, chosen));
     QCOMPARE(QPath(chosen), dir.filePath(QStringLiteral("export"))); // no extension added
     QCOMPARE(filters, QStringList{"DIF-Format (*.dif)"});
     QCOMPARE(title, QStringLiteral("Ziel"));

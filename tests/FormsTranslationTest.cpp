@@ -15,6 +15,7 @@
 #include "ui_FormsTranslationWindow.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -333,6 +334,7 @@ private slots:
     void memoTranslatesLineByLine();
     void dialogTemplate();
     void lgFormTranslatesItselfWhenCreated();
+    void placedButtonsGrowToTheirText();
 };
 
 void FormsTranslationTest::walkFollowsComponentOrderAndRowOrder_data() {
@@ -554,6 +556,40 @@ void FormsTranslationTest::lgFormTranslatesItselfWhenCreated() {
     QCOMPARE(input->InputLabel()->text(), QStringLiteral("Two-digit country code:"));
     QVERIFY(input->isWindow());
     QCOMPARE(input->parent(), &owner);
+}
+
+// Buttons placed by hand get room for a longer translation (any font), about their centre and
+// inside their parent; one whose text fits keeps its designed place.
+void FormsTranslationTest::placedButtonsGrowToTheirText() {
+    LanguageFixture fx;
+    fx.WriteLanguage("049", {"~LONG=&L\xF6schen und entfernen", "~SHORT=>"});
+    CreateTranslator();
+    Translator->LanguageFileName = fx.LanguageFile("049");
+    QVERIFY(Translator->LoadLanguage());
+    TLngForm form;
+    form.resize(300, 200);
+    auto* area = new QWidget(&form);
+    area->setGeometry(0, 0, 300, 200);
+    auto* middle = new QPushButton(QStringLiteral("~LONG"), area);
+    middle->setGeometry(100, 10, 40, 25);
+    auto* fits = new QPushButton(QStringLiteral("~SHORT"), area);
+    fits->setGeometry(100, 50, 40, 25);
+    auto* atEdge = new QPushButton(QStringLiteral("~LONG"), area);
+    atEdge->setGeometry(270, 90, 30, 25);
+    form.TranslateForm();
+
+    const int textWidth =
+        middle->fontMetrics().horizontalAdvance(QStringLiteral("L\u00f6schen und entfernen"));
+    QCOMPARE(middle->text(), QStringLiteral("&L\u00f6schen und entfernen"));
+    QVERIFY2(middle->width() >= textWidth + 4, qPrintable(QString::number(middle->width())));
+    QVERIFY(qAbs(middle->geometry().center().x() - QRect(100, 10, 40, 25).center().x()) <= 1);
+    QCOMPARE(middle->y(), 10);
+    QCOMPARE(fits->geometry(), QRect(100, 50, 40, 25));
+    QVERIFY(atEdge->width() >= textWidth + 4);
+    QVERIFY(area->rect().contains(atEdge->geometry()));
+
+    form.TranslateForm(); // again: no further growth
+    QVERIFY(middle->width() < textWidth + 40);
 }
 
 QTEST_MAIN(FormsTranslationTest)

@@ -3,6 +3,7 @@ if(BUILD_GUI)
     set(forms_test_support ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 
     add_executable(forms_platform_tests ${CMAKE_CURRENT_LIST_DIR}/FormsPlatformTest.cpp)
+    target_include_directories(forms_platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
     target_link_libraries(forms_platform_tests PRIVATE platform_forms Qt6::Test)
     qt_discover_tests(forms_platform_tests)
 
@@ -28,5 +29,5 @@ if(BUILD_GUI)
     target_compile_definitions(forms_dialogs_tests PRIVATE
         FORMS_LANG_DIR="${CMAKE_SOURCE_DIR}/lang/common")
     target_link_libraries(forms_dialogs_tests PRIVATE shared_forms Qt6::Test)
-    qt_discover_tests(forms_dialogs_tests)
+    qt_discover_tests(forms_dialogs_tests FALLBACK_FONT_FUNCTIONS dialogsShowTheirTextsUnclipped)
 endif()

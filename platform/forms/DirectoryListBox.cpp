@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,7 +30,8 @@ int enterError(const FilePath& path) {
         return errno;
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
-    return ::access(path.c_str(), R_OK | X_OK) == 0 ? 0 : errno;
+    // The effective rights decide whether listing works (access() would ask with the real ones).
+    return ::faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 QByteArray bytesOf(const FilePath& path) {
@@ -94,8 +96,7 @@ void TDirectoryListBox::Update() {
     // The path from the root down to the current directory.
     std::vector<FilePath> chain{FilePath("/")};
     const std::string& full = directory_.Bytes();
-    for (size_t slash = full.find('/', 1); full.size() > 1;
-         slash = full.find('/', slash + 1)) {
+    for (size_t slash = full.find('/', 1); full.size() > 1; slash = full.find('/', slash + 1)) {
         chain.push_back(FilePath(full.substr(0, slash)));
         if (slash == std::string::npos)
             break;
@@ -104,7 +105,8 @@ void TDirectoryListBox::Update() {
     clear();
     int depth = 0;
     for (const FilePath& path : chain) {
-        const QString name = path.Bytes() == "/" ? QStringLiteral("/") : QPath(ExtractFileName(path));
+        const QString name =
+            path.Bytes() == "/" ? QStringLiteral("/") : QPath(ExtractFileName(path));
         auto* entry = new QListWidgetItem(open, QString(depth * 2, u' ') + name, this);
         entry->setData(PathRole, bytesOf(path));
         ++depth;
@@ -165,7 +167,8 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
 
 void TDirectoryListBox::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* hidden = menu.addAction(QStr(PlatformText("~SHOW_HIDDEN_FOLDERS", "Show hidden folders")));
+    QAction* hidden =
+        menu.addAction(QStr(PlatformText("~SHOW_HIDDEN_FOLDERS", "Show hidden folders")));
     hidden->setObjectName("ShowHiddenAction");
     hidden->setCheckable(true);
     hidden->setChecked(showHidden_);
