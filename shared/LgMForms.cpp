@@ -57,9 +57,13 @@ void TLgMForm::SelectLanguage() {
 
 void TLgMForm::EditLanguage() {
     Translator->CommitLanguage();
-    Translator->CurrentLanguageFileName = Translator->LanguageFileName;
-    if (IsInstaller())
-        LngEditor->LngEdMemo()->Clear();
-    LngEditor->LngEdMemo()->SetLines(Translator->UsedKeys);
+    // Unsaved edits are not replaced without asking; kept, the editor shows them again.
+    if (LngEditor->MayDiscardChanges()) {
+        Translator->CurrentLanguageFileName = Translator->LanguageFileName;
+        if (IsInstaller())
+            LngEditor->LngEdMemo()->Clear();
+        LngEditor->LngEdMemo()->SetLines(Translator->UsedKeys);
+        LngEditor->TextLoaded(false);
+    }
     LngEditor->ShowModal();
 }
