@@ -42,7 +42,11 @@ void TLgMForm2::AfterConstruction() {
     Application().SetOnHint([this](QObject* sender) { ShowHint(sender); });
     // The boxes' buttons speak the program's language, not the system's.
     SetButtonCaptions([](TMsgDlgBtn button) -> std::string {
-        const char* key = button == mbOK ? "~OK" : button == mbCancel ? "~CANCEL" : nullptr;
+        const char* key = button == mbOK       ? "~OK"
+                          : button == mbCancel ? "~CANCEL"
+                          : button == mbYes    ? "~YES"
+                          : button == mbNo     ? "~NO"
+                                               : nullptr;
         if (!key || !Translator)
             return {};
         const std::string caption = Translator->Translate(key, true);
@@ -73,7 +77,8 @@ void TLgMForm2::ToggleHints() {
 
 FilePath TLgMForm2::CurrentHelpFile() const {
     const std::string name = Translator->IniFile->ReadString(IniSection, "HELPFILE", "HELP049.HLP");
-    return JoinPath(ProgramDir, PathFromAnsi(HelpFileOfLanguage(name, Translator->LanguageFileName)));
+    return JoinPath(ProgramDir,
+                    PathFromAnsi(HelpFileOfLanguage(name, Translator->LanguageFileName)));
 }
 
 void TLgMForm2::ShowHelp() {

@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStringListModel>
+#include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -242,7 +243,9 @@ void TLngEditor::RefreshUntranslated() {
         if (!IsUntranslatedLine(line))
             continue;
         untranslated_.push_back(i);
-        items << QString::number(i + 1) + QStringLiteral(": ") + QStr(line);
+        // Shown as the text has it, characters code page 1252 lacks included.
+        items << QString::number(i + 1) + QStringLiteral(": ") +
+                     memo_->document()->findBlockByNumber(i).text();
     }
     listModel_->setStringList(items);
     status_->setText(
@@ -252,6 +255,11 @@ void TLngEditor::RefreshUntranslated() {
 void TLngEditor::LngEdUntranslatedMenuClick() {
     RefreshUntranslated();
     list_->setVisible(!list_->isVisible());
+    if (list_->isVisible()) { // a third of the width, so that keys can be read
+        auto* splitter = qobject_cast<QSplitter*>(list_->parentWidget());
+        const int width = splitter->width();
+        splitter->setSizes({width - width / 3, width / 3});
+    }
     untranslatedItem_->setChecked(list_->isVisible());
 }
 

@@ -12,6 +12,7 @@
 #include "Lngedits.h"
 #include "ModalDriver.h"
 #include "Printer.h"
+#include "QtDialogs.h"
 #include "QtText.h"
 #include "Variant.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -736,6 +738,72 @@ private slots:
             QVERIFY(FileExists(pdf));
             WriteFileBytes(dir.toStdString() + "/lngeditor-" + number + ".pdf",
                            ReadFileBytes(pdf.Bytes()));
+        }
+    }
+
+    // With the same variables set: the editor with a problem file, its untranslated list and
+    // the boxes Save shows, as the user sees them (Qt's boxes, not the scripted ones).
+    void editorShowsProblemsAndTheUntranslatedList() {
+        const QByteArray dir = qgetenv("LNGEDITOR_SCREENSHOT_DIR");
+        const QByteArray langDir = qgetenv("LNGEDITOR_LANG_DIR");
+        if (dir.isEmpty() || langDir.isEmpty())
+            QSKIP("set LNGEDITOR_SCREENSHOT_DIR and LNGEDITOR_LANG_DIR");
+        const std::vector<std::pair<const char*, bool>> shots = {
+            {"049", false}, {"044", false}, {"049", true}};
+        for (const auto& [number, installer] : shots) {
+            SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+            Editor e({"~X=x"});
+            SetVariant(TVariant::Converter);
+            WriteFileBytes(e.f.LanguageFile(number),
+                           ReadFileBytes(langDir.toStdString() + "/vornaxel." + number));
+            Translator->LanguageFileName = e.f.LanguageFile(number);
+            e.main->TranslateForm();
+            Translator->CommitLanguage();
+            Translator->CurrentLanguageFileName = e.f.LanguageFile(number);
+            TStringList lines;
+            lines.LoadFromFile(e.f.LanguageFile(number));
+            for (int i = 0; i < lines.Count(); ++i)
+                lines.Put(i, DescrambleLine(lines[i]));
+            lines.Put(3, KeyOfLine(lines[3]) + "=");
+            lines.Put(9, KeyOfLine(lines[9]) + "=" + KeyOfLine(lines[9]));
+            lines.Insert(6, "NOTILDE=x");
+            lines.Insert(8, lines[2]);
+            lines.Insert(12, "=Wert");
+            e.memo->SetLines(lines);
+            e.ed->TextLoaded();
+            e.ed->resize(760, 460);
+            e.ed->show();
+            e.type("\n~NEU=");
+            e.ed->LngEdUntranslatedMenuClick();
+            e.ed->GoToLine(3);
+            QTest::qWait(300);
+            const QString base =
+                QString::fromLatin1(dir) + (installer ? "/lngeditor-setup-" : "/lngeditor-");
+            QVERIFY(e.ed->grab().save(base + "list-" + number + ".png"));
+            QtDialogs qt;
+            SetDialogs(&qt);
+            const auto grabBox = [](const QString& file) {
+                WhenModal([file](QWidget* modal) {
+                    QTest::qWait(200);
+                    modal->grab().save(file);
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    if (box && box->button(QMessageBox::Cancel))
+                        box->button(QMessageBox::Cancel)->click();
+                    else
+                        modal->close();
+                });
+            };
+            grabBox(base + "problems-" + number + ".png");
+            e.ed->LngEdSaveMenuClick();
+            e.memo->insertPlainText(QString::fromUtf8("\xC5\x81\xC3\xB3"
+                                                      "d\xC5\xBA"));
+            grabBox(base + "charset-" + number + ".png");
+            e.ed->LngEdSaveMenuClick();
+            QTest::qWait(100);
+            QVERIFY(e.ed->grab().save(base + "charset-editor-" + number + ".png"));
+            SetDialogs(&e.f.Boxes);
+            e.ed->TextLoaded();
+            e.ed->hide();
         }
     }
 };

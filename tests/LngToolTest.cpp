@@ -121,6 +121,11 @@ TEST(LngTool, Utf8SourcesAreConvertedOnlyWhenSaidSo) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("pl.txt:2: character U+0141"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("pl.049").c_str()));
+    // CP1252 said to be UTF-8: named with its line, not read as "?".
+    dir.Write("latin.txt", "~OK=ok\r\n~DE=W\xE4hlen\r\n");
+    r = run({"check", "--from-utf8", "--plain", dir.File("latin.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("latin.txt:2: not valid UTF-8"), std::string::npos) << r.out;
 }
 
 TEST(LngTool, JoinDropsCommentsAndScramblesAndRoundTripsThroughFiles) {

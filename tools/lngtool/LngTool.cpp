@@ -96,15 +96,14 @@ std::vector<std::string> readLines(const std::string& name, const Options& o, bo
     if (!o.fromUtf8 && high != std::string::npos && IsValidUtf8(bytes))
         throw EContent(name + ":" + std::to_string(lineOfOffset(bytes, high)) +
                        ": the text is UTF-8, not code page 1252; convert it or give --from-utf8");
-    if (o.fromUtf8 && !IsValidUtf8(bytes)) {
-        size_t bad = 0;
-        while (bad < bytes.size() && IsValidUtf8(std::string_view(bytes).substr(0, bad + 1)))
-            ++bad;
-        // A cut sequence is only invalid once its next byte is seen: report its start line.
-        throw EContent(name + ":" + std::to_string(lineOfOffset(bytes, bad)) + ": not valid UTF-8");
-    }
     TStringList lines;
     lines.SetText(bytes);
+    if (o.fromUtf8 && !IsValidUtf8(bytes)) {
+        for (int i = 0; i < lines.Count(); ++i)
+            if (!IsValidUtf8(lines[i]))
+                throw EContent(name + ":" + std::to_string(i + 1) + ": not valid UTF-8");
+        throw EContent(name + ": not valid UTF-8");
+    }
     std::vector<std::string> out;
     out.reserve(static_cast<size_t>(lines.Count()));
     for (const auto& line : lines.Lines()) {
