@@ -254,6 +254,12 @@ TEST_P(LngToolRoundTrip, ExportThenImportGivesTheSameBytes) {
             ScrambleLine("~CTL=a\x01"
                          "b\tc\x7F \"q\" \\ <&>") +
             "\r\n" + ScrambleLine("~A=") + "\r\n";
+    // Every byte a line can hold, in the value and in the key.
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        if (c != '\r' && c != '\n' && c != '=')
+            all += static_cast<char>(c);
+    text += ScrambleLine("~ALL" + all + "=" + all + "=") + "\r\n";
     dir.Write("lang.049", text);
     const std::string format = GetParam();
     ASSERT_EQ(run({"export-" + format, dir.File("lang.049"), "-o", dir.File("x")}).code, 0);
