@@ -780,6 +780,7 @@ private slots:
             const QString base =
                 QString::fromLatin1(dir) + (installer ? "/lngeditor-setup-" : "/lngeditor-");
             QVERIFY(e.ed->grab().save(base + "list-" + number + ".png"));
+            qInfo() << "title:" << e.ed->windowTitle(); // a grab shows no title bar
             QtDialogs qt;
             SetDialogs(&qt);
             const auto grabBox = [](const QString& file) {
