@@ -52,10 +52,19 @@ void TLgMForm::SelectLanguage() {
 }
 
 void TLgMForm::EditLanguage() {
+    // Unsaved edits are not replaced without asking, and asked about before the commit points
+    // the editor at the loaded language: kept, the editor shows them again with their file.
+    const FilePath editing = Translator->CurrentLanguageFileName;
+    const bool replace = LngEditor->MayDiscardChanges();
     Translator->CommitLanguage();
-    Translator->CurrentLanguageFileName = Translator->LanguageFileName;
-    if (Variant().EditorClearedBeforeKeys)
-        LngEditor->LngEdMemo()->Clear();
-    LngEditor->LngEdMemo()->SetLines(Translator->UsedKeys);
+    if (replace) {
+        Translator->CurrentLanguageFileName = Translator->LanguageFileName;
+        if (Variant().EditorClearedBeforeKeys)
+            LngEditor->LngEdMemo()->Clear();
+        LngEditor->LngEdMemo()->SetLines(Translator->UsedKeys);
+        LngEditor->TextLoaded(false);
+    } else {
+        Translator->CurrentLanguageFileName = editing;
+    }
     LngEditor->ShowModal();
 }

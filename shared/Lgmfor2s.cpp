@@ -42,7 +42,11 @@ void TLgMForm2::AfterConstruction() {
     Application().SetOnHint([this](QObject* sender) { ShowHint(sender); });
     // The boxes' buttons speak the program's language, not the system's.
     SetButtonCaptions([](TMsgDlgBtn button) -> std::string {
-        const char* key = button == mbOK ? "~OK" : button == mbCancel ? "~CANCEL" : nullptr;
+        const char* key = button == mbOK       ? "~OK"
+                          : button == mbCancel ? "~CANCEL"
+                          : button == mbYes    ? "~YES"
+                          : button == mbNo     ? "~NO"
+                                               : nullptr;
         if (!key || !Translator)
             return {};
         const std::string caption = Translator->Translate(key, true);

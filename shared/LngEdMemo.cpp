@@ -1,5 +1,7 @@
 #include "LngEdMemo.h"
 
+#include "AAUT1.h"
+#include "CodePage.h"
 #include "QtText.h"
 
 #include <QKeyEvent>
@@ -16,9 +18,8 @@ TLngEdMemo::TLngEdMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 int TLngEdMemo::LineCount() const {
     const QTextDocument* doc = document();
-    if (doc->blockCount() == 1 && doc->firstBlock().length() <= 1)
-        return 0;
-    return doc->blockCount();
+    // The empty block after a final line break is no line.
+    return doc->lastBlock().length() <= 1 ? doc->blockCount() - 1 : doc->blockCount();
 }
 
 std::string TLngEdMemo::Line(int index) const {
@@ -45,6 +46,34 @@ TStringList TLngEdMemo::Lines() const {
     return lines;
 }
 
+std::vector<std::string> TLngEdMemo::Utf8Lines() const {
+    std::vector<std::string> lines;
+    const int count = LineCount();
+    QTextBlock block = document()->firstBlock();
+    for (int i = 0; i < count && block.isValid(); ++i, block = block.next())
+        lines.push_back(block.text().toStdString());
+    return lines;
+}
+
+std::string TLngEdMemo::SearchLine(int index) const {
+    if (index < 0 || index >= LineCount())
+        return {};
+    const QString text = document()->findBlockByNumber(index).text();
+    std::string line;
+    line.reserve(static_cast<size_t>(text.size()));
+    for (const QChar c : text) {
+        const int ansi = UnicodeToAnsiChar(c.unicode());
+        line.push_back(ansi < 0 ? '\0' : static_cast<char>(ansi));
+    }
+    return UpperCaseGerman(line);
+}
+
+int TLngEdMemo::LineStart(int index) const {
+    const QTextBlock block = document()->findBlockByNumber(index);
+    // Each earlier line break is one position in the document and two here.
+    return block.isValid() ? block.position() + index : 0;
+}
+
 void TLngEdMemo::SetLines(const TStringList& lines) {
     QString text;
     for (int i = 0; i < lines.Count(); ++i) {
@@ -52,7 +81,8 @@ void TLngEdMemo::SetLines(const TStringList& lines) {
             text += QLatin1Char('\n');
         text += QStr(lines[i]);
     }
-    setPlainText(text);
+    setPlainText(text); // also empties the undo history
+    document()->setModified(false);
 }
 
 void TLngEdMemo::LoadFromFile(const FilePath& fileName) {

@@ -1,12 +1,14 @@
 #pragma once
 // The language editor's text: lines of CP1252 text; positions count each line break as two
-// characters (CR LF), as the language files store them. A length limit, when set, stops
-// typing and pasting beyond it; text set by the program is not limited.
+// characters (CR LF), as the language files store them. A break after the last line adds no
+// line, as when a file is read. A length limit, when set, stops typing and pasting beyond it;
+// text set by the program is not limited.
 #include "StringList.h"
 
 #include <QPlainTextEdit>
 
 #include <string>
+#include <vector>
 
 class TLngEdMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -17,11 +19,20 @@ public:
     std::string Line(int index) const;
     // Replaces line index in place; does nothing for a line the text does not have.
     void SetLine(int index, const std::string& text);
+    // Characters code page 1252 lacks come out as "?": check Utf8Lines before saving.
     TStringList Lines() const;
+    std::vector<std::string> Utf8Lines() const;
+    // Line index for a text search: one byte per position, upper-cased as the search compares,
+    // and a zero byte for a character code page 1252 lacks (no search text holds one).
+    std::string SearchLine(int index) const;
+    // The position of line index's first character.
+    int LineStart(int index) const;
     void SetLines(const TStringList& lines);
     void Clear() { clear(); }
 
-    // Replaces the whole text; throws EInOutError when the file cannot be read.
+    // Replaces the whole text as one step: undo cannot go back into it, and it counts as
+    // unchanged.
+    // Throws EInOutError when the file cannot be read.
     void LoadFromFile(const FilePath& fileName);
 
     int SelStart() const;

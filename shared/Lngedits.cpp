@@ -3,8 +3,10 @@
 #include "AAUT1.h"
 #include "AppPaths.h"
 #include "Application.h"
+#include "CodePage.h"
 #include "LSelCos.h"
 #include "LTrans.h"
+#include "LngCheck.h"
 #include "LngDialogs.h"
 #include "LngEdMemo.h"
 #include "LngInps.h"
@@ -13,14 +15,23 @@
 #include "SysUtils.h"
 #include "Variant.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStringListModel>
+#include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kLinesPerPage = 70;
 constexpr size_t kMaxSearch = 100;
+// Problems a Save box lists before "and more".
+constexpr size_t kShownProblems = 6;
 } // namespace
 
 TLngEditor::TLngEditor(QWidget* owner) : TLgForm(owner) {
@@ -35,7 +46,38 @@ TLngEditor::TLngEditor(QWidget* owner) : TLgForm(owner) {
     memo_->setFrameShape(Variant().EditorFramed ? QFrame::StyledPanel : QFrame::NoFrame);
     if (Variant().EditorTypedLimit)
         memo_->SetMaxLength(InstallerMaxLength);
-    layout->addWidget(memo_);
+    // The list of untranslated lines sits beside the text, hidden until asked for.
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("LngEdSplitter");
+    splitter->addWidget(memo_);
+    list_ = new QListView(splitter);
+    list_->setObjectName("UntranslatedList");
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listModel_ = new QStringListModel(list_);
+    list_->setModel(listModel_);
+    list_->hide();
+    splitter->addWidget(list_);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName("LngEdStatusBar");
+    bar->setSizeGripEnabled(false);
+    status_ = new QLabel(bar);
+    status_->setObjectName("UntranslatedCount");
+    bar->addWidget(status_, 1);
+    layout->addWidget(bar);
+    connect(list_, &QListView::activated, this, [this](const QModelIndex& index) {
+        if (index.row() >= 0 && index.row() < static_cast<int>(untranslated_.size()))
+            GoToLine(untranslated_[static_cast<size_t>(index.row())]);
+    });
+    connect(list_, &QListView::clicked, list_, &QListView::activated);
+    refresh_ = new QTimer(this);
+    refresh_->setSingleShot(true);
+    refresh_->setInterval(250);
+    connect(refresh_, &QTimer::timeout, this, &TLngEditor::RefreshUntranslated);
+    connect(memo_, &QPlainTextEdit::textChanged, refresh_, qOverload<>(&QTimer::start));
+    connect(memo_->document(), &QTextDocument::modificationChanged, this, &TLngEditor::updateTitle);
     buildMenu();
     FormCreate();
 }
@@ -43,9 +85,11 @@ TLngEditor::TLngEditor(QWidget* owner) : TLgForm(owner) {
 TLngEditor::~TLngEditor() = default;
 
 QAction* TLngEditor::addItem(QMenu* menu, const char* name, const char* caption,
-                             void (TLngEditor::*handler)()) {
+                             void (TLngEditor::*handler)(), const char* shortcut) {
     auto* action = new QAction(QStr(caption), menu);
     action->setObjectName(name);
+    if (shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
     menu->addAction(action);
     connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     return action;
@@ -57,19 +101,24 @@ void TLngEditor::buildMenu() {
     auto* file = new QMenu(QStr("~FILE"), menuBar_);
     file->setObjectName("LngEdFileMenu");
     menuBar_->addMenu(file);
-    addItem(file, "LngEdNewMenu", "~NEW", &TLngEditor::LngEdNewMenuClick);
-    addItem(file, "LngEdOpenMenu", "~OPEN", &TLngEditor::LngEdOpenMenuClick);
-    addItem(file, "LngEdSaveMenu", "~SAVE", &TLngEditor::LngEdSaveMenuClick);
+    addItem(file, "LngEdNewMenu", "~NEW", &TLngEditor::LngEdNewMenuClick, "Ctrl+N");
+    addItem(file, "LngEdOpenMenu", "~OPEN", &TLngEditor::LngEdOpenMenuClick, "Ctrl+O");
+    addItem(file, "LngEdSaveMenu", "~SAVE", &TLngEditor::LngEdSaveMenuClick, "Ctrl+S");
     addItem(file, "LngEdSaveAsMenu", "~SAVE_AS", &TLngEditor::LngEdSaveAsMenuClick);
-    addItem(file, "LngEdPrintItem", "~PRINT", &TLngEditor::LngEdPrintItemClick);
+    addItem(file, "LngEdPrintItem", "~PRINT", &TLngEditor::LngEdPrintItemClick, "Ctrl+P");
     addItem(file, "LngEdEndMenu", "~END", &TLngEditor::LngEdEndMenuClick);
     auto* search = new QMenu(QStr("~SEARCH"), menuBar_);
     search->setObjectName("SearchMenu");
     menuBar_->addMenu(search);
     addItem(search, "LngEdSearchMissingMenu", "~SEARCH_MISSING_TRANSLATION",
             &TLngEditor::LngEdSearchMissingMenuClick);
-    addItem(search, "EdSearchDummyMenu", "~SEARCH_DUMMY", &TLngEditor::EdSearchDummyMenuClick);
-    addItem(search, "EdSearchContinue", "~CONTINUE_SEARCH", &TLngEditor::EdSearchContinueClick);
+    addItem(search, "EdSearchDummyMenu", "~SEARCH_DUMMY", &TLngEditor::EdSearchDummyMenuClick,
+            "Ctrl+F");
+    addItem(search, "EdSearchContinue", "~CONTINUE_SEARCH", &TLngEditor::EdSearchContinueClick,
+            "F3");
+    untranslatedItem_ = addItem(search, "LngEdUntranslatedMenu", "~UNTRANSLATED_LIST",
+                                &TLngEditor::LngEdUntranslatedMenuClick, "Ctrl+L");
+    untranslatedItem_->setCheckable(true);
     SetMenu(menuBar_);
 }
 
@@ -89,32 +138,203 @@ void TLngEditor::reportFileError(const std::exception& error) {
 }
 
 void TLngEditor::LngEdNewMenuClick() {
+    if (!MayDiscardChanges())
+        return;
     memo_->setVisible(false);
     const TStringList& used = Translator->UsedKeys;
     for (int i = 0; i < used.Count(); ++i)
         memo_->SetLine(i, KeyOfLine(used[i]) + "=");
     memo_->setVisible(true);
     Translator->CurrentLanguageFileName = ChangeFileExt(Translator->LanguageFileName, ".000");
+    TextLoaded(true);
 }
 
 void TLngEditor::LngEdOpenMenuClick() {
+    if (!MayDiscardChanges())
+        return;
     if (!SelCountryDlg || SelCountryDlg->ShowModal() != mrOk)
         return;
     Translator->CurrentLanguageFileName =
         ChangeFileExt(Translator->LanguageFileName, ".0" + SelCountryDlg->CountryNumber());
+    TStringList lines;
     try {
-        memo_->LoadFromFile(ReadableDataFile(Translator->CurrentLanguageFileName));
+        lines.LoadFromFile(ReadableDataFile(Translator->CurrentLanguageFileName));
     } catch (const Exception& e) {
         reportFileError(e);
+        updateTitle();
         return;
     }
+    // Descrambled before the text takes the lines: undo never holds the stored form.
+    if (Translator->Scrambled)
+        for (int i = 0; i < lines.Count(); ++i)
+            lines.Put(i, DescrambleLine(lines[i]));
     memo_->SetMaxLength(0);
-    if (Translator->Scrambled) {
-        memo_->setVisible(false);
-        for (int i = 0; i < memo_->LineCount(); ++i)
-            memo_->SetLine(i, DescrambleLine(memo_->Line(i)));
-        memo_->setVisible(true);
+    memo_->SetLines(lines);
+    TextLoaded(false);
+}
+
+void TLngEditor::TextLoaded(bool isNew) {
+    isNew_ = isNew;
+    memo_->document()->clearUndoRedoStacks();
+    memo_->document()->setModified(false);
+    NextLine = 0;
+    NextOffset = 0;
+    RefreshUntranslated();
+    updateTitle();
+}
+
+bool TLngEditor::IsModified() const {
+    return memo_->document()->isModified();
+}
+
+std::string TLngEditor::text(const char* key) const {
+    return Translator ? Translator->Translate(key, false) : std::string(key);
+}
+
+void TLngEditor::TranslateForm() {
+    SetCaption("~LANGUAGE_EDITOR");
+    TLgForm::TranslateForm();
+    baseTitle_ = Caption();
+    RefreshUntranslated();
+    updateTitle();
+}
+
+void TLngEditor::updateTitle() {
+    if (baseTitle_.empty())
+        return;
+    const QString name = isNew_ || !Translator
+                             ? QStr(text("~EDITOR_NEW_FILE"))
+                             : QPath(ExtractFileName(Translator->CurrentLanguageFileName));
+    setWindowTitle(QStr(baseTitle_) + QStringLiteral(" - ") + name +
+                   (IsModified() ? QStringLiteral(" *") : QString()));
+}
+
+bool TLngEditor::MayDiscardChanges() {
+    if (!IsModified())
+        return true;
+    const std::string name = isNew_
+                                 ? text("~EDITOR_NEW_FILE")
+                                 : ShowPath(ExtractFileName(Translator->CurrentLanguageFileName));
+    switch (MessageDlg(text("~SAVE_CHANGES") + " " + name + "?", mtConfirmation,
+                       mbYes | mbNo | mbCancel, 0)) {
+    case mrYes:
+        return SaveTo(Translator->CurrentLanguageFileName);
+    case mrNo:
+        // Dropped: what the text holds now is nothing the user still wants.
+        memo_->document()->setModified(false);
+        return true;
+    default:
+        return false;
     }
+}
+
+void TLngEditor::reject() {
+    if (MayDiscardChanges())
+        TLgForm::reject();
+}
+
+void TLngEditor::RefreshUntranslated() {
+    refresh_->stop();
+    untranslated_.clear();
+    QStringList items;
+    const int count = memo_->LineCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string line = memo_->Line(i);
+        if (!IsUntranslatedLine(line))
+            continue;
+        untranslated_.push_back(i);
+        // Shown as the text has it, characters code page 1252 lacks included.
+        items << QString::number(i + 1) + QStringLiteral(": ") +
+                     memo_->document()->findBlockByNumber(i).text();
+    }
+    listModel_->setStringList(items);
+    status_->setText(
+        QStr(text("~UNTRANSLATED_COUNT") + " " + std::to_string(untranslated_.size())));
+}
+
+void TLngEditor::LngEdUntranslatedMenuClick() {
+    RefreshUntranslated();
+    list_->setVisible(!list_->isVisible());
+    if (list_->isVisible()) { // a third of the width, so that keys can be read
+        auto* splitter = qobject_cast<QSplitter*>(list_->parentWidget());
+        const int width = splitter->width();
+        splitter->setSizes({width - width / 3, width / 3});
+    }
+    untranslatedItem_->setChecked(list_->isVisible());
+}
+
+void TLngEditor::GoToLine(int line, int column) {
+    if (line < 0 || line >= memo_->LineCount())
+        return;
+    const int start = memo_->LineStart(line) + column;
+    memo_->SetSel(start, 1);
+    // The search goes on after this line.
+    NextLine = line + 1;
+    NextOffset = memo_->LineStart(line) + static_cast<int>(memo_->SearchLine(line).size()) + 2;
+    memo_->setFocus();
+}
+
+namespace {
+std::string codeOf(std::uint32_t character) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    return code;
+}
+} // namespace
+
+bool TLngEditor::CheckBeforeSave() {
+    TLngCheckOptions options;
+    options.Missing = false; // a template of untranslated lines is saved without asking
+    const std::vector<TLngProblem> problems = CheckLanguageLines(memo_->Utf8Lines(), options);
+    // A character code page 1252 lacks would be saved as "?": never.
+    for (const auto& p : problems)
+        if (p.Kind == TLngProblemKind::NotInCodePage) {
+            MessageDlg(text("~EDITOR_LINE") + " " + std::to_string(p.Line) + ", " +
+                           text("~EDITOR_COLUMN") + " " + std::to_string(p.Column) + ": " +
+                           text(LngProblemKey(p.Kind)) + " (" + codeOf(p.Character) + ")\n" +
+                           text("~NOTHING_SAVED"),
+                       mtError, mbOK, 0);
+            GoToLine(p.Line - 1, p.Column - 1);
+            return false;
+        }
+    if (problems.empty())
+        return true;
+    std::string message = text("~CHECK_PROBLEMS");
+    for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i) {
+        const TLngProblem& p = problems[i];
+        message += "\n" + text("~EDITOR_LINE") + " " + std::to_string(p.Line) + ": " +
+                   text(LngProblemKey(p.Kind));
+        if (p.Kind == TLngProblemKind::DuplicateKey)
+            message += " (" + text("~FIRST_IN_LINE") + " " + std::to_string(p.FirstLine) + ")";
+    }
+    if (problems.size() > kShownProblems)
+        message +=
+            "\n" + text("~CHECK_MORE") + " " + std::to_string(problems.size() - kShownProblems);
+    message += "\n\n" + text("~SAVE_ANYWAY") + " " + std::to_string(problems[0].Line) + ".";
+    switch (MessageDlg(message, mtWarning, mbYes | mbNo | mbCancel, 0)) {
+    case mrYes:
+        return true;
+    case mrNo:
+        GoToLine(problems[0].Line - 1);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TLngEditor::SaveTo(const FilePath& FileName) {
+    if (!CheckBeforeSave())
+        return false;
+    try {
+        WriteLanguageFile(FileName);
+    } catch (const Exception& e) {
+        reportFileError(e);
+        return false;
+    }
+    isNew_ = false;
+    memo_->document()->setModified(false);
+    updateTitle();
+    return true;
 }
 
 void TLngEditor::WriteLanguageFile(const FilePath& FileName) {
@@ -127,11 +347,7 @@ void TLngEditor::WriteLanguageFile(const FilePath& FileName) {
 }
 
 void TLngEditor::LngEdSaveMenuClick() {
-    try {
-        WriteLanguageFile(Translator->CurrentLanguageFileName);
-    } catch (const Exception& e) {
-        reportFileError(e);
-    }
+    SaveTo(Translator->CurrentLanguageFileName);
 }
 
 void TLngEditor::LngEdSaveAsMenuClick() {
@@ -141,20 +357,15 @@ void TLngEditor::LngEdSaveAsMenuClick() {
     if (number.size() != 2)
         return;
     const FilePath name = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
-    try {
-        if (FileExists(ReadableDataFile(name))) {
-            if (LngMessageDlg(BuiltInMessages[bmOverwriteFile], mtConfirmation, mbOK | mbCancel,
-                              0) == mrOk) {
-                WriteLanguageFile(name);
-                Translator->CurrentLanguageFileName = name;
-            }
-        } else {
+    if (FileExists(ReadableDataFile(name))) {
+        if (LngMessageDlg(BuiltInMessages[bmOverwriteFile], mtConfirmation, mbOK | mbCancel, 0) == mrOk &&
+            SaveTo(name))
             Translator->CurrentLanguageFileName = name;
-            WriteLanguageFile(name);
-        }
-    } catch (const Exception& e) {
-        reportFileError(e);
+    } else {
+        Translator->CurrentLanguageFileName = name;
+        SaveTo(name);
     }
+    updateTitle();
 }
 
 void TLngEditor::LngEdPrintItemClick() {
@@ -199,7 +410,8 @@ void TLngEditor::printLines(TPrinter& printerRef) {
 }
 
 void TLngEditor::LngEdEndMenuClick() {
-    Close();
+    if (MayDiscardChanges())
+        Close();
 }
 
 void TLngEditor::nothingFound() {
@@ -213,14 +425,14 @@ void TLngEditor::FindMissingTranslation(int StartLine, int StartOffset) {
     int offset = StartOffset;
     for (int l = StartLine; l < memo_->LineCount(); ++l) {
         const std::string line = memo_->Line(l);
-        const std::string value = ValueOfLine(line);
-        if (value.empty() || value == KeyOfLine(line)) {
+        const int length = static_cast<int>(memo_->SearchLine(l).size());
+        if (IsUntranslatedLine(line)) {
             memo_->SetSel(offset, 1);
             NextLine = l + 1;
-            NextOffset = offset + static_cast<int>(line.size()) + 2;
+            NextOffset = offset + length + 2;
             return;
         }
-        offset += static_cast<int>(line.size()) + 2;
+        offset += length + 2;
     }
     nothingFound();
 }
@@ -228,8 +440,8 @@ void TLngEditor::FindMissingTranslation(int StartLine, int StartOffset) {
 void TLngEditor::FindSearchString(int StartLine, int StartOffset, const std::string& Text) {
     int offset = StartOffset;
     for (int l = StartLine; l < memo_->LineCount(); ++l) {
-        const std::string line = memo_->Line(l);
-        const auto p = UpperCaseGerman(line).find(Text);
+        const std::string line = memo_->SearchLine(l);
+        const auto p = line.find(Text);
         if (p != std::string::npos) {
             memo_->SetSel(offset + static_cast<int>(p), static_cast<int>(Text.size()));
             NextLine = l + 1;

@@ -1,15 +1,22 @@
 #pragma once
 // TLngEditor: the window in which users write, search, save and print language files.
 // It works on the translator's CurrentLanguageFileName and stores files in the form the
-// translator reads (scrambled unless Scrambled is off).
+// translator reads (scrambled unless Scrambled is off). Its title names the file and marks
+// unsaved changes; Save checks the text first, and nothing that would be lost is discarded
+// without asking.
 #include "FilePath.h"
 #include "LgForms.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TPrinter;
 class QAction;
+class QLabel;
+class QListView;
+class QStringListModel;
+class QTimer;
 class QMenu;
 class QMenuBar;
 class TLngEdMemo;
@@ -32,6 +39,8 @@ public:
     TLngEdMemo* LngEdMemo() const { return memo_; }
     QAction* Item(const char* objectName) const;
 
+    void TranslateForm() override;
+
     void LngEdNewMenuClick();
     void LngEdOpenMenuClick();
     void LngEdSaveMenuClick();
@@ -41,9 +50,31 @@ public:
     void LngEdSearchMissingMenuClick();
     void EdSearchDummyMenuClick();
     void EdSearchContinueClick();
+    // Shows or hides the list of untranslated lines beside the text.
+    void LngEdUntranslatedMenuClick();
+
+    // Asks before unsaved changes would be lost: true when they may go (saved, or the user
+    // chose to drop them), false when the user wants to keep working on them.
+    bool MayDiscardChanges();
+    // After the program filled the text (the loaded language's keys): unchanged, no undo, the
+    // title names CurrentLanguageFileName.
+    void TextLoaded(bool isNew = false);
+    bool IsModified() const;
+
+    // The lines the missing-translation search stops on (0-based), as the list shows them.
+    const std::vector<int>& UntranslatedLines() const { return untranslated_; }
+    QListView* UntranslatedList() const { return list_; }
+    QLabel* StatusLabel() const { return status_; }
+    void RefreshUntranslated();
+    // Selects the first character of a line (0-based) and puts the search after it.
+    void GoToLine(int line, int column = 0);
 
     // The editor's lines in the stored form; throws EInOutError when it cannot be written.
     void WriteLanguageFile(const FilePath& FileName);
+    // Checks the text and asks where it has problems; false when nothing may be saved.
+    bool CheckBeforeSave();
+    // Checks, then writes; false when nothing was written.
+    bool SaveTo(const FilePath& FileName);
 
     // The installer's editor takes at most this many characters until a file is opened.
     static constexpr int InstallerMaxLength = 63000;
@@ -53,12 +84,26 @@ private:
     void FormCreate();
     void buildMenu();
     QAction* addItem(QMenu* menu, const char* name, const char* caption,
-                     void (TLngEditor::*handler)());
+                     void (TLngEditor::*handler)(), const char* shortcut = nullptr);
     void FindMissingTranslation(int StartLine, int StartOffset);
     void FindSearchString(int StartLine, int StartOffset, const std::string& Text);
     void nothingFound();
     void reportFileError(const std::exception& error);
+    void updateTitle();
+    std::string text(const char* key) const;
 
+protected:
+    void reject() override;
+
+private:
     TLngEdMemo* memo_;
     QMenuBar* menuBar_;
+    QListView* list_ = nullptr;
+    QStringListModel* listModel_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTimer* refresh_ = nullptr;
+    QAction* untranslatedItem_ = nullptr;
+    std::string baseTitle_;
+    bool isNew_ = false;
+    std::vector<int> untranslated_;
 };

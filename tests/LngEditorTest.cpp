@@ -5,16 +5,22 @@
 #include "LSelCos.h"
 #include "LanguageFixture.h"
 #include "Lgmfor2s.h"
+#include "LngCheck.h"
 #include "LngEdMemo.h"
 #include "LngInps.h"
+#include "LngProblemLines.h"
 #include "Lngedits.h"
 #include "ModalDriver.h"
 #include "Printer.h"
+#include "QtDialogs.h"
 #include "QtText.h"
 #include "Variant.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -48,7 +54,43 @@ struct Editor {
         memo->SetLines(list);
     }
     std::string selection() const { return AnsiStr(memo->textCursor().selectedText()); }
+    void type(const QString& text) {
+        memo->moveCursor(QTextCursor::End);
+        memo->insertPlainText(text); // as typed: one undo step, the text changed
+    }
+    std::string title() const { return ed->windowTitle().toStdString(); }
 };
+
+// An editor of one of the two programs (the variant is the program's while it is built).
+struct VariantEditor {
+    explicit VariantEditor(bool installer) {
+        SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+        editor = std::make_unique<Editor>();
+    }
+    ~VariantEditor() {
+        editor.reset();
+        SetVariant(TVariant::Converter);
+    }
+    std::unique_ptr<Editor> editor;
+};
+
+void variantRows() {
+    QTest::addColumn<bool>("installer");
+    QTest::newRow("converter") << false;
+    QTest::newRow("installer") << true;
+}
+
+// The lines the missing-translation search stops on, found by running it.
+std::vector<int> searchStops(Editor& e) {
+    std::vector<int> stops;
+    e.ed->LngEdSearchMissingMenuClick();
+    while (e.f.Boxes.Boxes().empty() && stops.size() < 1000) {
+        stops.push_back(e.ed->NextLine - 1);
+        e.ed->EdSearchContinueClick();
+    }
+    e.f.Boxes.Clear();
+    return stops;
+}
 
 // Picks the number in either version of the country dialog and presses OK.
 void openNumber(const std::string& file, const std::string& number) {
@@ -353,6 +395,316 @@ private slots:
         QCOMPARE(e.memo->MaxLength(), 0);
     }
 
+    // Undo after Open never reaches the stored form: Open, undo, Save writes the same bytes.
+    void openUndoSaveKeepsTheFile_data() { variantRows(); }
+    void openUndoSaveKeepsTheFile() {
+        QFETCH(bool, installer);
+        VariantEditor v(installer);
+        Editor& e = *v.editor;
+        e.f.WriteLanguage("001", {"~DISTRIBUTION:=Vertrieb:", "~OK=Bien", "~FILE=&Fichier"});
+        const std::string stored = e.f.Dir.Read("prog.001");
+        openNumber("prog.001", "01");
+        e.ed->LngEdOpenMenuClick();
+        QVERIFY(!e.memo->document()->isUndoAvailable());
+        for (int i = 0; i < 5; ++i)
+            e.memo->undo();
+        QCOMPARE(e.memo->Line(0), std::string("~DISTRIBUTION:=Vertrieb:"));
+        QVERIFY(!e.ed->IsModified());
+        e.ed->LngEdSaveMenuClick();
+        QCOMPARE(e.f.Dir.Read("prog.001"), stored);
+        // An edit is undone back to the opened text, not beyond it.
+        e.type("x");
+        e.memo->undo();
+        e.memo->undo();
+        QCOMPARE(
+            e.memo->Lines().Lines(),
+            (std::vector<std::string>{"~DISTRIBUTION:=Vertrieb:", "~OK=Bien", "~FILE=&Fichier"}));
+        // New fills the template: undo does not go back into the file's lines either.
+        Translator->UsedKeys.Clear();
+        Translator->UsedKeys.Add("~OK=OK");
+        e.ed->LngEdNewMenuClick();
+        QVERIFY(!e.memo->document()->isUndoAvailable());
+    }
+
+    // A final line break is no line: nothing more is saved, the search does not stop after it.
+    void finalLineBreakAddsNoLine() {
+        Editor e;
+        Translator->Scrambled = false;
+        e.memo->setPlainText(QStringLiteral("~A=a\n~B=b\n"));
+        QCOMPARE(e.memo->LineCount(), 2);
+        e.ed->LngEdSaveMenuClick();
+        QCOMPARE(e.f.Dir.Read("prog.049"), std::string("~A=a\r\n~B=b\r\n"));
+        QVERIFY(searchStops(e).empty());
+        e.type("\n");
+        e.ed->LngEdSaveMenuClick();
+        QCOMPARE(e.f.Dir.Read("prog.049"), std::string("~A=a\r\n~B=b\r\n\r\n"));
+    }
+
+    // Each problem line of the shared table: Save names it and lets the user go to it or save
+    // anyway; a character code page 1252 lacks is never saved.
+    void saveChecksTheText_data() {
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QList<int>>("kinds");
+        for (const bool installer : {false, true})
+            for (const auto& row : LngProblemLines()) {
+                QList<int> kinds;
+                for (const auto k : row.Kinds)
+                    if (k != TLngProblemKind::MissingTranslation) // templates are saved freely
+                        kinds << static_cast<int>(k);
+                QTest::addRow("%s %s", installer ? "installer" : "converter", row.Name)
+                    << installer << QString::fromStdString(row.Line) << kinds;
+            }
+    }
+    void saveChecksTheText() {
+        QFETCH(bool, installer);
+        QFETCH(QString, line);
+        QFETCH(QList<int>, kinds);
+        VariantEditor v(installer);
+        Editor& e = *v.editor;
+        const std::string before = e.f.Dir.Read("prog.049");
+        e.memo->setPlainText(QStringLiteral("~OK=OK\n"));
+        e.type(line);
+        if (kinds.isEmpty()) {
+            e.ed->LngEdSaveMenuClick();
+            QVERIFY(e.f.Boxes.Boxes().empty());
+            QVERIFY(e.f.Dir.Read("prog.049") != before);
+            return;
+        }
+        if (kinds.contains(static_cast<int>(TLngProblemKind::NotInCodePage))) {
+            e.ed->LngEdSaveMenuClick();
+            QCOMPARE(e.f.Boxes.Boxes().size(), size_t(1));
+            const auto& box = e.f.Boxes.Boxes()[0];
+            QCOMPARE(box.Type, mtError);
+            QVERIFY(box.Text.find(
+                        "~EDITOR_LINE 2, ~EDITOR_COLUMN 5: ~CHECK_NOT_IN_CODE_PAGE (U+0141)") !=
+                    std::string::npos);
+            QCOMPARE(e.f.Dir.Read("prog.049"), before);
+            QCOMPARE(e.memo->textCursor().selectedText(), QString(QChar(0x141)));
+            QVERIFY(e.ed->IsModified());
+            return;
+        }
+        e.f.Boxes.AnswerNext(mrNo); // go to the line
+        e.ed->LngEdSaveMenuClick();
+        QCOMPARE(e.f.Boxes.Boxes().size(), size_t(1));
+        const auto box = e.f.Boxes.Boxes()[0];
+        QCOMPARE(box.Type, mtWarning);
+        QCOMPARE(box.Buttons, mbYes | mbNo | mbCancel);
+        for (const int k : kinds)
+            QVERIFY2(box.Text.find(std::string("~EDITOR_LINE 2: ") +
+                                   LngProblemKey(static_cast<TLngProblemKind>(k))) !=
+                         std::string::npos,
+                     box.Text.c_str());
+        QCOMPARE(e.f.Dir.Read("prog.049"), before);
+        QCOMPARE(e.memo->SelStart(), 8); // "~OK=OK" + CR LF
+        e.f.Boxes.AnswerNext(mrCancel);
+        e.ed->LngEdSaveMenuClick();
+        QCOMPARE(e.f.Dir.Read("prog.049"), before);
+        e.f.Boxes.AnswerNext(mrYes); // save anyway
+        e.ed->LngEdSaveMenuClick();
+        QCOMPARE(e.f.Dir.Read("prog.049"),
+                 ScrambleLine("~OK=OK") + "\r\n" + ScrambleLine(AnsiStr(line)) + "\r\n");
+        QVERIFY(!e.ed->IsModified());
+    }
+
+    // A long list of problems shows the first ones and how many more there are.
+    void saveListsTheFirstProblems() {
+        Editor e;
+        std::vector<std::string> lines;
+        for (int i = 0; i < 10; ++i)
+            lines.push_back("NOTILDE" + std::to_string(i) + "=x");
+        e.setLines(lines);
+        e.f.Boxes.AnswerNext(mrCancel);
+        e.ed->LngEdSaveMenuClick();
+        const std::string text = e.f.Boxes.Boxes().at(0).Text;
+        QVERIFY(text.find("~EDITOR_LINE 6: ") != std::string::npos);
+        QVERIFY(text.find("~EDITOR_LINE 7: ") == std::string::npos);
+        QVERIFY(text.find("~CHECK_MORE 4") != std::string::npos);
+        QVERIFY(text.find("~SAVE_ANYWAY 1.") != std::string::npos);
+    }
+
+    // The title names the file (or a new one) and marks unsaved changes.
+    void titleNamesTheFileAndMarksChanges() {
+        Editor e;
+        Translator->CurrentLanguageFileName = e.f.LanguageFile("049");
+        e.ed->TextLoaded();
+        QCOMPARE(e.title(), std::string("~LANGUAGE_EDITOR - prog.049"));
+        e.type("x");
+        QCOMPARE(e.title(), std::string("~LANGUAGE_EDITOR - prog.049 *"));
+        e.memo->undo();
+        QCOMPARE(e.title(), std::string("~LANGUAGE_EDITOR - prog.049"));
+        e.type("~Y=y");
+        e.ed->LngEdSaveMenuClick();
+        QCOMPARE(e.title(), std::string("~LANGUAGE_EDITOR - prog.049"));
+        Translator->UsedKeys.Clear();
+        Translator->UsedKeys.Add("~OK=OK");
+        e.ed->LngEdNewMenuClick();
+        QCOMPARE(e.title(), std::string("~LANGUAGE_EDITOR - ~EDITOR_NEW_FILE"));
+        saveAsNumber("33");
+        e.ed->LngEdSaveAsMenuClick();
+        QCOMPARE(e.title(), std::string("~LANGUAGE_EDITOR - prog.033"));
+        e.f.WriteLanguage("001", {"~OK=Bien"});
+        openNumber("prog.001", "01");
+        e.ed->LngEdOpenMenuClick();
+        QCOMPARE(e.title(), std::string("~LANGUAGE_EDITOR - prog.001"));
+    }
+
+    // Whatever would drop unsaved changes asks first: Yes saves, No drops, Cancel keeps them.
+    void changesAreNotLostWithoutAsking_data() {
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goesOn"); // the action happens
+        QTest::addColumn<bool>("saved");
+        for (const bool installer : {false, true})
+            for (const char* action : {"end", "close box", "new", "open", "show again"}) {
+                const char* variant = installer ? "installer" : "converter";
+                QTest::addRow("%s %s yes", variant, action)
+                    << installer << action << int(mrYes) << true << true;
+                QTest::addRow("%s %s no", variant, action)
+                    << installer << action << int(mrNo) << true << false;
+                QTest::addRow("%s %s cancel", variant, action)
+                    << installer << action << int(mrCancel) << false << false;
+            }
+    }
+    void changesAreNotLostWithoutAsking() {
+        QFETCH(bool, installer);
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+        VariantEditor v(installer);
+        Editor& e = *v.editor;
+        e.f.WriteLanguage("001", {"~OK=Bien"});
+        Translator->UsedKeys.Clear();
+        Translator->UsedKeys.Add("~OK=OK");
+        Translator->CurrentLanguageFileName = e.f.LanguageFile("049");
+        e.setLines({"~OK=Gut"});
+        e.ed->TextLoaded();
+        e.type("\n~NEU=neu");
+        const std::string before = e.f.Dir.Read("prog.049");
+        e.f.Boxes.AnswerNext(answer);
+        bool closed = false;
+        if (action == "end" || action == "close box") {
+            WhenModal([&e, &action, &closed](QWidget* modal) {
+                QCOMPARE(modal, static_cast<QWidget*>(e.ed));
+                if (action == "end")
+                    e.ed->LngEdEndMenuClick();
+                else
+                    e.ed->close();
+                closed = !e.ed->isVisible();
+                if (!closed)
+                    e.ed->Close(); // without changes asked about no more: the test goes on
+            });
+            e.ed->ShowModal();
+            QCOMPARE(closed, goesOn);
+        } else if (action == "new") {
+            e.ed->LngEdNewMenuClick();
+            QCOMPARE(e.memo->Line(0) == "~OK=", goesOn);
+        } else if (action == "open") {
+            if (goesOn)
+                openNumber("prog.001", "01");
+            e.ed->LngEdOpenMenuClick();
+            QCOMPARE(e.memo->Line(0) == "~OK=Bien", goesOn);
+        } else {
+            WhenModal([&e](QWidget*) { e.ed->Close(); });
+            e.main->EditLanguage();
+            QCOMPARE(e.memo->Line(1) == "~NEU=neu", !goesOn);
+        }
+        QCOMPARE(e.f.Boxes.Boxes().size(), size_t(1));
+        QCOMPARE(e.f.Boxes.Boxes()[0].Type, mtConfirmation);
+        QCOMPARE(e.f.Boxes.Boxes()[0].Buttons, mbYes | mbNo | mbCancel);
+        QVERIFY(e.f.Boxes.Boxes()[0].Text.find("~SAVE_CHANGES prog.049?") != std::string::npos);
+        QCOMPARE(e.f.Dir.Read("prog.049") != before, saved);
+        if (saved)
+            QVERIFY(e.f.Dir.Read("prog.049").find(ScrambleLine("~NEU=neu")) != std::string::npos);
+        // Unchanged, nothing asks.
+        e.f.Boxes.Clear();
+        e.ed->TextLoaded();
+        QVERIFY(e.ed->MayDiscardChanges());
+        QVERIFY(e.f.Boxes.Boxes().empty());
+    }
+
+    void shortcuts_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("new") << "LngEdNewMenu"
+                             << "Ctrl+N";
+        QTest::newRow("open") << "LngEdOpenMenu"
+                              << "Ctrl+O";
+        QTest::newRow("save") << "LngEdSaveMenu"
+                              << "Ctrl+S";
+        QTest::newRow("print") << "LngEdPrintItem"
+                               << "Ctrl+P";
+        QTest::newRow("find") << "EdSearchDummyMenu"
+                              << "Ctrl+F";
+        QTest::newRow("find next") << "EdSearchContinue"
+                                   << "F3";
+    }
+    void shortcuts() {
+        QFETCH(QString, item);
+        QFETCH(QString, keys);
+        Editor e;
+        QAction* action = e.ed->Item(item.toLatin1().constData());
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), QKeySequence(keys));
+        // Pressed in the text, the key reaches its command.
+        bool triggered = false;
+        QObject::connect(action, &QAction::triggered, [&triggered] { triggered = true; });
+        action->disconnect(e.ed); // only see that the key arrives
+        e.ed->show();
+        QApplication::setActiveWindow(e.ed);
+        e.memo->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(e.ed));
+        QTest::keySequence(e.memo, QKeySequence(keys));
+        QVERIFY(triggered);
+        e.ed->hide();
+    }
+
+    // The count and the list show exactly the lines the missing-translation search stops on;
+    // a line of the list takes the search there.
+    void untranslatedLinesAtAGlance_data() { variantRows(); }
+    void untranslatedLinesAtAGlance() {
+        QFETCH(bool, installer);
+        VariantEditor v(installer);
+        Editor& e = *v.editor;
+        e.setLines({"~A=x", "~B=", "~C=~c", "~D=~D", "", "~E=y", "~NOVALUE", "  ~F =  "});
+        e.ed->RefreshUntranslated();
+        const std::vector<int> stops = searchStops(e);
+        QCOMPARE(e.ed->UntranslatedLines(), stops);
+        QCOMPARE(stops, (std::vector<int>{1, 3, 4, 6, 7}));
+        QCOMPARE(e.ed->StatusLabel()->text(), QStringLiteral("~UNTRANSLATED_COUNT 5"));
+        QVERIFY(e.ed->UntranslatedList()->isHidden());
+        e.ed->LngEdUntranslatedMenuClick();
+        QVERIFY(!e.ed->UntranslatedList()->isHidden());
+        QAbstractItemModel* model = e.ed->UntranslatedList()->model();
+        QCOMPARE(model->rowCount(), 5);
+        QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("4: ~D=~D"));
+        emit e.ed->UntranslatedList()->activated(model->index(3, 0));
+        QCOMPARE(e.memo->SelStart(), e.memo->LineStart(6));
+        e.ed->EdSearchContinueClick();
+        QCOMPARE(e.memo->SelStart(), e.memo->LineStart(7));
+        // Typing a translation updates the count once the text rests.
+        e.memo->moveCursor(QTextCursor::Start);
+        e.memo->moveCursor(QTextCursor::Down);
+        e.memo->moveCursor(QTextCursor::EndOfLine);
+        e.memo->insertPlainText("b");
+        QTRY_COMPARE(e.ed->StatusLabel()->text(), QStringLiteral("~UNTRANSLATED_COUNT 4"));
+    }
+
+    // A search for "?" does not stop on characters code page 1252 lacks, and positions count
+    // characters of the text.
+    void searchDoesNotTakeForeignCharactersForQuestionMarks() {
+        Editor e;
+        e.memo->setPlainText(QString::fromUtf8("~A=\xC5\x81\xF0\x9F\x98\x80 ok\n~B=why?"));
+        e.f.Boxes.InputNext(std::string("?"));
+        e.ed->EdSearchDummyMenuClick();
+        QCOMPARE(e.memo->textCursor().selectedText(), QStringLiteral("?"));
+        e.f.Boxes.InputNext(std::string("ok"));
+        e.ed->EdSearchDummyMenuClick();
+        QCOMPARE(e.memo->textCursor().selectedText(), QStringLiteral("ok"));
+    }
+
     // With LNGEDITOR_SCREENSHOT_DIR set (and a real display), saves the editor in German and
     // English with a search hit selected, from the program's real language files.
     void editorShowsALanguageFileWithAHit() {
@@ -384,7 +736,75 @@ private slots:
             e.ed->LngEdPrintItemClick();
             const FilePath pdf = PrintFallbackPath(e.f.LanguageFile(number));
             QVERIFY(FileExists(pdf));
-            WriteFileBytes(dir.toStdString() + "/lngeditor-" + number + ".pdf", ReadFileBytes(pdf.Bytes()));
+            WriteFileBytes(dir.toStdString() + "/lngeditor-" + number + ".pdf",
+                           ReadFileBytes(pdf.Bytes()));
+        }
+    }
+
+    // With the same variables set: the editor with a problem file, its untranslated list and
+    // the boxes Save shows, as the user sees them (Qt's boxes, not the scripted ones).
+    void editorShowsProblemsAndTheUntranslatedList() {
+        const QByteArray dir = qgetenv("LNGEDITOR_SCREENSHOT_DIR");
+        const QByteArray langDir = qgetenv("LNGEDITOR_LANG_DIR");
+        if (dir.isEmpty() || langDir.isEmpty())
+            QSKIP("set LNGEDITOR_SCREENSHOT_DIR and LNGEDITOR_LANG_DIR");
+        const std::vector<std::pair<const char*, bool>> shots = {
+            {"049", false}, {"044", false}, {"049", true}};
+        for (const auto& [number, installer] : shots) {
+            SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+            Editor e({"~X=x"});
+            SetVariant(TVariant::Converter);
+            WriteFileBytes(e.f.LanguageFile(number),
+                           ReadFileBytes(langDir.toStdString() + "/vornaxel." + number));
+            Translator->LanguageFileName = e.f.LanguageFile(number);
+            e.main->TranslateForm();
+            Translator->CommitLanguage();
+            Translator->CurrentLanguageFileName = e.f.LanguageFile(number);
+            TStringList lines;
+            lines.LoadFromFile(e.f.LanguageFile(number));
+            for (int i = 0; i < lines.Count(); ++i)
+                lines.Put(i, DescrambleLine(lines[i]));
+            lines.Put(3, KeyOfLine(lines[3]) + "=");
+            lines.Put(9, KeyOfLine(lines[9]) + "=" + KeyOfLine(lines[9]));
+            lines.Insert(6, "NOTILDE=x");
+            lines.Insert(8, lines[2]);
+            lines.Insert(12, "=Wert");
+            e.memo->SetLines(lines);
+            e.ed->TextLoaded();
+            e.ed->resize(760, 460);
+            e.ed->show();
+            e.type("\n~NEU=");
+            e.ed->LngEdUntranslatedMenuClick();
+            e.ed->GoToLine(3);
+            QTest::qWait(300);
+            const QString base =
+                QString::fromLatin1(dir) + (installer ? "/lngeditor-setup-" : "/lngeditor-");
+            QVERIFY(e.ed->grab().save(base + "list-" + number + ".png"));
+            qInfo() << "title:" << e.ed->windowTitle(); // a grab shows no title bar
+            QtDialogs qt;
+            SetDialogs(&qt);
+            const auto grabBox = [](const QString& file) {
+                WhenModal([file](QWidget* modal) {
+                    QTest::qWait(200);
+                    modal->grab().save(file);
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    if (box && box->button(QMessageBox::Cancel))
+                        box->button(QMessageBox::Cancel)->click();
+                    else
+                        modal->close();
+                });
+            };
+            grabBox(base + "problems-" + number + ".png");
+            e.ed->LngEdSaveMenuClick();
+            e.memo->insertPlainText(QString::fromUtf8("\xC5\x81\xC3\xB3"
+                                                      "d\xC5\xBA"));
+            grabBox(base + "charset-" + number + ".png");
+            e.ed->LngEdSaveMenuClick();
+            QTest::qWait(100);
+            QVERIFY(e.ed->grab().save(base + "charset-editor-" + number + ".png"));
+            SetDialogs(&e.f.Boxes);
+            e.ed->TextLoaded();
+            e.ed->hide();
         }
     }
 };

@@ -1,9 +1,13 @@
 #include "LngTool.h"
+#include "CodePage.h"
 #include "LTrans.h"
+#include "LngCheck.h"
+#include "LngProblemLines.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -13,24 +17,115 @@ TStringList linesOf(std::initializer_list<const char*> lines) {
         list.Add(l);
     return list;
 }
-std::vector<std::string> kinds(const std::vector<TLngProblem>& problems) {
-    std::vector<std::string> out;
-    for (const auto& p : problems)
-        out.push_back(std::to_string(p.Line) + " " + p.Kind);
-    return out;
-}
 } // namespace
 
-TEST(LngTool, CheckListsWhatATranslatorMustLookAt) {
-    const std::string longLine = "~LONG=" + std::string(256, 'x');
-    TStringList lines = linesOf({"~OK=OK", "~A=", "~B=~B", "~C=~c", "", "NOTILDE=x", "~ok=again"});
-    lines.Add(longLine);
-    EXPECT_EQ(kinds(CheckLanguageLines(lines)),
-              (std::vector<std::string>{"2 missing translation", "3 missing translation",
-                                        "5 missing translation", "6 key without \"~\"",
-                                        "7 duplicate key (first in line 1)",
-                                        "8 value over 255 characters"}));
-    EXPECT_TRUE(CheckLanguageLines(linesOf({"~OK=OK", "~FILE=&Datei"})).empty());
+// Each kind of problem line: the check finds exactly its kinds, and "check" prints them.
+class LngToolProblems : public testing::TestWithParam<LngProblemLine> {};
+
+TEST_P(LngToolProblems, CheckFindsTheLinesKinds) {
+    const LngProblemLine& row = GetParam();
+    const auto problems = CheckLanguageLines({"~OK=OK", row.Line});
+    std::vector<TLngProblemKind> found;
+    for (const auto& p : problems) {
+        EXPECT_EQ(p.Line, 2);
+        found.push_back(p.Kind);
+    }
+    EXPECT_EQ(found, row.Kinds);
+    // The tool on a file: a CP1252 source, or UTF-8 given as such when CP1252 cannot hold it.
+    TempDir dir;
+    const bool utf8 = FirstCharacterNotInCodePage(row.Line).Column > 0;
+    dir.Write("src", "~OK=OK\r\n" + (utf8 ? row.Line : Utf8ToAnsi(row.Line)) + "\r\n");
+    std::vector<std::string> args = {"check", "--plain", dir.File("src")};
+    if (utf8)
+        args.push_back("--from-utf8");
+    testing::internal::CaptureStdout();
+    const int code = RunLngTool(args);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, row.Kinds.empty() ? 0 : 1);
+    for (const auto& p : problems)
+        EXPECT_NE(out.find(":2: " + LngProblemDescription(p) + ": "), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), static_cast<long>(problems.size())) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LngTool, LngToolProblems, testing::ValuesIn(LngProblemLines()),
+                         [](const auto& info) {
+                             std::string name = info.param.Name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+TEST(LngTool, CheckDescribesDuplicatesAndForeignCharacters) {
+    const auto problems = CheckLanguageLines({"~OK=OK", "~X=y", "~ok=z", "~PL=a\xC5\x82"});
+    ASSERT_EQ(problems.size(), size_t(2));
+    EXPECT_EQ(LngProblemDescription(problems[0]), "duplicate key (first in line 1)");
+    EXPECT_EQ(LngProblemDescription(problems[1]),
+              "character U+0142 '\xC5\x82' in column 6 is not in code page 1252");
+    // Blank lines are untranslated lines in a language file; a source's comments are skipped.
+    EXPECT_EQ(CheckLanguageLines({"", "# c"}).size(), size_t(4));
+    TLngCheckOptions source;
+    source.SkipComments = true;
+    EXPECT_TRUE(CheckLanguageLines({"", "# comment", "  ", "~OK=OK"}, source).empty());
+}
+
+struct ToolRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+ToolRun run(const std::vector<std::string>& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunLngTool(args);
+    std::string out = testing::internal::GetCapturedStdout();
+    return {code, out, testing::internal::GetCapturedStderr()};
+}
+
+// What "check" says about files that are no language file of ours.
+TEST(LngTool, CheckReportsFilesItCannotTrust) {
+    TempDir dir;
+    dir.Write("empty", "");
+    dir.Write("utf8", "# Quelle\r\n~OK=W\xC3\xA4hlen\r\n");
+    dir.Write("binary", std::string("A=\x01\x02\x1B[31m\0\r\n", 12));
+    dir.Write("source", "# comment\r\n\r\n~OK=Gut\r\n");
+    ToolRun r = run({"check", dir.File("empty")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("the file is empty"), std::string::npos);
+    r = run({"check", "--plain", dir.File("utf8")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("utf8:2: the text is UTF-8"), std::string::npos) << r.out;
+    EXPECT_EQ(run({"check", dir.File("utf8"), "--from-utf8", "--plain"}).code, 0);
+    r = run({"check", "--plain", dir.File("binary")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
+    EXPECT_NE(r.out.find(": A=\\x01\\x02\\x1B[31m\\x00\n"), std::string::npos) << r.out;
+    EXPECT_EQ(run({"check", "--plain", dir.File("source")}).code, 0);
+    EXPECT_EQ(run({"check", dir.File("source"), "--plain"}).code, 0);
+    r = run({"check", dir.File("source"), "--bogus"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("unknown option --bogus"), std::string::npos);
+}
+
+// UTF-8 sources are refused, or converted when said so; what CP1252 lacks is never a "?".
+TEST(LngTool, Utf8SourcesAreConvertedOnlyWhenSaidSo) {
+    TempDir dir;
+    dir.Write("de.txt", "~OK=W\xC3\xA4hlen\r\n");
+    dir.Write("pl.txt", "~OK=ok\r\n~PL=\xC5\x81\r\n");
+    ToolRun r = run({"join", "-o", dir.File("out"), dir.File("de.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("--from-utf8"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out").c_str()));
+    ASSERT_EQ(
+        run({"join", "--from-utf8", "-o", dir.File("out"), "--plain", dir.File("de.txt")}).code, 0);
+    EXPECT_EQ(dir.Read("out"), "~OK=W\xE4hlen\r\n");
+    r = run({"scramble", dir.File("pl.txt"), dir.File("pl.049"), "--from-utf8"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("pl.txt:2: character U+0141"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("pl.049").c_str()));
+    // CP1252 said to be UTF-8: named with its line, not read as "?".
+    dir.Write("latin.txt", "~OK=ok\r\n~DE=W\xE4hlen\r\n");
+    r = run({"check", "--from-utf8", "--plain", dir.File("latin.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("latin.txt:2: not valid UTF-8"), std::string::npos) << r.out;
 }
 
 TEST(LngTool, JoinDropsCommentsAndScramblesAndRoundTripsThroughFiles) {
@@ -48,9 +143,9 @@ TEST(LngTool, JoinDropsCommentsAndScramblesAndRoundTripsThroughFiles) {
     EXPECT_EQ(RunLngTool({"check", dir.File("out.049")}), 0);
     EXPECT_EQ(RunLngTool({"check", dir.File("plain"), "--plain"}), 0);
     dir.Write("bad", "~X=\r\n");
-    EXPECT_EQ(RunLngTool({"check", dir.File("bad"), "--plain"}), 1);
-    EXPECT_EQ(RunLngTool({"check", dir.File("missing")}), 2);
-    EXPECT_EQ(RunLngTool({"bogus"}), 2);
+    EXPECT_EQ(run({"check", dir.File("bad"), "--plain"}).code, 1);
+    EXPECT_EQ(run({"check", dir.File("missing")}).code, 2);
+    EXPECT_EQ(run({"bogus"}).code, 2);
 }
 
 TEST(LngTool, DiffFindsKeysOfOnlyOneLanguage) {
@@ -80,6 +175,96 @@ TEST_P(LngToolNames, ReadAndWriteTheNamedFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LngTool, LngToolNames,
-                         testing::Values("plain", "\xC3\x9C" "bersetzung", "Ausgabe-\xC3\xA4",
-                                         "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xD0\x94\xD0\xBE\xD0\xBC",
-                                         "\xE6\x97\xA5\xE6\x9C\xAC", "M\xFCller", "a b, \"c\""));
+                         testing::Values("plain",
+                                         "\xC3\x9C"
+                                         "bersetzung",
+                                         "Ausgabe-\xC3\xA4", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+                                         "\xD0\x94\xD0\xBE\xD0\xBC", "\xE6\x97\xA5\xE6\x9C\xAC",
+                                         "M\xFCller", "a b, \"c\""));
+
+// A translator's work coming back: strings wrapped as Poedit writes them, a fuzzy mark removed,
+// an untranslated entry filled; a character code page 1252 lacks is named with its entry and
+// nothing is written.
+TEST(LngTool, ImportTakesTranslationsAndRefusesForeignCharacters) {
+    TempDir dir;
+    dir.Write("de.049", ScrambleLine("~OK=OK") + "\r\n" + ScrambleLine("~A=") + "\r\n" +
+                            ScrambleLine("~B=~B") + "\r\n");
+    dir.Write("en.044", ScrambleLine("~A=Apple") + "\r\n");
+    ASSERT_EQ(run({"export-po", dir.File("de.049"), "-o", dir.File("x.po"), "--reference",
+                   dir.File("en.044")})
+                  .code,
+              0);
+    std::string po = dir.Read("x.po");
+    EXPECT_NE(po.find("msgctxt \"~A\"\nmsgid \"Apple\"\nmsgstr \"\"\n"), std::string::npos) << po;
+    EXPECT_NE(po.find("#, fuzzy\nmsgctxt \"~B\"\nmsgid \"~B\"\nmsgstr \"~B\"\n"),
+              std::string::npos);
+    EXPECT_NE(po.find("\"Language: de\\n\""), std::string::npos);
+    const auto replace = [&po](const std::string& from, const std::string& to) {
+        const auto at = po.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        po.replace(at, from.size(), to);
+    };
+    replace("msgid \"Apple\"\nmsgstr \"\"",
+            "msgid \"Apple\"\nmsgstr \"\"\n\"Ap\"\n\"fel \\303\\244\"");
+    replace("#, fuzzy\nmsgctxt \"~B\"\nmsgid \"~B\"\nmsgstr \"~B\"",
+            "msgctxt \"~B\"\nmsgid \"~B\"\nmsgstr \"Birne\"");
+    dir.Write("y.po", po);
+    ASSERT_EQ(run({"import-po", dir.File("y.po"), "-o", dir.File("plain"), "--plain"}).code, 0);
+    EXPECT_EQ(dir.Read("plain"), "~OK=OK\r\n~A=Apfel \xE4\r\n~B=Birne\r\n");
+    replace("msgstr \"Birne\"", "msgstr \"Gruszka \xC5\x82\"");
+    dir.Write("z.po", po);
+    const ToolRun r = run({"import-po", dir.File("z.po"), "-o", dir.File("out")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(
+        r.err.find("entry 3 (key \"~B\"): character U+0142 '\xC5\x82' is not in code page 1252"),
+        std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out").c_str()));
+    // The same in Qt Linguist's format.
+    ASSERT_EQ(run({"export-ts", dir.File("de.049"), "-o", dir.File("x.ts")}).code, 0);
+    std::string ts = dir.Read("x.ts");
+    const std::string unfinished = "<translation type=\"unfinished\"></translation>";
+    const auto at = ts.find(unfinished);
+    ASSERT_NE(at, std::string::npos) << ts;
+    ts.replace(at, unfinished.size(), "<translation>\xE4\xB8\xAD</translation>");
+    dir.Write("y.ts", ts);
+    const ToolRun t = run({"import-ts", dir.File("y.ts"), "-o", dir.File("out")});
+    EXPECT_EQ(t.code, 1);
+    EXPECT_NE(t.err.find("entry 2 (key \"~A\"): character U+4E2D"), std::string::npos) << t.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out").c_str()));
+    // A PO file that is none of ours is refused with its line.
+    dir.Write("bad.po", "msgid \"x\"\nmsgstr \"y\"\n");
+    EXPECT_NE(
+        run({"import-po", dir.File("bad.po"), "-o", dir.File("out")}).err.find("without msgctxt"),
+        std::string::npos);
+    dir.Write("bad.ts", "<TS><context><message><source>x</source>");
+    EXPECT_EQ(run({"import-ts", dir.File("bad.ts"), "-o", dir.File("out")}).code, 1);
+}
+
+// Every line of a file with each problem kind comes back byte for byte from both formats.
+class LngToolRoundTrip : public testing::TestWithParam<const char*> {};
+
+TEST_P(LngToolRoundTrip, ExportThenImportGivesTheSameBytes) {
+    TempDir dir;
+    std::string text = ScrambleLine("~OK=OK") + "\r\n";
+    for (const auto& row : LngProblemLines())
+        if (FirstCharacterNotInCodePage(row.Line).Column == 0)
+            text += ScrambleLine(Utf8ToAnsi(row.Line)) + "\r\n";
+    text += "\r\n" +
+            ScrambleLine("~CTL=a\x01"
+                         "b\tc\x7F \"q\" \\ <&>") +
+            "\r\n" + ScrambleLine("~A=") + "\r\n";
+    // Every byte a line can hold, in the value and in the key.
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        if (c != '\r' && c != '\n' && c != '=')
+            all += static_cast<char>(c);
+    text += ScrambleLine("~ALL" + all + "=" + all + "=") + "\r\n";
+    dir.Write("lang.049", text);
+    const std::string format = GetParam();
+    ASSERT_EQ(run({"export-" + format, dir.File("lang.049"), "-o", dir.File("x")}).code, 0);
+    ASSERT_EQ(run({"import-" + format, dir.File("x"), "-o", dir.File("back")}).code, 0);
+    EXPECT_EQ(dir.Read("back"), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(LngTool, LngToolRoundTrip, testing::Values("po", "ts"));

@@ -297,7 +297,8 @@ private slots:
 
     void boxButtonsSpeakTheProgramsLanguage() {
         LanguageFixture f;
-        f.WriteLanguage("049", {"~OK=&Gut", "~CANCEL=&Abbrechen", "~INI_FILE_ERROR=INI-Fehler"});
+        f.WriteLanguage("049", {"~OK=&Gut", "~CANCEL=&Abbrechen", "~YES=&Ja", "~NO=&Nein",
+                                "~INI_FILE_ERROR=INI-Fehler"});
         Application().CreateForm<TTestMainForm>();
         QtDialogs qtBoxes;
         SetDialogs(&qtBoxes);
@@ -314,6 +315,21 @@ private slots:
         QCOMPARE(answer, int(mrCancel));
         captions.sort();
         QCOMPARE(captions, QStringList({"&Abbrechen", "&Gut"}));
+        // Yes and No too, as the language editor asks with them.
+        captions.clear();
+        WhenModal([&captions](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            box->button(QMessageBox::No)->click();
+        });
+        SetDialogs(&qtBoxes);
+        const int no = MessageDlg("?", mtConfirmation, mbYes | mbNo | mbCancel, 0);
+        SetDialogs(&f.Boxes);
+        QCOMPARE(no, int(mrNo));
+        captions.sort();
+        QCOMPARE(captions, QStringList({"&Abbrechen", "&Ja", "&Nein"}));
         SetButtonCaptions(nullptr);
     }
 };

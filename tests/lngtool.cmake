@@ -3,3 +3,22 @@ add_executable(lngtool_tests ${CMAKE_CURRENT_LIST_DIR}/LngToolTest.cpp
 target_include_directories(lngtool_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(lngtool_tests PRIVATE lngtool_lib GTest::gtest_main)
 gtest_discover_tests(lngtool_tests PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 60)
+
+# The exchange with translation tools on the built language files and on a file with every
+# problem kind: gettext's msgfmt and Qt's lconvert (deps/core.txt) read what the tool writes.
+find_program(LCONVERT lconvert HINTS /usr/lib/qt6/bin NO_CACHE)
+if(NOT LCONVERT)
+    set(LCONVERT lconvert)
+endif()
+foreach(file vornaxel.049 vornaxel.044 setup.049 setup.044)
+    add_test(NAME lngtool.exchange.${file}
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/lngtool_exchange.sh $<TARGET_FILE:lngtool>
+                     ${LCONVERT} ${PROGRAM_DIR}/${file} ${PROGRAM_DIR}/vornaxel.044)
+endforeach()
+add_test(NAME lngtool.exchange.problems
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/lngtool_exchange.sh $<TARGET_FILE:lngtool>
+                 ${LCONVERT} ${CMAKE_CURRENT_LIST_DIR}/data/lng/problems.txt
+                 ${PROGRAM_DIR}/vornaxel.044)
+set_tests_properties(lngtool.exchange.vornaxel.049 lngtool.exchange.vornaxel.044
+                     lngtool.exchange.setup.049 lngtool.exchange.setup.044
+                     lngtool.exchange.problems PROPERTIES TIMEOUT 60)

@@ -1,0 +1,54 @@
+#pragma once
+// The checks of a language file's lines, shared by the language editor (before Save) and the
+// language tool: what a translator must look at before the programs read the file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TLngProblemKind {
+    MissingTranslation, // no value, or the key as its value: the editor's search stops here
+    DuplicateKey,       // the translator reads only the first line of a key
+    NoEquals,           // no "=": no key and value
+    EmptyKey,           // "=" first: no text can ever find it
+    NoTilde,            // a key not beginning with "~"
+    ValueTooLong,       // over 255 characters: cut when the file is read
+    NotInCodePage,      // a character code page 1252 lacks: it would be stored as "?"
+};
+
+struct TLngProblem {
+    int Line = 0; // 1-based
+    TLngProblemKind Kind = TLngProblemKind::MissingTranslation;
+    int FirstLine = 0;           // DuplicateKey: where the key first appears
+    std::uint32_t Character = 0; // NotInCodePage: the first such character
+    int Column = 0;              // NotInCodePage: its position in the line, from 1
+};
+
+struct TLngCheckOptions {
+    // Also report missing translations (the editor saves templates without asking).
+    bool Missing = true;
+    // Skip lines beginning with "#" and blank lines, as building a language file drops them.
+    bool SkipComments = false;
+};
+
+// Lines as UTF-8 text (the CP1252 lines of a file converted, or the editor's text).
+std::vector<TLngProblem> CheckLanguageLines(const std::vector<std::string>& utf8Lines,
+                                            const TLngCheckOptions& options = {});
+
+// A CP1252 line the missing-translation search stops on.
+bool IsUntranslatedLine(const std::string& line);
+
+// The first character of a UTF-8 text that code page 1252 lacks: its code point and its
+// position from 1, or {0, 0}.
+struct TForeignCharacter {
+    std::uint32_t Character = 0;
+    int Column = 0;
+};
+TForeignCharacter FirstCharacterNotInCodePage(const std::string& utf8);
+
+// "U+0142 'ł'" (UTF-8) for messages.
+std::string DescribeCharacter(std::uint32_t character);
+
+// The English description the language tool prints ("duplicate key (first in line 3)").
+std::string LngProblemDescription(const TLngProblem& problem);
+// The translation key of the kind's description in the editor's boxes.
+const char* LngProblemKey(TLngProblemKind kind);

@@ -1,0 +1,30 @@
+#pragma once
+// A language file's lines as the entries of a translation tool's file (PO, TS), and back: every
+// line becomes one entry, in order, so that an export followed by an import gives the file
+// again byte for byte. Texts are UTF-8.
+#include <string>
+#include <vector>
+
+struct TLngEntry {
+    int Line = 0;              // 1-based line of the language file
+    std::string Key;           // the bytes before the first "=", or the whole line without one
+    bool HasEquals = true;     // false: the line is kept as it is and has nothing to translate
+    std::string Value;         // the bytes after the first "="
+    std::string Source;        // what the translator sees: the reference's text, else the key
+    bool Untranslated = false; // what the editor's missing-translation search stops on
+    int DuplicateOf = 0;       // the line where the key first appears, or 0
+};
+
+// The note that marks a line without "=" (the importer looks for it).
+extern const char* const kNoEqualsNote;
+
+// reference: the lines of the language whose texts the translator sees (may be empty).
+// Sources are unique per key, as the exchange formats require.
+std::vector<TLngEntry> ExchangeEntries(const std::vector<std::string>& lines,
+                                       const std::vector<std::string>& reference);
+
+// The language file line of an entry.
+std::string LineOfEntry(const TLngEntry& entry);
+
+// The language of a language file's country number ("049" gives "de"), or empty.
+std::string LanguageOfFile(const std::string& fileName);

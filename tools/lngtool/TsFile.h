@@ -1,0 +1,20 @@
+#pragma once
+// Language files as Qt Linguist TS files: one context named after the file, each line a
+// message whose disambiguating comment is the key, source the text to translate (the reference
+// language's, else the key), translation the value ("unfinished" while untranslated).
+#include "LngEntries.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class ETsFormat : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                    const std::string& language, const std::string& referenceLanguage);
+
+// The entries in the file's order (Key, HasEquals and Value; Line counts the entries).
+std::vector<TLngEntry> ReadTs(const std::string& text);
