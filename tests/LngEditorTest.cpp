@@ -730,7 +730,7 @@ private slots:
             e.ed->show();
             e.ed->EdSearchDummyMenuClick();
             QVERIFY(e.memo->SelLength() > 0);
-            QTest::qWait(200);
+            QVERIFY(QTest::qWaitForWindowExposed(e.ed));
             QVERIFY(e.ed->grab().save(QString::fromLatin1(dir) + "/lngeditor-" + number + ".png"));
             e.ed->hide();
             e.ed->LngEdPrintItemClick();
@@ -776,7 +776,7 @@ private slots:
             e.type("\n~NEU=");
             e.ed->LngEdUntranslatedMenuClick();
             e.ed->GoToLine(3);
-            QTest::qWait(300);
+            QVERIFY(QTest::qWaitForWindowExposed(e.ed));
             const QString base =
                 QString::fromLatin1(dir) + (installer ? "/lngeditor-setup-" : "/lngeditor-");
             QVERIFY(e.ed->grab().save(base + "list-" + number + ".png"));
@@ -785,7 +785,7 @@ private slots:
             SetDialogs(&qt);
             const auto grabBox = [](const QString& file) {
                 WhenModal([file](QWidget* modal) {
-                    QTest::qWait(200);
+                    QVERIFY(QTest::qWaitForWindowExposed(modal));
                     modal->grab().save(file);
                     auto* box = qobject_cast<QMessageBox*>(modal);
                     if (box && box->button(QMessageBox::Cancel))
@@ -800,7 +800,7 @@ private slots:
                                                       "d\xC5\xBA"));
             grabBox(base + "charset-" + number + ".png");
             e.ed->LngEdSaveMenuClick();
-            QTest::qWait(100);
+            QCoreApplication::processEvents();
             QVERIFY(e.ed->grab().save(base + "charset-editor-" + number + ".png"));
             SetDialogs(&e.f.Boxes);
             e.ed->TextLoaded();
