@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -102,17 +103,19 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
         const int count = static_cast<int>(names.size());
         int n = 0;
         // Many small files copy faster than a screen shows them: the name and the gauge follow
-        // every file, but are drawn at most every 40 ms, and always for the last file.
+        // every file, but are drawn at most every 40 ms, and always for the last file. The whole
+        // window is drawn, so that what a closed box covered is painted over; no input is
+        // handled meanwhile.
         QElapsedTimer sinceShown;
         for (const FilePath& name : names) {
             ++n;
             form->FileNameEd()->setText(QPath(TargetDir + "/" + name));
             form->Gauge()->SetProgress(n * 100 / count);
             if (!sinceShown.isValid() || sinceShown.elapsed() >= 40 || n == count) {
-                form->FileNameEd()->repaint();
-                form->Gauge()->repaint();
+                PaintWindow(form);
                 sinceShown.start();
             }
+            InstalledFiles.push_back(name);
             if (upperAtoZ(name.Bytes()) == DataFileName &&
                 ProductFileExists(TargetDir + "/termine.qlm")) {
                 Screen().SetCursor(crDefault);
@@ -128,7 +131,14 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
     }
 }
 
+void PaintWindow(QWidget* window) {
+    // Only drawing: input events stay queued until the run is over.
+    window->repaint();
+}
+
 void TSetupForm::StartBtnClick() {
+    succeeded_ = false;
+    InstalledFiles.clear();
     TargetPath = withoutTrailingSlash(TargetDirectory()->Directory());
     if (NewDirCheckBox()->isChecked())
         TargetPath += "/" + PathOfQt(NewDirEd()->text().trimmed()).Bytes();
@@ -177,7 +187,9 @@ bool TSetupForm::copyProduct() {
         Gauge()->hide();
         FileNameEd()->clear();
     }
+    recordFiles();
     unpack();
+    recordFiles();
     return true;
 }
 
@@ -187,7 +199,12 @@ bool TSetupForm::makeTargetDirectory() {
     } else {
         FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[4]));
         if (!makeDirectory(folder(TargetPath))) {
+            const int error = errno;
             FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[5]));
+            // The folder and the reason, not only the status line.
+            Screen().SetCursor(crDefault);
+            MessageDlg(ShowPath(TargetPath) + " " + Messages[5] + ": " + SysErrorMessage(error),
+                       mtError, mbOK);
             return false;
         }
     }
@@ -203,16 +220,42 @@ void TSetupForm::unpack() {
         return;
     (void)SetCurrentDir(folder(TargetPath));
     // Program and argument go apart, so blanks and shell characters stay what they are.
-    ExecProgram(TargetPath + "/" + PathFromAnsi(UnzipProgName), PathFromAnsi(ZipFileName));
+    const FilePath program = TargetPath + "/" + PathFromAnsi(UnzipProgName);
+    try {
+        if (!Unattended) {
+            ExecProgram(program, PathFromAnsi(ZipFileName));
+            return;
+        }
+        // Waited for: what it unpacked belongs to the installation, and its failure counts.
+        const std::vector<FilePath> before = filesBelow(TargetPath);
+        const int code = RunProgramAndWait(program, PathFromAnsi(ZipFileName));
+        for (const FilePath& name : filesBelow(TargetPath))
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                InstalledFiles.push_back(name);
+        if (code != 0)
+            throw EWinExecError(Messages[18] + " " + ShowPath(program) + " (" + IntToStr(code) +
+                                ")");
+    } catch (const EWinExecError& e) {
+        // The message names the program.
+        if (std::string(e.what()).rfind(Messages[18], 0) == 0)
+            throw;
+        throw EWinExecError(Messages[17] + " " + ShowPath(program));
+    }
 }
 
 void TSetupForm::askForGroup() {
+    if (SkipGroup) {
+        finish();
+        return;
+    }
+    // Without a group the installation is not what was asked for: no success box.
     if (MessageDlg(Messages[7], mtInformation, mbOK | mbCancel) != mrOk) {
-        MessageDlg(Messages[8], mtInformation, mbOK);
         Close();
         return;
     }
     if (DdeProgman->OpenLink()) {
+        // The open link knows its folders, and so where the last installation is recorded.
+        removeOlderItems();
         StepCounter = 0;
         Timer()->start();
     } else {

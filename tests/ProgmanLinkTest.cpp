@@ -286,9 +286,9 @@ TEST_P(ProgmanSequence, RegistersMenuItemsAndAutostart) {
                                   "X-vornaxel-Dadeviz"}));
 
     const std::string category = "X-vornaxel-Dadeviz;";
-    const Entry dates{"Termine", {target + "/Dadeviz", "termine.qlm"}, target, category};
-    const Entry quilm{"Quilm", {target + "/Dadeviz", "termine.qlm", "10"}, target, category};
-    const Entry help{"Vornaxel", {"xdg-open", target + "/vornaxel.html"}, target, category};
+    const Entry dates{"Termine", {target + "/Dadeviz", "TERMINE.QLM"}, target, category};
+    const Entry quilm{"Quilm", {target + "/Dadeviz", "TERMINE.QLM", "10"}, target, category};
+    const Entry help{"Vornaxel-Hilfe", {"xdg-open", target + "/vornaxel.html"}, target, category};
     const Entry converter{"Vornaxel", {target + "/vornaxel"}, target, category};
     std::vector<Entry> menuItems{dates, quilm, help, converter};
     std::sort(menuItems.begin(), menuItems.end());

@@ -166,11 +166,11 @@ private slots:
         std::sort(execs.begin(), execs.end());
         const std::string program = "\"" + target + "/Dadeviz\"";
         QCOMPARE(execs,
-                 (std::vector<std::string>{program + " termine.qlm", program + " termine.qlm 10",
+                 (std::vector<std::string>{program + " TERMINE.QLM", program + " TERMINE.QLM 10",
                                            "\"" + target + "/vornaxel\"",
                                            "xdg-open \"" + target + "/vornaxel.html\""}));
         QCOMPARE(valuesOf(autostart[0], "Exec"),
-                 std::vector<std::string>{program + " termine.qlm 10"});
+                 std::vector<std::string>{program + " TERMINE.QLM 10"});
         bool escapedTitle = false;
         for (const auto& file : items)
             escapedTitle =
