@@ -13,6 +13,7 @@
 #include "SysUtils.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
@@ -61,6 +62,18 @@ std::string upperAtoZ(std::string text) {
 bool makeDirectory(const FilePath& path) {
     return ::mkdir(path.c_str(), 0777) == 0;
 }
+
+// Holds back timer events while it lives (they come again on their next interval).
+class TimerHold final : public QObject {
+public:
+    TimerHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+};
 
 } // namespace
 
@@ -132,8 +145,12 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
 }
 
 void PaintWindow(QWidget* window) {
-    // Only drawing: input events stay queued until the run is over.
+    // Drawing only: what the window system asks to be drawn again (a closed box) is drawn;
+    // input waits in its queue and timers are held back until the copy is over.
     window->repaint();
+    TimerHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
 }
 
 void TSetupForm::StartBtnClick() {

@@ -353,6 +353,63 @@ private slots:
         QTest::newRow("3 files") << 3 << QList<int>{33, 66, 100};
         QTest::newRow("7 files") << 7 << QList<int>{14, 28, 42, 57, 71, 85, 100};
     }
+    // A long copy: the window is drawn as it goes on, while timers (and input) wait.
+    void windowIsDrawnDuringTheCopy() {
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        Files files{{"setup.exe", "marker"}};
+        for (int i = 1; i <= 4; ++i)
+            files.push_back({"file" + std::to_string(i) + ".dat", std::string(1000, 'x')});
+        const std::string source = f.Folder("quelle", files);
+        f.Use(source, f.Folder("ziel"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+
+        struct PaintCounter : QObject {
+            int Paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                Paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        form->Gauge()->installEventFilter(&counter);
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start();
+        // Slow media: each read takes longer than the window waits between two drawings.
+        struct SlowIo final : IFileLowIo {
+            PaintCounter* Counter = nullptr;
+            int* Ticks = nullptr;
+            std::vector<std::pair<int, int>> Seen; // paints, timer ticks at each read
+            QString Status;
+            ssize_t Read(int fd, void* buffer, std::size_t size) override {
+                // At the first read of each file.
+                if (SetupForm->FileNameEd()->text() != Status) {
+                    Status = SetupForm->FileNameEd()->text();
+                    Seen.emplace_back(Counter->Paints, *Ticks);
+                }
+                ::usleep(50000);
+                return ::read(fd, buffer, size);
+            }
+            ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+                return ::write(fd, buffer, size);
+            }
+        } io;
+        io.Counter = &counter;
+        io.Ticks = &ticks;
+        SetFileLowIo(&io);
+        form->StartBtn()->click();
+        SetFileLowIo(nullptr);
+        QVERIFY(io.Seen.size() >= 5);
+        // Drawn between the reads of every file after the first; no timer tick in between.
+        for (std::size_t i = 1; i < io.Seen.size(); ++i) {
+            QVERIFY(io.Seen[i].first > io.Seen[i - 1].first);
+            QCOMPARE(io.Seen[i].second, io.Seen[0].second);
+        }
+    }
+
     void gaugeCountsThePlainFiles() {
         QFETCH(int, count);
         QFETCH(QList<int>, progress);
