@@ -460,6 +460,37 @@ TEST_F(ProgmanLinkTest, EntriesGetTryExecAndTheProgramsIcon) {
     EXPECT_EQ(byName["Missing"].Value("TryExec"), "<none>");
 }
 
+// Groups for every user, or written by root into another user's home: fixed folders, and files
+// and made folders given to that user.
+TEST_F(ProgmanLinkTest, FixedFoldersAndOwner) {
+    const std::string target = Product("Programme/Dadeviz");
+    const int owner = ::geteuid() == 0 ? 4242 : static_cast<int>(::getuid());
+    TXdgProgmanLink link;
+    link.SetFolders({Dir.File("sys/share"), Dir.File("sys/xdg"), owner, owner});
+    ASSERT_TRUE(link.OpenLink());
+    EXPECT_EQ(link.DataFolder(), Dir.File("sys/share"));
+    Send(link, RegistrationCommands(target, "Termine", "Quilm", true));
+    EXPECT_FALSE(fs::exists(Data));
+    EXPECT_FALSE(fs::exists(Config));
+    const auto written = link.WrittenFiles();
+    EXPECT_EQ(written.Entries.size(), 5u); // four items and the autostart entry
+    EXPECT_EQ(written.Groups,
+              (std::vector<std::string>{
+                  Dir.File("sys/share/desktop-directories/vornaxel-Dadeviz.directory"),
+                  Dir.File("sys/xdg/menus/applications-merged/vornaxel-Dadeviz.menu")}));
+    std::vector<std::string> all(written.Entries);
+    all.insert(all.end(), written.Groups.begin(), written.Groups.end());
+    for (const char* folder : {"sys", "sys/share", "sys/share/applications", "sys/xdg/autostart",
+                               "sys/xdg/menus/applications-merged"})
+        all.push_back(Dir.File(folder));
+    for (const auto& path : all) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+        EXPECT_EQ(static_cast<int>(st.st_uid), owner) << path;
+    }
+    EXPECT_EQ(entriesIn(Dir.File("sys/xdg/autostart")).size(), 1u);
+}
+
 TEST_F(ProgmanLinkTest, LinkMustBeOpenAndOpenOnlyOnce) {
     TXdgProgmanLink link;
     EXPECT_FALSE(link.ExecuteMacro("[CreateGroup(Dadeviz,0)]", false));
