@@ -1,5 +1,7 @@
 #include "SetupOptions.h"
 
+#include <unistd.h>
+
 namespace {
 
 bool isCountryNumber(const std::string& text) {
@@ -73,4 +75,10 @@ TParsedOptions ParseSetupOptions(const std::vector<std::string>& arguments) {
         return {std::nullopt, "options need --unattended or --uninstall"};
     }
     return {options, {}};
+}
+
+FilePath DefaultProgramFolder(const FilePath& systemFolder, const FilePath& home) {
+    if (::access(systemFolder.c_str(), W_OK) == 0 || home.empty() || home.Bytes().front() != '/')
+        return systemFolder;
+    return home + "/.local/opt";
 }

@@ -30,3 +30,7 @@ TParsedOptions ParseSetupOptions(const std::vector<std::string>& arguments);
 
 // The usage text.
 std::string SetupUsage();
+
+// The default target folder: systemFolder (/opt) where this user may write into it, else
+// "<home>/.local/opt" (home must be absolute; else systemFolder stays).
+FilePath DefaultProgramFolder(const FilePath& systemFolder, const FilePath& home);

@@ -135,7 +135,9 @@ bool ConfigureGroupFolders(const TSetupOptions& options, std::string& reason) {
     if (::geteuid() != 0 || !sudoUser || !*sudoUser || std::strcmp(sudoUser, "root") == 0)
         return true;
     const passwd* user = ::getpwnam(sudoUser);
-    if (!user || !user->pw_dir || user->pw_dir[0] != '/') {
+    std::error_code ec;
+    if (!user || !user->pw_dir || user->pw_dir[0] != '/' ||
+        !std::filesystem::is_directory(user->pw_dir, ec)) {
         reason = std::string("the user ") + sudoUser + " who ran sudo has no home folder";
         return false;
     }
@@ -152,14 +154,10 @@ bool ConfigureGroupFolders(const TSetupOptions& options, std::string& reason) {
 }
 
 FilePath ChooseStandardProgramDirs() {
-    if (::access("/opt", W_OK) == 0)
-        return FilePath("/opt");
     const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/')
-        return FilePath("/opt");
-    const FilePath folder = FilePath(std::string(home) + "/.local/opt");
+    const FilePath folder = DefaultProgramFolder(FilePath("/opt"), FilePath(home ? home : ""));
     int error = 0;
-    if (!makeFolders(folder, error))
+    if (folder == FilePath("/opt") || !makeFolders(folder, error))
         return FilePath("/opt");
     StandardProgramDirs.EndingIn1 = folder;
     StandardProgramDirs.Others = folder;

@@ -166,4 +166,14 @@ TEST(SetupOptions, ValuesAreKeptAsGiven) {
     EXPECT_EQ(parsed.Options->Log, FilePath("l.txt"));
 }
 
+TEST(SetupOptions, DefaultTargetIsInTheHomeWhereTheSystemFolderCannotBeWritten) {
+    TempDir dir;
+    // A folder that is not there cannot be written, not even by root.
+    EXPECT_EQ(DefaultProgramFolder(FilePath(dir.File("no-opt")), FilePath(dir.File("home"))),
+              dir.File("home") + "/.local/opt");
+    EXPECT_EQ(DefaultProgramFolder(FilePath(dir.Path()), FilePath(dir.File("home"))), dir.Path());
+    EXPECT_EQ(DefaultProgramFolder(FilePath(dir.File("no-opt")), FilePath("relative")),
+              dir.File("no-opt"));
+}
+
 } // namespace
