@@ -60,6 +60,37 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Only files the group service writes are removed as entries: the record lies in a folder
+// others may write, and must not make an uninstall remove anything else.
+bool isServiceFile(const std::string& path) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return !path.empty() && path.front() == '/' && path.find("/../") == std::string::npos &&
+           name.rfind("vornaxel-", 0) == 0 &&
+           (endsWith(name, ".desktop") || endsWith(name, ".directory") || endsWith(name, ".menu"));
+}
+
+// A name inside the target: relative, no way up, and no folder on the way that is a link (which
+// could lead out of the target).
+bool staysInside(const std::string& root, const std::string& relative) {
+    if (relative.empty() || relative.front() == '/' || relative == ".." ||
+        relative.rfind("../", 0) == 0 || relative.find("/../") != std::string::npos ||
+        endsWith(relative, "/.."))
+        return false;
+    for (auto slash = relative.find('/'); slash != std::string::npos;
+         slash = relative.find('/', slash + 1)) {
+        struct stat st {};
+        if (::lstat((root + "/" + relative.substr(0, slash)).c_str(), &st) != 0 ||
+            !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
+
 void removeFile(const std::string& path, TUninstallResult& result) {
     if (::unlink(path.c_str()) == 0)
         result.Removed.push_back(FilePath(path));
@@ -157,16 +188,17 @@ bool IsDataFileName(const FilePath& relative) {
 
 void RemoveEntries(const TSetupManifest& manifest, TUninstallResult& result) {
     for (const auto& entry : manifest.Entries)
-        removeFile(entry.Bytes(), result);
+        if (isServiceFile(entry.Bytes()))
+            removeFile(entry.Bytes(), result);
     // The .directory file decides for the group; its .menu file goes with it.
     for (const auto& group : manifest.Groups) {
         const std::string path = group.Bytes();
-        if (path.size() < 10 || path.compare(path.size() - 10, 10, ".directory") != 0 ||
-            groupHasItems(path))
+        if (!isServiceFile(path) || !endsWith(path, ".directory") || groupHasItems(path))
             continue;
         removeFile(path, result);
         for (const auto& other : manifest.Groups)
-            if (other != group && stemOf(other.Bytes()) == stemOf(path))
+            if (other != group && isServiceFile(other.Bytes()) &&
+                stemOf(other.Bytes()) == stemOf(path))
                 removeFile(other.Bytes(), result);
     }
 }
@@ -184,9 +216,7 @@ TUninstallResult Uninstall(const FilePath& target, bool removeData) {
     std::vector<std::string> folders;
     for (const auto& file : manifest.Files) {
         const std::string relative = file.Bytes();
-        // Only names inside the target: no absolute names, no way up.
-        if (relative.empty() || relative.front() == '/' || relative == ".." ||
-            relative.rfind("../", 0) == 0 || relative.find("/../") != std::string::npos)
+        if (!staysInside(root, relative))
             continue;
         if (IsDataFileName(file) && !removeData) {
             if (exists(root + "/" + relative))

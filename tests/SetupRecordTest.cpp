@@ -83,6 +83,28 @@ TEST_F(Uninstalling, RemovesWhatIsListedAndKeepsTheAppointments) {
     EXPECT_TRUE(fs::exists(Apps + "/vornaxel-Other-x-3.desktop"));
 }
 
+// The record lies in the target, which others may write: it cannot make an uninstall remove
+// anything but the group service's files and names inside the target.
+TEST_F(Uninstalling, RecordCannotLeadOutside) {
+    const TestPath victim = Dir.File("victim");
+    fs::create_directories(victim);
+    WriteFileBytes(victim + "/precious", "p");
+    WriteFileBytes(victim + "/vornaxel-x.txt", "p");
+    fs::create_directory_symlink(victim, Target + "/via-link");
+    TSetupManifest manifest = ReadManifest(FilePath(Target));
+    manifest.AddFile(FilePath("via-link/precious"));
+    manifest.AddFile(FilePath("sub/../../outside"));
+    manifest.AddEntry(FilePath(victim + "/precious"));
+    manifest.AddEntry(FilePath(victim + "/vornaxel-x.txt"));
+    manifest.AddGroup(FilePath(victim + "/precious"));
+    WriteManifest(FilePath(Target), manifest);
+    Uninstall(FilePath(Target), true);
+    EXPECT_TRUE(fs::exists(victim + "/precious"));
+    EXPECT_TRUE(fs::exists(victim + "/vornaxel-x.txt"));
+    EXPECT_TRUE(fs::exists(Dir.File("Programme, Tools/outside")));
+    EXPECT_FALSE(fs::exists(Target + "/Dadeviz"));
+}
+
 TEST_F(Uninstalling, RemoveDataAndEmptyTarget) {
     fs::remove(Target + "/user.txt");
     const TUninstallResult result = Uninstall(FilePath(Target), true);
