@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,10 +132,14 @@ private:
     void recordEntries();
     bool writeRecord(const FilePath& target, const TSetupManifest& manifest);
     std::vector<FilePath> filesBelow(const FilePath& folder) const;
+    // Files that appeared in the target since the unpacking program was started (it runs on
+    // its own in the window): recorded as installed.
+    void recordUnpacked();
 
     std::unique_ptr<Ui::TSetupForm> ui;
     QTimer* timer_ = nullptr;
     bool succeeded_ = false;
+    std::optional<std::vector<FilePath>> beforeUnpack_;
 };
 
 // The program-wide main window: set while it exists.

@@ -8,6 +8,7 @@
 #include "Setupgl.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -103,7 +104,22 @@ void TSetupForm::removeOlderItems() {
     }
 }
 
+void TSetupForm::recordUnpacked() {
+    if (!beforeUnpack_)
+        return;
+    const std::vector<FilePath> before = std::move(*beforeUnpack_);
+    beforeUnpack_.reset();
+    InstalledFiles.clear();
+    for (const FilePath& name : filesBelow(TargetPath))
+        if (name != FilePath(ManifestName) &&
+            std::find(before.begin(), before.end(), name) == before.end())
+            InstalledFiles.push_back(name);
+    if (!InstalledFiles.empty())
+        recordFiles();
+}
+
 void TSetupForm::recordEntries() {
+    recordUnpacked();
     // A group for a folder that is not there (only the group was asked for) has no record.
     if (!DirectoryExists(TargetPath))
         return;

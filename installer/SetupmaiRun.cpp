@@ -155,6 +155,7 @@ void PaintWindow(QWidget* window) {
 
 void TSetupForm::StartBtnClick() {
     succeeded_ = false;
+    beforeUnpack_.reset();
     InstalledFiles.clear();
     TargetPath = withoutTrailingSlash(TargetDirectory()->Directory());
     if (NewDirCheckBox()->isChecked())
@@ -240,6 +241,7 @@ void TSetupForm::unpack() {
     const FilePath program = TargetPath + "/" + PathFromAnsi(UnzipProgName);
     try {
         if (!Unattended) {
+            beforeUnpack_ = filesBelow(TargetPath);
             ExecProgram(program, PathFromAnsi(ZipFileName));
             return;
         }
@@ -262,6 +264,7 @@ void TSetupForm::unpack() {
 
 void TSetupForm::askForGroup() {
     if (SkipGroup) {
+        recordUnpacked();
         finish();
         return;
     }

@@ -171,6 +171,13 @@ private slots:
                                            "xdg-open \"" + target + "/vornaxel.html\""}));
         QCOMPARE(valuesOf(autostart[0], "Exec"),
                  std::vector<std::string>{program + " TERMINE.QLM 10"});
+        // The record lists what the run copied and unpacked and every file the group got.
+        const std::string record = ReadFileBytes(target + "/setup.manifest");
+        for (const char* name : {"Dadeviz", "TERMINE.QLM", "daten.tgz", "ENTPACKT.TXT"})
+            QVERIFY2(record.find(std::string("\nfile\t") + name + "\n") != std::string::npos, name);
+        for (const auto& file : all)
+            QVERIFY2(record.find(file + "\n") != std::string::npos, file.c_str());
+
         bool escapedTitle = false;
         for (const auto& file : items)
             escapedTitle =
