@@ -2,7 +2,7 @@
 # Unattended runs of setup with a home of their own: an installation into a folder with commas,
 # blanks and UTF-8, the same again (the appointment file kept, no item twice), another folder
 # (the older items go), a copy that fails under a file-size limit (non-zero exit, no empty
-# appointment file), and the uninstall (everything listed gone, the appointment file kept).
+# appointment file), an unpacking program that fails, and the uninstall (everything listed gone, the appointment file kept).
 # Every menu, autostart and group file written passes desktop-file-validate.
 # Usage: check-unattended.sh BUILD_DIR SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -92,6 +92,18 @@ grep -q "installation finished" "$work/broken.log" && fail "success reported aft
 if [ -e "$broken/TERMINE.QLM" ] && [ ! -s "$broken/TERMINE.QLM" ]; then
     fail "an empty appointment file was left"
 fi
+
+echo "== an unpacking program that fails"
+cp -a "$source" "$work/source-bad"
+printf 'no archive' >"$work/source-bad/daten.tgz"
+set +e
+"$work/source-bad/setup" --unattended --target "$work/Kaputt" --language 044 --log "$work/unpack.log"
+code=$?
+set -e
+[ "$code" -ne 0 ] || fail "a failed unpacking exited 0"
+grep -q "^Error: The unpacking program reported an error: .*entpack" "$work/unpack.log" ||
+    fail "the error does not name the unpacking program"
+grep -q "finished successfully" "$work/unpack.log" && fail "success box after a failed unpacking"
 
 echo "== uninstall"
 cp "$other/setup.manifest" "$work/listed"
