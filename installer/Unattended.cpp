@@ -7,7 +7,9 @@
 #include "Info.h"
 #include "LTrans.h"
 #include "QtText.h"
+#include "SafeFile.h"
 #include "SetupManifest.h"
+#include "Setupgl.h"
 #include "Setupmai.h"
 #include "SysUtils.h"
 #include "XdgProgmanLink.h"
@@ -73,6 +75,25 @@ TSetupForm* makeForm(const TSetupOptions& options, TConsoleDialogs& dialogs) {
         form->TranslateForm();
     }
     return form;
+}
+
+// The note of the product's last installation goes with it.
+void forgetLastTarget(const FilePath& target, TUninstallResult& result) {
+    const auto link = CreateProgmanLink();
+    if (!link->OpenLink())
+        return;
+    const std::string folder = link->DataFolder() + "/vornaxel";
+    link->CloseLink();
+    const FilePath note(folder + "/setup-" + ProgName + ".target");
+    try {
+        if (FileStateOf(note) != TFileState::Regular || FilePath(ReadWholeFile(note)) != target)
+            return;
+    } catch (const EInOutError&) {
+        return;
+    }
+    if (::unlink(note.c_str()) == 0)
+        result.Removed.push_back(note);
+    ::rmdir(folder.c_str());
 }
 
 } // namespace
@@ -233,7 +254,8 @@ int RunUninstall(const TSetupOptions& options) {
     if (options.Confirm && MessageDlg(form->Messages[22] + "\n" + ShowPath(target), mtConfirmation,
                                       mbYes | mbNo) != mrYes)
         return 1;
-    const TUninstallResult result = Uninstall(target, options.RemoveData);
+    TUninstallResult result = Uninstall(target, options.RemoveData);
+    forgetLastTarget(target, result);
     for (const auto& removed : result.Removed)
         console.Line("removed: " + ShowPathUtf8(removed));
     for (const auto& kept : result.Kept) {
