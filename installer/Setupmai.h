@@ -102,6 +102,8 @@ public:
     bool Unattended = false;
     // No program group: the run ends after the copy with the success box.
     bool SkipGroup = false;
+    // Writes the record of the installation with the files this run put into the target.
+    void RecordFiles();
     // Whether the last run ended with the success box.
     bool Succeeded() const { return succeeded_; }
 
@@ -125,9 +127,8 @@ private:
     void endRegistration();
     // The success box and the end of the window.
     void finish();
-    // The installation record (SetupmaiRecord.cpp): the files of this run, the older items of
+    // The installation record (SetupmaiRecord.cpp, with RecordFiles): the older items of
     // the product removed before a registration, the entries the registration wrote.
-    void recordFiles();
     void removeOlderItems();
     void recordEntries();
     bool writeRecord(const FilePath& target, const TSetupManifest& manifest);

@@ -60,7 +60,7 @@ bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manif
     }
 }
 
-void TSetupForm::recordFiles() {
+void TSetupForm::RecordFiles() {
     TSetupManifest manifest;
     try {
         manifest = ReadManifest(TargetPath);
@@ -115,7 +115,7 @@ void TSetupForm::recordUnpacked() {
             std::find(before.begin(), before.end(), name) == before.end())
             InstalledFiles.push_back(name);
     if (!InstalledFiles.empty())
-        recordFiles();
+        RecordFiles();
 }
 
 void TSetupForm::recordEntries() {

@@ -114,6 +114,10 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
         // One reading of the folder serves as count and copy pass, so the count always fits.
         const std::vector<FilePath> names = PlainFiles(SourceDir);
         const int count = static_cast<int>(names.size());
+        // Recorded before the copy: a copy that fails ends the program, and an uninstall must
+        // still find what it left (names not there are passed over).
+        InstalledFiles.insert(InstalledFiles.end(), names.begin(), names.end());
+        form->RecordFiles();
         int n = 0;
         // Many small files copy faster than a screen shows them: the name and the gauge follow
         // every file, but are drawn at most every 40 ms, and always for the last file. The whole
@@ -128,7 +132,6 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
                 PaintWindow(form);
                 sinceShown.start();
             }
-            InstalledFiles.push_back(name);
             if (upperAtoZ(name.Bytes()) == DataFileName &&
                 ProductFileExists(TargetDir + "/termine.qlm")) {
                 Screen().SetCursor(crDefault);
@@ -205,9 +208,9 @@ bool TSetupForm::copyProduct() {
         Gauge()->hide();
         FileNameEd()->clear();
     }
-    recordFiles();
+    RecordFiles();
     unpack();
-    recordFiles();
+    RecordFiles();
     return true;
 }
 
@@ -239,26 +242,30 @@ void TSetupForm::unpack() {
     (void)SetCurrentDir(folder(TargetPath));
     // Program and argument go apart, so blanks and shell characters stay what they are.
     const FilePath program = TargetPath + "/" + PathFromAnsi(UnzipProgName);
-    try {
-        if (!Unattended) {
-            beforeUnpack_ = filesBelow(TargetPath);
+    if (!Unattended) {
+        beforeUnpack_ = filesBelow(TargetPath);
+        try {
             ExecProgram(program, PathFromAnsi(ZipFileName));
-            return;
+        } catch (const EWinExecError&) {
+            // The box names the program.
+            throw EWinExecError(Messages[17] + " " + ShowPath(program));
         }
-        // Waited for: what it unpacked belongs to the installation, and its failure counts.
-        const std::vector<FilePath> before = filesBelow(TargetPath);
-        const int code = RunProgramAndWait(program, PathFromAnsi(ZipFileName));
-        for (const FilePath& name : filesBelow(TargetPath))
-            if (std::find(before.begin(), before.end(), name) == before.end())
-                InstalledFiles.push_back(name);
-        if (code != 0)
-            throw EWinExecError(Messages[18] + " " + ShowPath(program) + " (" + IntToStr(code) +
-                                ")");
-    } catch (const EWinExecError& e) {
-        // The message names the program.
-        if (std::string(e.what()).rfind(Messages[18], 0) == 0)
-            throw;
+        return;
+    }
+    // Waited for: what it unpacked belongs to the installation, and its failure counts.
+    const std::vector<FilePath> before = filesBelow(TargetPath);
+    int code = 0;
+    try {
+        code = RunProgramAndWait(program, PathFromAnsi(ZipFileName));
+    } catch (const EWinExecError&) {
         throw EWinExecError(Messages[17] + " " + ShowPath(program));
+    }
+    for (const FilePath& name : filesBelow(TargetPath))
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            InstalledFiles.push_back(name);
+    if (code != 0) {
+        RecordFiles();
+        throw EWinExecError(Messages[18] + " " + ShowPath(program) + " (" + IntToStr(code) + ")");
     }
 }
 

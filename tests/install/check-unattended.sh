@@ -92,6 +92,10 @@ grep -q "installation finished" "$work/broken.log" && fail "success reported aft
 if [ -e "$broken/TERMINE.QLM" ] && [ ! -s "$broken/TERMINE.QLM" ]; then
     fail "an empty appointment file was left"
 fi
+# What was copied before the failure is recorded, so the uninstall clears the folder.
+[ -s "$broken/setup.manifest" ] || fail "no record after a failed copy"
+"$source/setup" --uninstall "$broken" --remove-data >/dev/null 2>&1 || fail "uninstall after a failed copy"
+[ ! -e "$broken" ] || fail "files of the failed copy are left: $(ls -A "$broken")"
 
 echo "== an unpacking program that fails"
 cp -a "$source" "$work/source-bad"
@@ -124,5 +128,7 @@ done <"$work/listed"
 [ "$(count "$autostart" 'vornaxel-*.desktop')" -eq 0 ] || fail "autostart entries left"
 [ "$(count "$groups" 'vornaxel-*.directory')" -eq 0 ] || fail "the empty group is left"
 [ ! -e "$other/setup.manifest" ] || fail "the record is left"
+# Copied and unpacked files alike were recorded: only the appointments stay.
+[ "$(ls -A "$other")" = TERMINE.QLM ] || fail "left in the folder: $(ls -A "$other")"
 [ ! -e "$HOME/.local/share/vornaxel/setup-Dadeviz.target" ] || fail "the note of the installation is left"
 echo "all unattended runs passed"
