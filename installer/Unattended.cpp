@@ -77,6 +77,28 @@ TSetupForm* makeForm(const TSetupOptions& options, TConsoleDialogs& dialogs) {
     return form;
 }
 
+// Installs the console boxes (and, for an installation, the end of a failed copy) for one run;
+// at its end the run's windows are destroyed and what was there is put back, so that nothing
+// refers to the console boxes once the run is over.
+class ConsoleScope {
+public:
+    explicit ConsoleScope(TConsoleDialogs* dialogs) : previous_(Dialogs()) {
+        if (dialogs)
+            SetDialogs(dialogs);
+    }
+    ~ConsoleScope() {
+        // The windows go while their boxes still reach the console.
+        Application().DestroyComponents();
+        SetHaltHandler({});
+        SetDialogs(&previous_);
+    }
+    ConsoleScope(const ConsoleScope&) = delete;
+    ConsoleScope& operator=(const ConsoleScope&) = delete;
+
+private:
+    IDialogs& previous_;
+};
+
 // The note of the product's last installation goes with it.
 void forgetLastTarget(const FilePath& target, TUninstallResult& result) {
     const auto link = CreateProgmanLink();
@@ -192,7 +214,7 @@ int RunUnattended(const TSetupOptions& options) {
                      ShowPathUtf8(options.Log).c_str(), std::strerror(errno));
         return 2;
     }
-    SetDialogs(&dialogs);
+    ConsoleScope scope(&dialogs);
     // A copy error ends the program at once, after its box: then the run has failed.
     SetHaltHandler([&dialogs](int code) {
         dialogs.Line("setup: installation failed");
@@ -244,8 +266,7 @@ int RunUninstall(const TSetupOptions& options) {
         return 2;
     }
     // From the menu the boxes are shown; from a terminal they are lines.
-    if (!options.Confirm)
-        SetDialogs(&console);
+    ConsoleScope scope(options.Confirm ? nullptr : &console);
     TSetupForm* form = makeForm(options, console);
     if (!form)
         return 2;
@@ -258,9 +279,8 @@ int RunUninstall(const TSetupOptions& options) {
     forgetLastTarget(target, result);
     for (const auto& removed : result.Removed)
         console.Line("removed: " + ShowPathUtf8(removed));
-    for (const auto& kept : result.Kept) {
+    for (const auto& kept : result.Kept)
         console.Line("kept: " + ShowPathUtf8(kept));
-    }
     if (!result.Errors.empty()) {
         std::string text = form->Messages[24];
         for (const auto& error : result.Errors)
