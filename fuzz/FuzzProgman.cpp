@@ -49,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
                 checkOneLine(EscapeDesktopValue(AnsiToUtf8(argument)));
         }
     }
+    // The one command a call carries: its arguments are the text between the brackets.
+    if (const auto command = ParseProgmanCommand(text)) {
+        if (command->Name.empty() || text.find(command->RawArguments) == std::string::npos)
+            std::abort();
+        KnownProgmanCommand(*command);
+        checkOneLine(EscapeDesktopValue(AnsiToUtf8(GroupNameArgument(command->RawArguments))));
+    }
     const std::string utf8 = AnsiToUtf8(text);
     checkOneLine(EscapeDesktopValue(utf8));
     checkOneLine(EscapeDesktopValue(ExecValue(utf8, {utf8})));

@@ -12,14 +12,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -175,4 +177,24 @@ std::uint16_t ExecProgram(const FilePath& ProgramPath, const FilePath& Argument)
         !QProcess::startDetached(QString::fromStdString(program), arguments))
         throw EWinExecError("Fehler beim Programmstart");
     return ExecStarted;
+}
+
+int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument) {
+    const std::string program = programFile(ProgramPath.Bytes());
+    if (program.empty())
+        throw EWinExecError("Fehler beim Programmstart");
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    if (!Argument.empty())
+        argv.push_back(const_cast<char*>(Argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        throw EWinExecError("Fehler beim Programmstart");
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            throw EWinExecError("Fehler beim Programmstart");
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }

@@ -33,6 +33,10 @@ void FileCopy(const FilePath& SourceName, const FilePath& TargetName);
 // EWinExecError ("Fehler beim Programmstart") when the program does not exist or cannot run.
 std::uint16_t ExecProgram(const FilePath& ProgramPath, const FilePath& Argument);
 
+// Runs the program as ExecProgram starts it and waits for its end: its exit code (128 plus the
+// signal number when a signal ended it). Raises EWinExecError when it cannot be started.
+int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument);
+
 // The reads and writes of FileCopy's loop go through this interface; tests replace it to
 // inject faults or to watch the blocks.
 class IFileLowIo {

@@ -23,6 +23,7 @@ std::string UnzipProgName;
 std::string ZipFileName;
 int NumberOfDisks = 0;
 int StepCounter = 0;
+std::vector<FilePath> InstalledFiles;
 
 namespace {
 
@@ -116,7 +117,11 @@ void TSetupForm::FormCreate() {
           "~NOW_A_GROUP_IS_CREATED", "~SETUP_SUCCESSFULLY_FINISHED", "~GROUP_COULD_NOT_BE_CREATED",
           "~COPY_ERROR", "~SOME_FILES_DONT_EXIST_IN_SOURCE", "~INSERT_DISK_NR",
           "~DATE_FILE_WAS_NOT_WRITTEN_OVER", "~DATES", "~QUILM",
-          "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND"})
+          "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND",
+          // 17 on: start errors, the record of the installation, item titles.
+          "~PROGRAM_COULD_NOT_BE_STARTED", "~UNPACKING_FAILED", "~RECORD_NOT_WRITTEN",
+          "~UNINSTALL_ITEM", "~CONVERTER_HELP_ITEM", "~UNINSTALL_QUESTION", "~UNINSTALL_DONE",
+          "~UNINSTALL_FAILED", "~DATA_FILE_KEPT"})
         Messages.Add(key);
 }
 

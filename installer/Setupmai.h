@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TGauge;
 class TPanel;
+struct TSetupManifest;
 
 // The version shown in the info box.
 inline const std::string VersionText = "3.60 (32 Bit)";
@@ -44,6 +46,8 @@ extern std::string UnzipProgName;
 extern std::string ZipFileName;
 extern int NumberOfDisks;
 extern int StepCounter; // state of the program-group registration
+// Names (relative to TargetPath) the last run copied or unpacked.
+extern std::vector<FilePath> InstalledFiles;
 
 class TSetupForm : public TLgMForm2 {
     Q_OBJECT
@@ -93,8 +97,18 @@ public:
     // The conversation with the program-group service.
     std::unique_ptr<IProgmanLink> DdeProgman;
 
+    // A run without a person at the window: the unpacking program is waited for and its
+    // result counts, and the registration's ticks follow one another at once.
+    bool Unattended = false;
+    // No program group: the run ends after the copy with the success box.
+    bool SkipGroup = false;
+    // Writes the record of the installation with the files this run put into the target.
+    void RecordFiles();
+    // Whether the last run ended with the success box.
+    bool Succeeded() const { return succeeded_; }
+
 protected:
-    // Runs before the translator exists: NewDirEd gets ProgName, Messages its sixteen keys.
+    // Runs before the translator exists: NewDirEd gets ProgName, Messages its keys.
     void FormCreate() override;
 
 private:
@@ -111,9 +125,22 @@ private:
     // Sends one command; when it fails, the error box and the end of the registration.
     void sendOrEnd(const std::string& command, const std::string& suffix);
     void endRegistration();
+    // The success box and the end of the window.
+    void finish();
+    // The installation record (SetupmaiRecord.cpp, with RecordFiles): the older items of
+    // the product removed before a registration, the entries the registration wrote.
+    void removeOlderItems();
+    void recordEntries();
+    bool writeRecord(const FilePath& target, const TSetupManifest& manifest);
+    std::vector<FilePath> filesBelow(const FilePath& folder) const;
+    // Files that appeared in the target since the unpacking program was started (it runs on
+    // its own in the window): recorded as installed.
+    void recordUnpacked();
 
     std::unique_ptr<Ui::TSetupForm> ui;
     QTimer* timer_ = nullptr;
+    bool succeeded_ = false;
+    std::optional<std::vector<FilePath>> beforeUnpack_;
 };
 
 // The program-wide main window: set while it exists.
@@ -123,6 +150,9 @@ extern QPointer<TSetupForm> SetupForm;
 // trailing "/"), never replacing an appointment data file the target has, and shows the
 // progress on SetupForm. A failure ends the program after its error box.
 void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir);
+
+// Draws the whole window at once (no input is handled), as a long copy goes on.
+void PaintWindow(QWidget* window);
 
 // The plain files of a folder in the order the file system gives them: regular files (also
 // through a link) whose names do not begin with ".". Throws EInOutError when the folder

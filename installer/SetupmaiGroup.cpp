@@ -3,16 +3,32 @@
 
 #include "Application.h"
 #include "CodePage.h"
+#include "ItemCommand.h"
 #include "Setupgl.h"
 
 #include <QCheckBox>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The group service takes UTF-8 commands, so that paths of any script reach the menu entries;
 // the program's CP1252 texts are converted on the way.
 std::string groupText(const std::string& ansi) {
     return AnsiToUtf8(ansi);
+}
+
+// The data file's name as it lies in the target ("TERMINE.QLM"), as the program's name is found
+// in any case: a program opening its argument finds the file.
+std::string dataFileArgument(const std::string& target) {
+    const std::string found = FindProgramFile(target + "/termine.qlm");
+    return found.empty() ? std::string("TERMINE.QLM") : found.substr(found.find_last_of('/') + 1);
+}
+bool isProgram(const FilePath& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 } // namespace
 
@@ -21,6 +37,7 @@ void TSetupForm::sendOrEnd(const std::string& command, const std::string& suffix
         return;
     // No tick may run behind the box.
     Timer()->stop();
+    recordEntries();
     MessageDlg(Messages[9] + suffix, mtError, mbOK);
     Close();
 }
@@ -28,6 +45,12 @@ void TSetupForm::sendOrEnd(const std::string& command, const std::string& suffix
 void TSetupForm::endRegistration() {
     DdeProgman->CloseLink();
     Timer()->stop();
+    recordEntries();
+    finish();
+}
+
+void TSetupForm::finish() {
+    succeeded_ = true;
     MessageDlg(Messages[8], mtInformation, mbOK);
     Close();
 }
@@ -38,7 +61,7 @@ void TSetupForm::TimerTimer() {
     // Commands carry the target's bytes as they are (UTF-8 on this system); see groupText.
     const std::string target = TargetPath.Bytes();
     // The appointment program's item; its titles are read now, in the language of this tick.
-    const std::string dates = target + "/dadeviz.exe termine.qlm";
+    const std::string dates = target + "/dadeviz.exe " + dataFileArgument(target);
     const std::string quilmItem = "[AddItem(" + dates + " 10," + groupText(Messages[15]) + ")]";
     switch (StepCounter) {
     case 1:
@@ -57,10 +80,18 @@ void TSetupForm::TimerTimer() {
         sendOrEnd(quilmItem, "(5)");
         break;
     case 6:
-        sendOrEnd("[AddItem(winhelp.exe " + target + "/vornaxel.hlp,Vornaxel)]", "(6)");
+        // Its own title, so that the menu tells the help page from the converter.
+        sendOrEnd("[AddItem(winhelp.exe " + target + "/vornaxel.hlp," + groupText(Messages[21]) +
+                      ")]",
+                  "(6)");
         break;
     case 7:
         sendOrEnd("[AddItem(" + target + "/vornaxel.exe,Vornaxel)]", "(7)");
+        // The way back, where the installer's program lies in the target.
+        if (Timer()->isActive() && isProgram(TargetPath + "/setup"))
+            sendOrEnd("[AddItem(" + target + "/setup --uninstall --confirm," +
+                          groupText(Messages[20]) + ")]",
+                      "(7)");
         break;
     case 8:
         if (AutoQuilmCeckBox()->isChecked())

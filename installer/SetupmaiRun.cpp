@@ -13,10 +13,12 @@
 #include "SysUtils.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -61,6 +63,18 @@ bool makeDirectory(const FilePath& path) {
     return ::mkdir(path.c_str(), 0777) == 0;
 }
 
+// Holds back timer events while it lives (they come again on their next interval).
+class TimerHold final : public QObject {
+public:
+    TimerHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+};
+
 } // namespace
 
 bool ProductFileExists(const FilePath& path) {
@@ -100,17 +114,22 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
         // One reading of the folder serves as count and copy pass, so the count always fits.
         const std::vector<FilePath> names = PlainFiles(SourceDir);
         const int count = static_cast<int>(names.size());
+        // Recorded before the copy: a copy that fails ends the program, and an uninstall must
+        // still find what it left (names not there are passed over).
+        InstalledFiles.insert(InstalledFiles.end(), names.begin(), names.end());
+        form->RecordFiles();
         int n = 0;
         // Many small files copy faster than a screen shows them: the name and the gauge follow
-        // every file, but are drawn at most every 40 ms, and always for the last file.
+        // every file, but are drawn at most every 40 ms, and always for the last file. The whole
+        // window is drawn, so that what a closed box covered is painted over; no input is
+        // handled meanwhile.
         QElapsedTimer sinceShown;
         for (const FilePath& name : names) {
             ++n;
             form->FileNameEd()->setText(QPath(TargetDir + "/" + name));
             form->Gauge()->SetProgress(n * 100 / count);
             if (!sinceShown.isValid() || sinceShown.elapsed() >= 40 || n == count) {
-                form->FileNameEd()->repaint();
-                form->Gauge()->repaint();
+                PaintWindow(form);
                 sinceShown.start();
             }
             if (upperAtoZ(name.Bytes()) == DataFileName &&
@@ -128,7 +147,19 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
     }
 }
 
+void PaintWindow(QWidget* window) {
+    // Drawing only: what the window system asks to be drawn again (a closed box) is drawn;
+    // input waits in its queue and timers are held back until the copy is over.
+    window->repaint();
+    TimerHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
+}
+
 void TSetupForm::StartBtnClick() {
+    succeeded_ = false;
+    beforeUnpack_.reset();
+    InstalledFiles.clear();
     TargetPath = withoutTrailingSlash(TargetDirectory()->Directory());
     if (NewDirCheckBox()->isChecked())
         TargetPath += "/" + PathOfQt(NewDirEd()->text().trimmed()).Bytes();
@@ -177,7 +208,9 @@ bool TSetupForm::copyProduct() {
         Gauge()->hide();
         FileNameEd()->clear();
     }
+    RecordFiles();
     unpack();
+    RecordFiles();
     return true;
 }
 
@@ -187,7 +220,12 @@ bool TSetupForm::makeTargetDirectory() {
     } else {
         FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[4]));
         if (!makeDirectory(folder(TargetPath))) {
+            const int error = errno;
             FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[5]));
+            // The folder and the reason, not only the status line.
+            Screen().SetCursor(crDefault);
+            MessageDlg(ShowPath(TargetPath) + " " + Messages[5] + ": " + SysErrorMessage(error),
+                       mtError, mbOK);
             return false;
         }
     }
@@ -203,16 +241,48 @@ void TSetupForm::unpack() {
         return;
     (void)SetCurrentDir(folder(TargetPath));
     // Program and argument go apart, so blanks and shell characters stay what they are.
-    ExecProgram(TargetPath + "/" + PathFromAnsi(UnzipProgName), PathFromAnsi(ZipFileName));
+    const FilePath program = TargetPath + "/" + PathFromAnsi(UnzipProgName);
+    if (!Unattended) {
+        beforeUnpack_ = filesBelow(TargetPath);
+        try {
+            ExecProgram(program, PathFromAnsi(ZipFileName));
+        } catch (const EWinExecError&) {
+            // The box names the program.
+            throw EWinExecError(Messages[17] + " " + ShowPath(program));
+        }
+        return;
+    }
+    // Waited for: what it unpacked belongs to the installation, and its failure counts.
+    const std::vector<FilePath> before = filesBelow(TargetPath);
+    int code = 0;
+    try {
+        code = RunProgramAndWait(program, PathFromAnsi(ZipFileName));
+    } catch (const EWinExecError&) {
+        throw EWinExecError(Messages[17] + " " + ShowPath(program));
+    }
+    for (const FilePath& name : filesBelow(TargetPath))
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            InstalledFiles.push_back(name);
+    if (code != 0) {
+        RecordFiles();
+        throw EWinExecError(Messages[18] + " " + ShowPath(program) + " (" + IntToStr(code) + ")");
+    }
 }
 
 void TSetupForm::askForGroup() {
+    if (SkipGroup) {
+        recordUnpacked();
+        finish();
+        return;
+    }
+    // Without a group the installation is not what was asked for: no success box.
     if (MessageDlg(Messages[7], mtInformation, mbOK | mbCancel) != mrOk) {
-        MessageDlg(Messages[8], mtInformation, mbOK);
         Close();
         return;
     }
     if (DdeProgman->OpenLink()) {
+        // The open link knows its folders, and so where the last installation is recorded.
+        removeOlderItems();
         StepCounter = 0;
         Timer()->start();
     } else {

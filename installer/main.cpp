@@ -1,22 +1,57 @@
-// setup: installs the appointment program from the folder it was started from.
+// setup: installs the appointment program from the folder it was started from. Without
+// arguments it opens its window; --unattended and --uninstall run without one.
 #include "Application.h"
 #include "Info.h"
 #include "QtDialogs.h"
+#include "SetupOptions.h"
 #include "Setupmai.h"
+#include "Unattended.h"
 #include "Variant.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
     // The installer's versions of the shared units.
     SetVariant(TVariant::Installer);
-    QApplication app(argc, argv);
+    const auto parsed = ParseSetupOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.Options) {
+        std::fprintf(stderr, "setup: %s\n%s", parsed.Error.c_str(), SetupUsage().c_str());
+        return 2;
+    }
+    const TSetupOptions& options = *parsed.Options;
+    if (options.Mode == TSetupMode::Help) {
+        std::printf("%s", SetupUsage().c_str());
+        return 0;
+    }
+    // Runs for scripts need no display.
+    const bool windowless = options.Mode == TSetupMode::Unattended ||
+                            (options.Mode == TSetupMode::Uninstall && !options.Confirm);
+    if (windowless && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QtDialogs dialogs;
     SetDialogs(&dialogs);
+    std::string reason;
+    if (!ConfigureGroupFolders(options, reason)) {
+        std::fprintf(stderr, "setup: %s\n", reason.c_str());
+        return 2;
+    }
+    ChooseStandardProgramDirs();
     Application().SetTitle("Setup Dadeviz");
-    Application().CreateForm<TSetupForm>();
-    Application().CreateForm<TSetupInfoForm>();
-    const int result = Application().Run();
+    int result = 0;
+    if (options.Mode == TSetupMode::Unattended) {
+        result = RunUnattended(options);
+    } else if (options.Mode == TSetupMode::Uninstall) {
+        result = RunUninstall(options);
+    } else {
+        Application().CreateForm<TSetupForm>();
+        Application().CreateForm<TSetupInfoForm>();
+        result = Application().Run();
+    }
     Application().DestroyComponents();
     SetDialogs(nullptr);
     return result;

@@ -29,3 +29,7 @@ for file in vornaxel vornaxel.049 vornaxel.044 HELP049.html HELP044.html; do
         cp -a "$bin/$file" "$source/"
     fi
 done
+# The converter's picture beside it: its menu item shows it.
+if [ -e "$bin/vornaxel" ]; then
+    cp "$root/dist/icons/hicolor/48x48/apps/vornaxel.png" "$source/vornaxel.png"
+fi

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -178,7 +178,8 @@ TEST_P(FileCopyNames, AnyNameIsCopied) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileLow, FileCopyNames,
-                         ::testing::Values("plain", "M\xC3\xBCller Dateien", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+                         ::testing::Values("plain", "M\xC3\xBCller Dateien",
+                                           "\xC5\x81\xC3\xB3\x64\xC5\xBA",
                                            "\xD0\x94\xD0\xBE\xD0\xBC", "\xE6\x97\xA5\xE6\x9C\xAC",
                                            "M\xFCller", "a, b \"c\" 'd'"));
 
@@ -355,13 +356,13 @@ TEST_P(FileCopyFaults, EndTheProgramAndLeaveNoHalfFile) {
         EXPECT_FALSE(fs::exists(Dir.File("dst")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FileLow, FileCopyFaults,
-    ::testing::Values(FaultCase{"FirstWriteFails", false, 1, -1, ENOSPC, false},
-                      FaultCase{"SecondWriteFails", false, 2, -1, EIO, true},
-                      FaultCase{"WriteMovesNothing", false, 3, 0, 0, true},
-                      FaultCase{"SecondReadFails", true, 2, -1, EIO, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(FileLow, FileCopyFaults,
+                         ::testing::Values(FaultCase{"FirstWriteFails", false, 1, -1, ENOSPC,
+                                                     false},
+                                           FaultCase{"SecondWriteFails", false, 2, -1, EIO, true},
+                                           FaultCase{"WriteMovesNothing", false, 3, 0, 0, true},
+                                           FaultCase{"SecondReadFails", true, 2, -1, EIO, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Writes at most a few bytes per call and is interrupted now and then.
 class ChoppyIo : public IFileLowIo {
@@ -522,5 +523,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"NotExecutable", "unz", "#!/bin/sh\nexit 0\n", 0644},
                       FailCase{"NotAProgram", "unz", "\x01\x02garbage", 0755}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The unpacking step of an unattended run waits for its program and reads its exit code.
+TEST_F(ExecProgramTest, RunProgramAndWaitGivesTheExitCode) {
+    const std::string probe = InstallProbe("bin/unz");
+    EXPECT_EQ(RunProgramAndWait(FilePath(Dir.File("bin/unz.exe")), FilePath("a b.zip")), 0);
+    // Waited for: the record is there at once.
+    ASSERT_TRUE(fs::exists(Record));
+    const auto fields = WaitForRecord();
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[1], "a b.zip");
+    Dir.Write("fails", "#!/bin/sh\nexit 3\n");
+    ::chmod(Dir.File("fails").c_str(), 0755);
+    EXPECT_EQ(RunProgramAndWait(FilePath(Dir.File("fails")), FilePath()), 3);
+    Dir.Write("killed", "#!/bin/sh\nkill -TERM $$\n");
+    ::chmod(Dir.File("killed").c_str(), 0755);
+    EXPECT_EQ(RunProgramAndWait(FilePath(Dir.File("killed")), FilePath()), 128 + SIGTERM);
+    EXPECT_THROW(RunProgramAndWait(FilePath(Dir.File("missing.exe")), FilePath("x")),
+                 EWinExecError);
+}
 
 } // namespace

@@ -55,6 +55,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"[CreateGroup(Dadeviz)] x", {}},
                       ParseCase{"[AddItem(/x,\"open)]", {}}));
 
+struct OneCommandCase {
+    const char* Text;
+    const char* Name; // nullptr: not one command
+    const char* Raw;
+};
+
+void PrintTo(const OneCommandCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.Text));
+}
+
+class ParseOneCommand : public ::testing::TestWithParam<OneCommandCase> {};
+
+// A call carries one command; whatever its arguments hold stays inside them.
+TEST_P(ParseOneCommand, ArgumentsRunToTheClosingBracket) {
+    const auto parsed = ParseProgmanCommand(GetParam().Text);
+    if (!GetParam().Name) {
+        EXPECT_FALSE(parsed.has_value());
+        return;
+    }
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->Name, GetParam().Name);
+    EXPECT_EQ(parsed->RawArguments, GetParam().Raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progman, ParseOneCommand,
+    ::testing::Values(OneCommandCase{"[CreateGroup(Dadeviz,0)]", "CreateGroup", "Dadeviz,0"},
+                      OneCommandCase{" [ ShowGroup (1) ] ", "ShowGroup", "1"},
+                      OneCommandCase{"[Reload]", "Reload", ""},
+                      OneCommandCase{
+                          "[AddItem(/t/x.exe 10,Quilm)][CreateGroup(Autostart)][AddItem(/usr/bin/"
+                          "xmessage pwned,Injected)]",
+                          "AddItem",
+                          "/t/x.exe 10,Quilm)][CreateGroup(Autostart)][AddItem(/usr/bin/xmessage "
+                          "pwned,Injected"},
+                      OneCommandCase{"[CreateGroup(Autostart)][ShowGroup(1)]", "CreateGroup",
+                                     "Autostart)][ShowGroup(1"},
+                      OneCommandCase{"[AddItem(/x,a\n]\n[CreateGroup(B)]\n)]", "AddItem",
+                                     "/x,a\n]\n[CreateGroup(B)]\n"},
+                      OneCommandCase{"[AddItem(/x,\"open)]", "AddItem", "/x,\"open"},
+                      OneCommandCase{"[AddItem(/x,(a)]", "AddItem", "/x,(a"},
+                      OneCommandCase{"", nullptr, nullptr}, OneCommandCase{"[]", nullptr, nullptr},
+                      OneCommandCase{"CreateGroup(Dadeviz)", nullptr, nullptr},
+                      OneCommandCase{"[CreateGroup(Dadeviz)", nullptr, nullptr},
+                      OneCommandCase{"[CreateGroup(Dadeviz]", nullptr, nullptr},
+                      OneCommandCase{"[CreateGroup(Dadeviz)] x", nullptr, nullptr},
+                      OneCommandCase{"[(Dadeviz)]", nullptr, nullptr},
+                      OneCommandCase{"[CreateGroup x]", nullptr, nullptr}));
+
 struct ArgumentsCase {
     const char* Raw;
     std::size_t MaxCount;
@@ -92,7 +141,11 @@ TEST(Progman, KnownCommandsAndTheirArguments) {
     EXPECT_TRUE(known("[AddItem(/x)]"));
     EXPECT_TRUE(known("[AddItem(/x,T, with, commas)]"));
     EXPECT_FALSE(known("[CreateGroup()]"));
-    EXPECT_FALSE(known("[CreateGroup(a,b,c)]"));
+    // A group name is data: commas in it belong to the name unless a number follows the last.
+    EXPECT_EQ(GroupNameArgument("a,b,c"), "a,b,c");
+    EXPECT_EQ(GroupNameArgument("Dadeviz, 0 "), "Dadeviz");
+    EXPECT_EQ(GroupNameArgument("Dadeviz,"), "Dadeviz");
+    EXPECT_EQ(GroupNameArgument(" , 1"), "");
     EXPECT_FALSE(known("[ShowGroup]"));
     EXPECT_FALSE(known("[AddItem(,Title)]"));
     EXPECT_FALSE(known("[DeleteGroup(Dadeviz)]"));
@@ -217,7 +270,94 @@ TEST_F(ItemCommandTest, WinHelpOpensTheHtmlPageBesideTheHelpFile) {
               std::vector<std::string>{Dir.File("x.html")});
 }
 
+struct AddItemCase {
+    const char* Name;
+    const char* Program;   // relative to the test folder; made as a program file
+    const char* Arguments; // after "<test folder>/"
+    const char* Found;     // the program found, relative to the test folder
+    std::vector<std::string> ProgramArguments;
+    const char* Title;
+};
+
+void PrintTo(const AddItemCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class AddItemSplit : public ::testing::TestWithParam<AddItemCase> {
+protected:
+    TempDir Dir;
+};
+
+// The command ends where its program exists; the title is data, whatever it holds.
+TEST_P(AddItemSplit, CommandEndsAtTheExistingProgram) {
+    const auto& param = GetParam();
+    for (const char* file : {param.Program, "Programme"}) {
+        fs::create_directories(fs::path(Dir.File(file)).parent_path());
+        Dir.Write(file, "#!/bin/sh\n");
+        ::chmod(Dir.File(file).c_str(), 0755);
+    }
+    const auto item = ResolveAddItem(Dir.File(param.Arguments));
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->Command.Program, Dir.File(param.Found));
+    EXPECT_EQ(item->Command.Arguments, param.ProgramArguments);
+    EXPECT_EQ(item->Title, param.Title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progman, AddItemSplit,
+    ::testing::Values(
+        AddItemCase{"Plain",
+                    "T/Dadeviz",
+                    "T/dadeviz.exe termine.qlm,Termine",
+                    "T/Dadeviz",
+                    {"termine.qlm"},
+                    "Termine"},
+        AddItemCase{"CommaInFolder",
+                    "Programme, Tools/D/Dadeviz",
+                    "Programme, Tools/D/dadeviz.exe TERMINE.QLM 10,Quilm",
+                    "Programme, Tools/D/Dadeviz",
+                    {"TERMINE.QLM", "10"},
+                    "Quilm"},
+        AddItemCase{"CommaBlankUtf8",
+                    "A, b c,\xC3\xBC/x",
+                    "A, b c,\xC3\xBC/x.exe,Titel, mit Komma",
+                    "A, b c,\xC3\xBC/x",
+                    {},
+                    "Titel, mit Komma"},
+        AddItemCase{"NoTitle", "T/x", "T/x.exe", "T/x", {}, ""},
+        AddItemCase{"InjectedCommands",
+                    "T/Dadeviz",
+                    "T/dadeviz.exe 10,Quilm)][CreateGroup(Autostart)][AddItem(/usr/bin/xmessage "
+                    "pwned,Injected",
+                    "T/Dadeviz",
+                    {"10"},
+                    "Quilm)][CreateGroup(Autostart)][AddItem(/usr/bin/xmessage pwned,Injected"},
+        AddItemCase{"QuotesAndNewlines",
+                    "T/Dadeviz",
+                    "T/dadeviz.exe,\"a\" ,\n\"b\"(",
+                    "T/Dadeviz",
+                    {},
+                    "\"a\" ,\n\"b\"("}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ItemCommandTest, HelpFileWithCommasInItsFolder) {
+    fs::create_directories(Dir.File("a, b"));
+    Dir.Write("a, b/vornaxel.html", "<html></html>");
+    const auto item = ResolveAddItem("winhelp.exe " + Dir.File("a, b/vornaxel.hlp") + ",Hilfe, x");
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->Command.Program, "xdg-open");
+    EXPECT_EQ(item->Command.Arguments, std::vector<std::string>{Dir.File("a, b/vornaxel.html")});
+    EXPECT_EQ(item->Title, "Hilfe, x");
+    // Without a page the help file ends at its ".hlp".
+    const auto missing = ResolveAddItem("winhelp.exe " + Dir.File("c, d/x.hlp") + ",Hilfe");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->Command.Arguments, std::vector<std::string>{Dir.File("c, d/x.html")});
+    EXPECT_EQ(missing->Title, "Hilfe");
+}
+
 TEST_F(ItemCommandTest, EmptyCommandLineIsNone) {
+    EXPECT_FALSE(ResolveAddItem("").has_value());
+    EXPECT_FALSE(ResolveAddItem(" ,Title").has_value());
     EXPECT_FALSE(ResolveItemCommand("").has_value());
     EXPECT_FALSE(ResolveItemCommand("   ").has_value());
     EXPECT_FALSE(ResolveItemCommand("winhelp.exe   ").has_value());

@@ -257,6 +257,9 @@ TEST_P(ProgmanSequence, RegistersMenuItemsAndAutostart) {
     // A file named like the first words of the path must not be taken for the program.
     if (std::string(param.Target).find(' ') != std::string::npos)
         WriteFileBytes(target.substr(0, target.find(' ')), "");
+    // Nor one named like the path up to its first comma.
+    if (std::string(param.Target).find(',') != std::string::npos)
+        WriteFileBytes(target.substr(0, target.find(',')), "");
     const std::string targetText = Utf8ToAnsi(target);
 
     TXdgProgmanLink link;
@@ -283,9 +286,9 @@ TEST_P(ProgmanSequence, RegistersMenuItemsAndAutostart) {
                                   "X-vornaxel-Dadeviz"}));
 
     const std::string category = "X-vornaxel-Dadeviz;";
-    const Entry dates{"Termine", {target + "/Dadeviz", "termine.qlm"}, target, category};
-    const Entry quilm{"Quilm", {target + "/Dadeviz", "termine.qlm", "10"}, target, category};
-    const Entry help{"Vornaxel", {"xdg-open", target + "/vornaxel.html"}, target, category};
+    const Entry dates{"Termine", {target + "/Dadeviz", "TERMINE.QLM"}, target, category};
+    const Entry quilm{"Quilm", {target + "/Dadeviz", "TERMINE.QLM", "10"}, target, category};
+    const Entry help{"Vornaxel-Hilfe", {"xdg-open", target + "/vornaxel.html"}, target, category};
     const Entry converter{"Vornaxel", {target + "/vornaxel"}, target, category};
     std::vector<Entry> menuItems{dates, quilm, help, converter};
     std::sort(menuItems.begin(), menuItems.end());
@@ -305,12 +308,13 @@ TEST_P(ProgmanSequence, RegistersMenuItemsAndAutostart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Progman, ProgmanSequence,
-    ::testing::Values(SequenceCase{"Defaults", "Programme/Dadeviz", true},
-                      SequenceCase{"AutostartOff", "Programme/Dadeviz", false},
-                      SequenceCase{"Blanks", "My Programs/Dadeviz", true},
-                      SequenceCase{"ShellCharacters",
-                                   "A $B 100% \"q\" 'r' `s` back\\slash;&|(x) M\xFCller/Dadeviz",
-                                   true}),
+    ::testing::Values(
+        SequenceCase{"Defaults", "Programme/Dadeviz", true},
+        SequenceCase{"AutostartOff", "Programme/Dadeviz", false},
+        SequenceCase{"Blanks", "My Programs/Dadeviz", true},
+        SequenceCase{"CommasBlanksUtf8", "Programme, Tools/Da, de viz \xFC\x80", true},
+        SequenceCase{"ShellCharacters",
+                     "A $B 100% \"q\" 'r' `s` back\\slash;&|(x) M\xFCller/Dadeviz", true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TitleCase {
@@ -336,7 +340,8 @@ TEST_P(ProgmanTitles, TitleCannotAddALineOrAKey) {
     ASSERT_EQ(files.size(), 1u);
     const auto file = readDesktopFile(files[0]);
     EXPECT_EQ(file.Groups, 1);
-    EXPECT_EQ(file.Keys.size(), 7u); // Version, Type, Name, Exec, Path, Terminal, Categories
+    // Version, Type, Name, Exec, TryExec, Path, Terminal, Categories
+    EXPECT_EQ(file.Keys.size(), 8u);
     EXPECT_EQ(file.Value("Name"), GetParam().Shown);
     EXPECT_EQ(file.Value("Type"), "Application");
     EXPECT_EQ(execWords(file.Value("Exec")),
@@ -356,6 +361,136 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Umlauts", "T\xFCrkei \x80", "T\xC3\xBCrkei \xE2\x82\xAC"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// What a registration wrote, names of files aside: every entry and the group files.
+struct Written {
+    std::vector<Entry> Menu;
+    std::vector<Entry> Autostart;
+    std::size_t Directories = 0;
+    std::size_t Menus = 0;
+};
+
+class ProgmanHostileTitles : public ProgmanLinkTest,
+                             public ::testing::WithParamInterface<TitleCase> {
+protected:
+    Written Register(const std::string& home, const std::string& target, const std::string& t14,
+                     const std::string& t15) {
+        ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        TXdgProgmanLink link;
+        EXPECT_TRUE(link.OpenLink());
+        Send(link, RegistrationCommands(target, t14, t15, true));
+        link.CloseLink();
+        return {entriesIn(home + "/data/applications"), entriesIn(home + "/config/autostart"),
+                filesIn(home + "/data/desktop-directories", ".directory").size(),
+                filesIn(home + "/config/menus/applications-merged", ".menu").size()};
+    }
+};
+
+// A title from a language file is data: the registration writes exactly the entries of a plain
+// title, only the shown name differs.
+TEST_P(ProgmanHostileTitles, GiveExactlyThePlainEntries) {
+    const std::string target = Product("Programme, Tools/Dadeviz");
+    const Written plain = Register(Dir.File("plain"), target, "Termine", "Quilm");
+    const Written hostile = Register(Dir.File("hostile"), target, "Termine", GetParam().Title);
+    const auto rename = [](std::vector<Entry> entries, const std::string& from,
+                           const std::string& to) {
+        for (auto& entry : entries)
+            if (entry.Name == from)
+                entry.Name = to;
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    ASSERT_EQ(plain.Menu.size(), 4u);
+    ASSERT_EQ(plain.Autostart.size(), 1u);
+    EXPECT_EQ(hostile.Menu, rename(plain.Menu, "Quilm", GetParam().Shown));
+    EXPECT_EQ(hostile.Autostart, rename(plain.Autostart, "Quilm", GetParam().Shown));
+    EXPECT_EQ(hostile.Directories, 1u);
+    EXPECT_EQ(hostile.Menus, 1u);
+    EXPECT_FALSE(fs::exists(Dir.File("hostile/data/applications/pwned")));
+    auto files = filesIn(Dir.File("hostile/data/applications"), ".desktop");
+    const auto started = filesIn(Dir.File("hostile/config/autostart"), ".desktop");
+    files.insert(files.end(), started.begin(), started.end());
+    expectValid(files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progman, ProgmanHostileTitles,
+    ::testing::Values(
+        TitleCase{"InjectedCommands",
+                  "Quilm)][CreateGroup(Autostart)][AddItem(/usr/bin/xmessage pwned,Injected",
+                  "Quilm)][CreateGroup(Autostart)][AddItem(/usr/bin/xmessage pwned,Injected"},
+        TitleCase{"ClosingBrackets", "Quilm)]", "Quilm)]"},
+        TitleCase{"NextCommand", "][CreateGroup(Evil)][ShowGroup(1)",
+                  "][CreateGroup(Evil)][ShowGroup(1)"},
+        TitleCase{"CommasAndParenthesis", "a, b, (c", "a, b, (c"},
+        TitleCase{"Quotes", "\"q\" ,\"/bin/sh\"", "\"q\" ,\"/bin/sh\""},
+        TitleCase{"Newlines", "Q\n)]\n[CreateGroup(Autostart)]\n[AddItem(/bin/sh,x",
+                  "Q\n)]\n[CreateGroup(Autostart)]\n[AddItem(/bin/sh,x"},
+        TitleCase{"PathLike", "../../../../../../bin/sh", "../../../../../../bin/sh"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ProgmanLinkTest, TwoCommandsInOneTextAreOneCommandWithItsText) {
+    TXdgProgmanLink link;
+    ASSERT_TRUE(link.OpenLink());
+    EXPECT_TRUE(link.ExecuteMacro("[CreateGroup(Dadeviz)][CreateGroup(Autostart)]", false));
+    EXPECT_FALSE(fs::exists(Config + "/autostart"));
+    const auto directories = filesIn(Data + "/desktop-directories", ".directory");
+    ASSERT_EQ(directories.size(), 1u);
+    EXPECT_EQ(readDesktopFile(directories[0]).Value("Name"), "Dadeviz)][CreateGroup(Autostart");
+}
+
+TEST_F(ProgmanLinkTest, EntriesGetTryExecAndTheProgramsIcon) {
+    const std::string target = Product("Programme/Dadeviz");
+    WriteFileBytes(target + "/dadeviz.PNG", "png");
+    TXdgProgmanLink link;
+    ASSERT_TRUE(link.OpenLink());
+    Send(link, {"[CreateGroup(Dadeviz,0)]", "[AddItem(" + target + "/dadeviz.exe,Termine)]",
+                "[AddItem(" + target + "/vornaxel.exe,Vornaxel)]",
+                "[AddItem(" + target + "/missing.exe,Missing)]"});
+    std::map<std::string, DesktopFile> byName;
+    for (const auto& path : filesIn(Data + "/applications", ".desktop")) {
+        const auto file = readDesktopFile(path);
+        byName[file.Value("Name")] = file;
+    }
+    ASSERT_EQ(byName.size(), 3u);
+    EXPECT_EQ(byName["Termine"].Value("Icon"), target + "/dadeviz.PNG");
+    EXPECT_EQ(byName["Termine"].Value("TryExec"), target + "/Dadeviz");
+    EXPECT_EQ(byName["Vornaxel"].Value("Icon"), "<none>");
+    EXPECT_EQ(byName["Vornaxel"].Value("TryExec"), target + "/vornaxel");
+    EXPECT_EQ(byName["Missing"].Value("TryExec"), "<none>");
+}
+
+// Groups for every user, or written by root into another user's home: fixed folders, and files
+// and made folders given to that user.
+TEST_F(ProgmanLinkTest, FixedFoldersAndOwner) {
+    const std::string target = Product("Programme/Dadeviz");
+    const int owner = ::geteuid() == 0 ? 4242 : static_cast<int>(::getuid());
+    TXdgProgmanLink link;
+    link.SetFolders({Dir.File("sys/share"), Dir.File("sys/xdg"), owner, owner});
+    ASSERT_TRUE(link.OpenLink());
+    EXPECT_EQ(link.DataFolder(), Dir.File("sys/share"));
+    Send(link, RegistrationCommands(target, "Termine", "Quilm", true));
+    EXPECT_FALSE(fs::exists(Data));
+    EXPECT_FALSE(fs::exists(Config));
+    const auto written = link.WrittenFiles();
+    EXPECT_EQ(written.Entries.size(), 5u); // four items and the autostart entry
+    EXPECT_EQ(written.Groups,
+              (std::vector<std::string>{
+                  Dir.File("sys/share/desktop-directories/vornaxel-Dadeviz.directory"),
+                  Dir.File("sys/xdg/menus/applications-merged/vornaxel-Dadeviz.menu")}));
+    std::vector<std::string> all(written.Entries);
+    all.insert(all.end(), written.Groups.begin(), written.Groups.end());
+    for (const char* folder : {"sys", "sys/share", "sys/share/applications", "sys/xdg/autostart",
+                               "sys/xdg/menus/applications-merged"})
+        all.push_back(Dir.File(folder));
+    for (const auto& path : all) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+        EXPECT_EQ(static_cast<int>(st.st_uid), owner) << path;
+    }
+    EXPECT_EQ(entriesIn(Dir.File("sys/xdg/autostart")).size(), 1u);
+}
+
 TEST_F(ProgmanLinkTest, LinkMustBeOpenAndOpenOnlyOnce) {
     TXdgProgmanLink link;
     EXPECT_FALSE(link.ExecuteMacro("[CreateGroup(Dadeviz,0)]", false));
@@ -374,9 +509,9 @@ TEST_F(ProgmanLinkTest, TextsThatAreNoCommandsAreRefusedAndWriteNothing) {
     ASSERT_TRUE(link.OpenLink());
     for (const char* text :
          {"", "CreateGroup(Dadeviz)", "[CreateGroup(Dadeviz)", "[DeleteGroup(Dadeviz)]",
-          "[CreateGroup()]", "[CreateGroup(a,b,c)]", "[ShowGroup]", "[AddItem()]",
-          "[AddItem(,Title)]", "[CreateGroup(Dadeviz)] and more",
-          "[CreateGroup(Dadeviz)][Explode(1)]"})
+          "[CreateGroup()]", "[ShowGroup]", "[AddItem()]", "[AddItem(,Title)]",
+          "[CreateGroup(Dadeviz)] and more", "[Explode(1)]", "[CreateGroup(, 0)]",
+          "[CreateGroup(Dadeviz)] [Explode(1)"})
         EXPECT_FALSE(link.ExecuteMacro(text, false)) << text;
     EXPECT_FALSE(fs::exists(Data));
     EXPECT_FALSE(fs::exists(Config));

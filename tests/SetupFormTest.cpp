@@ -35,7 +35,16 @@ const char* const kKeys[] = {"~INI_FILE_ERROR",
                              "~DATE_FILE_WAS_NOT_WRITTEN_OVER",
                              "~DATES",
                              "~QUILM",
-                             "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND"};
+                             "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND",
+                             "~PROGRAM_COULD_NOT_BE_STARTED",
+                             "~UNPACKING_FAILED",
+                             "~RECORD_NOT_WRITTEN",
+                             "~UNINSTALL_ITEM",
+                             "~CONVERTER_HELP_ITEM",
+                             "~UNINSTALL_QUESTION",
+                             "~UNINSTALL_DONE",
+                             "~UNINSTALL_FAILED",
+                             "~DATA_FILE_KEPT"};
 
 // The value of a key in a stored language file.
 std::string valueIn(const std::string& languageFile, const std::string& key) {
@@ -81,10 +90,10 @@ private slots:
         TSetupForm* form = f.Create();
         QCOMPARE(SetupForm.data(), form);
         QVERIFY(SetupInfoForm);
-        // The sixteen keys follow entry 0 and were translated with it.
-        QCOMPARE(form->Messages.Count(), 17);
+        // The keys follow entry 0 and were translated with it.
+        QCOMPARE(form->Messages.Count(), int(std::size(kKeys)));
         const TestPath german = f.Lang.LanguageFile("049");
-        for (int i = 0; i < 17; ++i)
+        for (int i = 0; i < int(std::size(kKeys)); ++i)
             QCOMPARE(form->Messages[i], valueIn(german, kKeys[i]));
         QCOMPARE(form->Caption(), std::string("Setup Dadeviz"));
         QCOMPARE(AnsiStr(form->NewDirEd()->text()), ProgName);

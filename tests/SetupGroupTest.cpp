@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(StepCounter, autostart ? 14 : 15);
         QCOMPARE(r.f.Link->Commands(),
                  RegistrationCommands(target.toStdString(), r.form->Messages[14],
-                                      r.form->Messages[15], autostart));
+                                      r.form->Messages[15], autostart, r.form->Messages[21]));
         for (const auto& call : r.f.Link->Calls()) {
             QVERIFY(call.Result);
             QVERIFY(!call.Wait);
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(r.form->Messages[14] != germanDates);
         r.Run();
         QCOMPARE(r.f.Link->Commands().at(2),
-                 "[AddItem(/opt/Dadeviz/dadeviz.exe termine.qlm," + r.form->Messages[14] + ")]");
+                 "[AddItem(/opt/Dadeviz/dadeviz.exe TERMINE.QLM," + r.form->Messages[14] + ")]");
         QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[8]});
     }
 

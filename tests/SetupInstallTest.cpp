@@ -120,6 +120,10 @@ private slots:
         f.Use(source, parent);
         // A title that tries to add a key of its own.
         form->Messages.Put(14, "Termine\nExec=/bin/false");
+        // One that tries to add commands of its own (an autostart entry running a program).
+        const std::string hostile =
+            "Hilfe)][CreateGroup(Autostart)][AddItem(/usr/bin/xmessage pwned,Injected";
+        form->Messages.Put(21, hostile);
 
         form->StartBtn()->click();
         const std::string target = parent + "/Dadeviz";
@@ -166,11 +170,28 @@ private slots:
         std::sort(execs.begin(), execs.end());
         const std::string program = "\"" + target + "/Dadeviz\"";
         QCOMPARE(execs,
-                 (std::vector<std::string>{program + " termine.qlm", program + " termine.qlm 10",
+                 (std::vector<std::string>{program + " TERMINE.QLM", program + " TERMINE.QLM 10",
                                            "\"" + target + "/vornaxel\"",
                                            "xdg-open \"" + target + "/vornaxel.html\""}));
         QCOMPARE(valuesOf(autostart[0], "Exec"),
-                 std::vector<std::string>{program + " termine.qlm 10"});
+                 std::vector<std::string>{program + " TERMINE.QLM 10"});
+        // The record lists what the run copied and unpacked and every file the group got.
+        const std::string record = ReadFileBytes(target + "/setup.manifest");
+        for (const char* name : {"Dadeviz", "TERMINE.QLM", "daten.tgz", "ENTPACKT.TXT"})
+            QVERIFY2(record.find(std::string("\nfile\t") + name + "\n") != std::string::npos, name);
+        for (const auto& file : all)
+            QVERIFY2(record.find(file + "\n") != std::string::npos, file.c_str());
+
+        // The hostile title is the help item's name, nothing more.
+        for (const auto& file : all)
+            QVERIFY2(ReadFileBytes(file).find("Exec=/usr/bin/xmessage") == std::string::npos,
+                     file.c_str());
+        bool hostileName = false;
+        for (const auto& file : items)
+            hostileName =
+                hostileName || valuesOf(file, "Name") == std::vector<std::string>{hostile};
+        QVERIFY(hostileName);
+
         bool escapedTitle = false;
         for (const auto& file : items)
             escapedTitle =

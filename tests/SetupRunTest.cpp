@@ -34,10 +34,12 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
     return names;
 }
 
+// The names in a folder; the installation's record (checked on its own) is left out.
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != "setup.manifest")
+            names.push_back(entry.path().filename().string());
     return sorted(names);
 }
 
@@ -76,10 +78,12 @@ private slots:
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<QString>("typed");
         QTest::newRow("cjk source, polish target")
-            << QByteArray("Quelle-\xE6\x97\xA5\xE6\x9C\xAC") << QByteArray("Ziel-\xC5\x81\xC3\xB3\x64\xC5\xBA")
+            << QByteArray("Quelle-\xE6\x97\xA5\xE6\x9C\xAC")
+            << QByteArray("Ziel-\xC5\x81\xC3\xB3\x64\xC5\xBA")
             << QString::fromUtf8("\u0414\u043E\u043C");
         QTest::newRow("latin1 bytes, blanks and commas")
-            << QByteArray("M\xFCller Quelle") << QByteArray("Programme, Tools") << QString("Neu, \"x\"");
+            << QByteArray("M\xFCller Quelle") << QByteArray("Programme, Tools")
+            << QString("Neu, \"x\"");
     }
     void foldersOfAnyName() {
         QFETCH(QByteArray, source);
@@ -87,11 +91,12 @@ private slots:
         QFETCH(QString, typed);
         SetupFixture f;
         TSetupForm* form = f.Create();
-        const std::string from = f.Folder(source.toStdString(), {{"setup.exe", "s"}, {"daten.dat", "d"}});
+        const std::string from =
+            f.Folder(source.toStdString(), {{"setup.exe", "s"}, {"daten.dat", "d"}});
         const std::string into = f.Folder(target.toStdString());
         f.Use(from, into);
         form->NewDirEd()->setText(typed);
-        f.Lang.Boxes.AnswerNext(mrOk);   // the target
+        f.Lang.Boxes.AnswerNext(mrOk);     // the target
         f.Lang.Boxes.AnswerNext(mrCancel); // no program group
         form->StartBtnClick();
         const std::string made = into + "/" + typed.toStdString();
@@ -191,10 +196,11 @@ private slots:
         f.Lang.Boxes.AnswerNext(mrCancel); // the group question
         form->StartBtn()->click();
         if (found) {
-            QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[7], form->Messages[8]}));
+            // Cancel at the group question: the window closes without the success box.
+            QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[7]}));
             QCOMPARE(f.Watch.Boxes[0].Type, mtInformation);
             QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK | mbCancel));
-            QCOMPARE(f.Watch.Boxes[1].Buttons, TMsgDlgButtons(mbOK));
+            QVERIFY(!form->Succeeded());
             QVERIFY(form->isHidden());
         } else {
             QCOMPARE(f.Texts(),
@@ -309,14 +315,24 @@ private slots:
         if (entry == 5) {
             QCOMPARE(statuses.size(), 2);
             QCOMPARE(AnsiStr(statuses[1]), target + " " + form->Messages[5]);
-            // The status line says it; no further box, no copy, default cursor.
-            QCOMPARE(f.Watch.Boxes.size(), size_t(1));
+            // The status line says it, and an error box names the folder and the reason; no
+            // copy, default cursor.
+            QCOMPARE(f.Watch.Boxes.size(), size_t(2));
+            QCOMPARE(f.Watch.Boxes[1].Type, mtError);
+            const std::string named = target + " " + form->Messages[5] + ": ";
+            QCOMPARE(f.Watch.Boxes[1].Text.substr(0, named.size()), named);
+            QVERIFY(f.Watch.Boxes[1].Text.size() > named.size());
+            QCOMPARE(f.Watch.Boxes[1].Cursor, crDefault);
             QCOMPARE(AnsiStr(form->FileNameEd()->text()), target + " " + form->Messages[5]);
             QVERIFY(form->Gauge()->isHidden());
         } else {
             const std::string folder = state == "blanks" ? parent : target;
             QCOMPARE(TargetPath, folder);
             QCOMPARE(namesIn(folder), (std::vector<std::string>{"b.txt", "setup.exe"}));
+            // The record lists the copied files.
+            const std::string record = ReadFileBytes(folder + "/setup.manifest");
+            QVERIFY(record.find("\nfile\tb.txt\n") != std::string::npos);
+            QVERIFY(record.find("\nfile\tsetup.exe\n") != std::string::npos);
             QCOMPARE(ReadFileBytes(folder + "/b.txt"), std::string("bb"));
             QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
             // After the copy: gauge hidden, status line empty.
@@ -337,6 +353,63 @@ private slots:
         QTest::newRow("3 files") << 3 << QList<int>{33, 66, 100};
         QTest::newRow("7 files") << 7 << QList<int>{14, 28, 42, 57, 71, 85, 100};
     }
+    // A long copy: the window is drawn as it goes on, while timers (and input) wait.
+    void windowIsDrawnDuringTheCopy() {
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        Files files{{"setup.exe", "marker"}};
+        for (int i = 1; i <= 4; ++i)
+            files.push_back({"file" + std::to_string(i) + ".dat", std::string(1000, 'x')});
+        const std::string source = f.Folder("quelle", files);
+        f.Use(source, f.Folder("ziel"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+
+        struct PaintCounter : QObject {
+            int Paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                Paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        form->Gauge()->installEventFilter(&counter);
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start();
+        // Slow media: each read takes longer than the window waits between two drawings.
+        struct SlowIo final : IFileLowIo {
+            PaintCounter* Counter = nullptr;
+            int* Ticks = nullptr;
+            std::vector<std::pair<int, int>> Seen; // paints, timer ticks at each read
+            QString Status;
+            ssize_t Read(int fd, void* buffer, std::size_t size) override {
+                // At the first read of each file.
+                if (SetupForm->FileNameEd()->text() != Status) {
+                    Status = SetupForm->FileNameEd()->text();
+                    Seen.emplace_back(Counter->Paints, *Ticks);
+                }
+                ::usleep(50000);
+                return ::read(fd, buffer, size);
+            }
+            ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+                return ::write(fd, buffer, size);
+            }
+        } io;
+        io.Counter = &counter;
+        io.Ticks = &ticks;
+        SetFileLowIo(&io);
+        form->StartBtn()->click();
+        SetFileLowIo(nullptr);
+        QVERIFY(io.Seen.size() >= 5);
+        // Drawn between the reads of every file after the first; no timer tick in between.
+        for (std::size_t i = 1; i < io.Seen.size(); ++i) {
+            QVERIFY(io.Seen[i].first > io.Seen[i - 1].first);
+            QCOMPARE(io.Seen[i].second, io.Seen[0].second);
+        }
+    }
+
     void gaugeCountsThePlainFiles() {
         QFETCH(int, count);
         QFETCH(QList<int>, progress);
@@ -560,8 +633,10 @@ private slots:
         const std::string target = f.Folder("ziel");
         f.Use(source, target);
         form->StartBtn()->click();
+        // The box names the program.
         QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[3] + " " + target + "/Dadeviz",
-                                                      "Fehler beim Programmstart."}));
+                                                      form->Messages[17] + " " + target +
+                                                          "/Dadeviz/fehlt.exe."}));
         QCOMPARE(f.Watch.Boxes[1].Type, mtError);
         QCOMPARE(f.Watch.Boxes[1].Buttons, TMsgDlgButtons(mbOK));
         QCOMPARE(f.Link->OpenCount(), 0);

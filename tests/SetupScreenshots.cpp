@@ -1,5 +1,5 @@
 // Pictures of the installer's windows for a look at them (not a test): the main window in
-// German and English, the info box, a message box and the window during a copy.
+// German and English, the info box, a message box and the window and the screen during a copy.
 // Usage (under a display, e.g. xvfb-run): setup_screenshots <output folder>
 #include "Application.h"
 #include "DirectoryListBox.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -62,7 +63,19 @@ void settle() {
     }
 }
 
-// Takes a picture of the window while the third file is being copied.
+// What the display shows (not what the window would draw): a box that was closed but not
+// painted over would be seen here.
+void saveScreen(const QString& name) {
+    const QString path = outputDir + "/" + name + ".png";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !screen->grabWindow(0).save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+// Takes pictures of the window while the data file is being copied, and of the screen half way
+// through a long copy from slow media (each block read takes a while).
 class CopyCamera final : public IFileLowIo {
 public:
     ssize_t Read(int fd, void* buffer, std::size_t size) override {
@@ -71,6 +84,11 @@ public:
             taken_ = true;
             save(SetupForm, "setup-copy-049");
         }
+        if (!screenTaken_ && status.endsWith("gross-35.dat")) {
+            screenTaken_ = true;
+            saveScreen("setup-copy-screen-049");
+        }
+        ::usleep(20000);
         return ::read(fd, buffer, size);
     }
     ssize_t Write(int fd, const void* buffer, std::size_t size) override {
@@ -79,6 +97,7 @@ public:
 
 private:
     bool taken_ = false;
+    bool screenTaken_ = false;
 };
 
 } // namespace
@@ -108,6 +127,9 @@ int main(int argc, char** argv) {
     fs::create_directory(source);
     for (const char* name : {"setup.exe", "Dadeviz", "TERMINE.QLM", "vornaxel", "vornaxel.html"})
         WriteFileBytes(source + "/" + name, std::string(4096, 'x'));
+    // A large source: forty files of two megabytes.
+    for (int i = 1; i <= 40; ++i)
+        WriteFileBytes(source + "/gross-" + std::to_string(i) + ".dat", std::string(2 << 20, 'g'));
 
     auto* form = Application().CreateForm<TSetupForm>();
     Application().CreateForm<TSetupInfoForm>();
@@ -132,6 +154,8 @@ int main(int argc, char** argv) {
     form->TranslateForm();
     form->SourceDirectory()->SetDirectory(FilePath(source));
     form->TargetDirectory()->SetDirectory(FilePath(dir.Path()));
+    settle();
+    saveScreen("setup-before-copy-screen-049");
     CopyCamera camera;
     SetFileLowIo(&camera);
     grabModal("box-confirm-049");

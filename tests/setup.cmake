@@ -34,3 +34,12 @@ if(BUILD_GUI)
     set_target_properties(setup_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     add_dependencies(setup_screenshots language_files)
 endif()
+
+# Unattended runs of the built setup with a home of their own: install, install again, another
+# folder, a failing copy under a file-size limit, uninstall; every entry validated.
+if(BUILD_GUI)
+    add_test(NAME setup.unattended
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install/check-unattended.sh ${CMAKE_BINARY_DIR}
+                     ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/setup-unattended)
+    set_tests_properties(setup.unattended PROPERTIES TIMEOUT 180)
+endif()

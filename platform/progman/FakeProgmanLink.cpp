@@ -12,10 +12,8 @@ bool TFakeProgmanLink::OpenLink() {
 
 bool TFakeProgmanLink::ExecuteMacro(const std::string& Command, bool Wait) {
     const int number = static_cast<int>(calls_.size()) + 1;
-    const auto commands = ParseProgmanCommands(Command);
-    bool known = commands.has_value();
-    for (const auto& command : commands.value_or(std::vector<TProgmanCommand>{}))
-        known = known && KnownProgmanCommand(command);
+    const auto command = ParseProgmanCommand(Command);
+    const bool known = command && KnownProgmanCommand(*command);
     const bool result = open_ && known && failingCalls_.count(number) == 0 &&
                         failingCommands_.count(Command) == 0 &&
                         (breakAfter_ < 0 || number <= breakAfter_);

@@ -100,33 +100,133 @@ std::vector<std::string> splitArguments(const std::string& text) {
     return arguments;
 }
 
-// Splits the command line into the program and the rest.
-std::pair<std::string, std::string> splitProgram(const std::string& line) {
-    if (line.front() == '"') {
-        const auto close = line.find('"', 1);
-        if (close == std::string::npos)
-            return {line.substr(1), {}};
-        const std::string program = line.substr(1, close - 1);
-        const std::string found = FindProgramFile(program);
-        return {found.empty() ? program : found, line.substr(close + 1)};
+// Where the command line ends: at the first comma outside quotes (titled), else at the end.
+std::size_t commandEnd(const std::string& text, bool titled) {
+    if (!titled)
+        return text.size();
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == ',' && !quoted)
+            return i;
     }
+    return text.size();
+}
+
+// A title as it stands between the comma and the end: blanks and tabs around it removed, and the
+// quotes of a title quoted as a whole.
+std::string cleanTitle(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    std::string title = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (title.size() >= 2 && title.front() == '"' && title.find('"', 1) == title.size() - 1)
+        return title.substr(1, title.size() - 2);
+    return title;
+}
+
+// Positions where a program path may end: before a blank (or, with a title, a comma) that
+// follows another character, and the end.
+std::vector<std::size_t> pathEnds(const std::string& line, std::size_t from, bool titled) {
     std::vector<std::size_t> ends;
-    for (std::size_t i = 1; i < line.size(); ++i)
-        if (line[i] == ' ' && line[i - 1] != ' ')
+    for (std::size_t i = from + 1; i < line.size(); ++i)
+        if ((line[i] == ' ' || (titled && line[i] == ',')) && line[i - 1] != ' ')
             ends.push_back(i);
     ends.push_back(line.size());
-    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+    return ends;
+}
+
+struct Split {
+    TItemCommand Command;
+    std::string Title;
+};
+
+std::optional<Split> withTitle(TItemCommand command, const std::string& rest, bool titled) {
+    const std::size_t end = commandEnd(rest, titled);
+    Split split{std::move(command), {}};
+    if (end < rest.size())
+        split.Title = cleanTitle(rest.substr(end + 1));
+    split.Command.Arguments = splitArguments(rest.substr(0, end));
+    return split;
+}
+
+// "winhelp.exe <help file>": the help file is the longest text up to a comma or the end that
+// ends in ".hlp" and whose HTML page exists, else the shortest one ending in ".hlp", else the text
+// up to the first comma.
+std::optional<Split> helpItem(const std::string& line, std::size_t firstBlank, bool titled) {
+    if (firstBlank == std::string::npos)
+        return std::nullopt;
+    const std::string tail = line.substr(firstBlank);
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; titled && i < tail.size(); ++i)
+        if (tail[i] == ',')
+            ends.push_back(i);
+    ends.push_back(tail.size());
+    std::optional<std::size_t> chosen;
+    for (auto it = ends.rbegin(); !chosen && it != ends.rend(); ++it) {
+        const std::string file = unquote(trimBlanks(tail.substr(0, *it)));
+        if (endsWithIgnoringCase(file, ".hlp") && isRegularFile(HelpPageFor(file)))
+            chosen = *it;
+    }
+    for (auto it = ends.begin(); !chosen && it != ends.end(); ++it)
+        if (endsWithIgnoringCase(trimBlanks(tail.substr(0, *it)), ".hlp"))
+            chosen = *it;
+    const std::size_t end = chosen.value_or(ends.front());
+    const std::string helpFile = unquote(trimBlanks(tail.substr(0, end)));
+    if (helpFile.empty())
+        return std::nullopt;
+    const std::string page = HelpPageFor(helpFile);
+    Split split{TItemCommand{"xdg-open", {page}, folderOf(page)}, {}};
+    if (end < tail.size())
+        split.Title = cleanTitle(tail.substr(end + 1));
+    return split;
+}
+
+std::optional<Split> resolve(const std::string& text, bool titled) {
+    const std::string line = trimBlanks(text);
+    if (line.empty() || line.front() == ',')
+        return std::nullopt;
+
+    const auto firstBlank = line.find(' ');
+    if (isHelpViewer(line.substr(0, std::min(firstBlank, commandEnd(line, titled)))))
+        return helpItem(line, firstBlank, titled);
+
+    if (line.front() == '"') {
+        const auto close = line.find('"', 1);
+        const std::string program = line.substr(1, close == std::string::npos ? close : close - 1);
+        const std::string found = FindProgramFile(program);
+        const std::string path = found.empty() ? program : found;
+        if (path.empty())
+            return std::nullopt;
+        return withTitle(TItemCommand{path, {}, folderOf(path)},
+                         close == std::string::npos ? std::string() : line.substr(close + 1),
+                         titled);
+    }
+
+    // The longest prefix that names an existing file is the program, so blanks and commas in
+    // folder names need no quotes; a title after the command never forms such a name.
+    const auto ends = pathEnds(line, 0, titled);
+    std::optional<std::size_t> chosen;
+    std::string program;
+    for (auto it = ends.rbegin(); !chosen && it != ends.rend(); ++it) {
         const std::string prefix = line.substr(0, *it);
         if (prefix.find('/') == std::string::npos)
             continue;
-        const std::string found = FindProgramFile(prefix);
-        if (!found.empty())
-            return {found, line.substr(*it)};
+        program = FindProgramFile(prefix);
+        if (!program.empty())
+            chosen = *it;
     }
-    for (const auto end : ends)
-        if (endsWithIgnoringCase(line.substr(0, end), ".exe"))
-            return {line.substr(0, end), line.substr(end)};
-    return {line.substr(0, ends.front()), line.substr(ends.front())};
+    for (auto it = ends.begin(); !chosen && it != ends.end(); ++it)
+        if (endsWithIgnoringCase(line.substr(0, *it), ".exe"))
+            chosen = *it;
+    if (!chosen) {
+        // The first word, which with a title ends at the first blank or comma.
+        chosen = std::min(firstBlank, commandEnd(line, titled));
+    }
+    if (program.empty())
+        program = line.substr(0, *chosen);
+    return withTitle(TItemCommand{program, {}, folderOf(program)}, line.substr(*chosen), titled);
 }
 
 } // namespace
@@ -157,23 +257,15 @@ std::string HelpPageFor(const std::string& helpFile) {
 }
 
 std::optional<TItemCommand> ResolveItemCommand(const std::string& commandLine) {
-    const std::string line = trimBlanks(commandLine);
-    if (line.empty())
+    auto split = resolve(commandLine, false);
+    if (!split)
         return std::nullopt;
+    return std::move(split->Command);
+}
 
-    const auto firstBlank = line.find(' ');
-    const std::string firstWord = line.substr(0, firstBlank);
-    if (isHelpViewer(firstWord)) {
-        const std::string helpFile =
-            firstBlank == std::string::npos ? "" : unquote(trimBlanks(line.substr(firstBlank)));
-        if (helpFile.empty())
-            return std::nullopt;
-        const std::string page = HelpPageFor(helpFile);
-        return TItemCommand{"xdg-open", {page}, folderOf(page)};
-    }
-
-    auto [program, rest] = splitProgram(line);
-    if (program.empty())
+std::optional<TAddItem> ResolveAddItem(const std::string& rawArguments) {
+    auto split = resolve(rawArguments, true);
+    if (!split)
         return std::nullopt;
-    return TItemCommand{program, splitArguments(rest), folderOf(program)};
+    return TAddItem{std::move(split->Command), std::move(split->Title)};
 }

@@ -21,6 +21,17 @@ struct TItemCommand {
 // The rest is split at blanks into arguments ("..." keeps blanks). Nothing when empty.
 std::optional<TItemCommand> ResolveItemCommand(const std::string& commandLine);
 
+struct TAddItem {
+    TItemCommand Command;
+    std::string Title; // empty when the arguments give none
+};
+
+// The item of AddItem arguments "command line[,title]". The command line ends at the first
+// comma after its program, where the program is found as above with commas ending prefixes as
+// blanks do: "/opt/Programme, Tools/x.exe 10,Title" runs /opt/Programme, Tools/x when that file
+// exists. Whatever the title holds, it is the title. Nothing when no command line is given.
+std::optional<TAddItem> ResolveAddItem(const std::string& rawArguments);
+
 // The existing regular file a program path means: the path itself; else a file of the same
 // name in another case; else, for "X.exe", the file "X" (the platform's program file), in
 // either case. Empty when there is none.

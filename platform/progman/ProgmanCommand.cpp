@@ -149,13 +149,47 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 bool KnownProgmanCommand(const TProgmanCommand& command) {
-    if (SameName(command.Name, "CreateGroup") || SameName(command.Name, "ShowGroup")) {
-        const auto arguments = ProgmanArguments(command.RawArguments);
-        return !arguments.empty() && arguments.size() <= 2 && !arguments[0].empty();
-    }
+    if (SameName(command.Name, "CreateGroup") || SameName(command.Name, "ShowGroup"))
+        return !GroupNameArgument(command.RawArguments).empty();
     if (SameName(command.Name, "AddItem")) {
-        const auto arguments = ProgmanArguments(command.RawArguments, 2);
-        return !arguments.empty() && !arguments[0].empty();
+        const std::string line = cleanArgument(command.RawArguments);
+        return !line.empty() && line.front() != ',';
     }
     return false;
+}
+
+std::optional<TProgmanCommand> ParseProgmanCommand(const std::string& text) {
+    std::size_t p = skipSpace(text, 0);
+    std::size_t end = text.size();
+    while (end > p && isSpace(text[end - 1]))
+        --end;
+    if (p >= end || text[p] != '[' || text[end - 1] != ']')
+        return std::nullopt;
+    p = skipSpace(text, p + 1);
+    const std::size_t nameStart = p;
+    while (p < end && isLetter(text[p]))
+        ++p;
+    if (p == nameStart)
+        return std::nullopt;
+    TProgmanCommand command{text.substr(nameStart, p - nameStart), {}};
+    std::size_t last = end - 1; // the closing "]"
+    while (last > p && isSpace(text[last - 1]))
+        --last;
+    p = skipSpace(text, p);
+    if (p == last)
+        return command;
+    if (text[p] != '(' || last <= p + 1 || text[last - 1] != ')')
+        return std::nullopt;
+    command.RawArguments = text.substr(p + 1, last - 1 - (p + 1));
+    return command;
+}
+
+std::string GroupNameArgument(const std::string& raw) {
+    const auto comma = raw.find_last_of(',');
+    if (comma != std::string::npos) {
+        const std::string number = cleanArgument(raw.substr(comma + 1));
+        if (number.find_first_not_of("0123456789") == std::string::npos)
+            return cleanArgument(raw.substr(0, comma));
+    }
+    return cleanArgument(raw);
 }

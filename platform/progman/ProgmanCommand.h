@@ -15,13 +15,23 @@ struct TProgmanCommand {
 // the next command, so titles may hold parentheses and brackets.
 std::optional<std::vector<TProgmanCommand>> ParseProgmanCommands(const std::string& text);
 
+// The one command a text holds: "[Name]" or "[Name(arguments)]" with blanks allowed around the
+// parts. The arguments are everything from the first "(" to the ")" before the closing "]",
+// whatever they contain (")]", "][", commas, quotes, line breaks), so that no text inside them
+// can become a further command. Nothing when the text is not of this form.
+std::optional<TProgmanCommand> ParseProgmanCommand(const std::string& text);
+
+// The group name of CreateGroup and ShowGroup arguments: everything before the last comma when
+// only a number (or nothing) follows it, else the whole text; blanks around it removed.
+std::string GroupNameArgument(const std::string& raw);
+
 // Splits an argument list at commas outside quotes into at most maxCount arguments (0: no
 // limit; the last takes the rest). Blanks and tabs around each argument are removed, and so
 // are the quotes of an argument that is enclosed in them as a whole. An empty list gives none.
 std::vector<std::string> ProgmanArguments(const std::string& raw, std::size_t maxCount = 0);
 
-// A command the service carries out, with a fitting number of arguments: CreateGroup and
-// ShowGroup take a name and at most one more argument, AddItem a command line and a title.
+// A command the service carries out: CreateGroup and ShowGroup with a group name, AddItem with
+// a command line (its title, after a comma, may be missing).
 bool KnownProgmanCommand(const TProgmanCommand& command);
 
 // Case-insensitive comparison of ASCII letters (command and group names).

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class IProgmanLink {
 public:
@@ -16,6 +17,16 @@ public:
     virtual bool ExecuteMacro(const std::string& Command, bool Wait) = 0;
     // Ends the conversation; nothing happens when it is not open.
     virtual void CloseLink() = 0;
+
+    // The files written so far by this link (full paths): items and autostart entries, and the
+    // files that make up groups. For a record an uninstall can follow.
+    struct TWrittenFiles {
+        std::vector<std::string> Entries;
+        std::vector<std::string> Groups;
+    };
+    virtual TWrittenFiles WrittenFiles() const { return {}; }
+    // The folder for the service's own records (the data folder), empty when there is none.
+    virtual std::string DataFolder() const { return {}; }
 };
 
 using TProgmanLinkFactory = std::function<std::unique_ptr<IProgmanLink>()>;

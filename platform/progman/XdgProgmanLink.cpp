@@ -7,6 +7,7 @@
 #include "ItemCommand.h"
 #include "ProgmanCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -96,33 +97,6 @@ std::string xmlEscape(const std::string& text) {
     return out;
 }
 
-bool makeFolder(const std::string& path) {
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    return fs::is_directory(path, ec);
-}
-
-// Through a temporary file and a rename, so that readers never see half a file.
-bool writeFile(const std::string& path, const std::string& bytes) {
-    std::string name = path + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0644) == 0;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(name.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(name.c_str());
-    return ok;
-}
-
 // Entries of the same command line under an older title ("<prefix><slug>-<hash>.desktop").
 void removeOlderTitles(const std::string& folder, const std::string& prefix,
                        const std::string& suffix, const std::string& keep) {
@@ -148,16 +122,97 @@ std::string stemOf(const std::string& path) {
     return dot == 0 || dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// The program as it is found on disk: an absolute path to an executable file, or a name found
+// on the PATH; empty when neither.
+std::string programOnDisk(const std::string& program) {
+    if (program.empty())
+        return {};
+    if (program.front() == '/')
+        return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        auto end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && folder.front() == '/' &&
+            ::access((folder + "/" + program).c_str(), X_OK) == 0)
+            return program;
+        start = end + 1;
+    }
+    return {};
+}
+
 } // namespace
+
+std::string IconBeside(const std::string& program) {
+    if (program.empty() || program.front() != '/')
+        return {};
+    const std::string stem = stemOf(program);
+    const std::string folder = program.substr(0, program.find_last_of('/'));
+    return FindProgramFile(folder + "/" + stem + ".png").empty()
+               ? FindProgramFile(folder + "/" + stem + ".svg")
+               : FindProgramFile(folder + "/" + stem + ".png");
+}
+
+bool TXdgProgmanLink::makeFolder(const std::string& path) const {
+    std::error_code ec;
+    // The folders that are made now, outermost first, so that they can be given to the owner.
+    std::vector<std::string> made;
+    for (fs::path p(path); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        made.insert(made.begin(), p.string());
+        if (p == p.parent_path())
+            break;
+    }
+    fs::create_directories(path, ec);
+    if (!fs::is_directory(path, ec))
+        return false;
+    if (fixed_ && fixed_->OwnerUid >= 0)
+        for (const auto& folder : made)
+            (void)::chown(folder.c_str(), static_cast<uid_t>(fixed_->OwnerUid),
+                          static_cast<gid_t>(fixed_->OwnerGid));
+    return true;
+}
+
+// Through a temporary file and a rename, so that readers never see half a file.
+bool TXdgProgmanLink::writeFile(const std::string& path, const std::string& bytes) const {
+    std::string name = path + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0644) == 0;
+    if (ok && fixed_ && fixed_->OwnerUid >= 0)
+        ok = ::fchown(fd, static_cast<uid_t>(fixed_->OwnerUid),
+                      static_cast<gid_t>(fixed_->OwnerGid)) == 0;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(name.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(name.c_str());
+    return ok;
+}
+
+void TXdgProgmanLink::remember(std::vector<std::string>& list, const std::string& path) {
+    if (std::find(list.begin(), list.end(), path) == list.end())
+        list.push_back(path);
+}
 
 TXdgProgmanLink::TXdgProgmanLink(std::string vendor) : vendor_(std::move(vendor)) {}
 
 bool TXdgProgmanLink::OpenLink() {
     if (open_)
         return false;
-    const std::string home = homeFolder();
-    dataHome_ = absoluteEnvironment("XDG_DATA_HOME");
-    configHome_ = absoluteEnvironment("XDG_CONFIG_HOME");
+    const std::string home = fixed_ ? std::string() : homeFolder();
+    dataHome_ = fixed_ ? fixed_->DataHome : absoluteEnvironment("XDG_DATA_HOME");
+    configHome_ = fixed_ ? fixed_->ConfigHome : absoluteEnvironment("XDG_CONFIG_HOME");
     if (dataHome_.empty() && !home.empty())
         dataHome_ = home + "/.local/share";
     if (configHome_.empty() && !home.empty())
@@ -178,22 +233,15 @@ bool TXdgProgmanLink::ExecuteMacro(const std::string& Command, bool /*Wait*/) {
     // Desktop entries hold UTF-8 only; a name that is not UTF-8 cannot become an item.
     if (!open_ || !IsValidUtf8(Command))
         return false;
-    const auto commands = ParseProgmanCommands(Command);
-    if (!commands)
+    // One call, one command: names and titles inside it are data, whatever they hold.
+    const auto command = ParseProgmanCommand(Command);
+    if (!command || !KnownProgmanCommand(*command))
         return false;
-    for (const auto& command : *commands)
-        if (!KnownProgmanCommand(command))
-            return false;
-    for (const auto& command : *commands) {
-        bool done = true;
-        if (SameName(command.Name, "CreateGroup"))
-            done = createGroup(ProgmanArguments(command.RawArguments));
-        else if (SameName(command.Name, "AddItem"))
-            done = addItem(command.RawArguments);
-        // ShowGroup: groups are always shown in the menu; nothing to do.
-        if (!done)
-            return false;
-    }
+    if (SameName(command->Name, "CreateGroup"))
+        return createGroup(GroupNameArgument(command->RawArguments));
+    if (SameName(command->Name, "AddItem"))
+        return addItem(command->RawArguments);
+    // ShowGroup: groups are always shown in the menu; nothing to do.
     return true;
 }
 
@@ -201,9 +249,8 @@ std::string TXdgProgmanLink::categoryOf(const Group& group) const {
     return "X-" + vendor_ + "-" + group.Id;
 }
 
-bool TXdgProgmanLink::createGroup(const std::vector<std::string>& arguments) {
-    const std::string name = arguments[0];
-    if (SameName(arguments[0], "Autostart")) {
+bool TXdgProgmanLink::createGroup(const std::string& name) {
+    if (SameName(name, "Autostart")) {
         if (!makeFolder(configHome_ + "/autostart"))
             return false;
         group_ = Group{name, "Autostart", true};
@@ -239,6 +286,8 @@ bool TXdgProgmanLink::createGroup(const std::vector<std::string>& arguments) {
         !writeFile(directoryFolder + "/" + fileStem + ".directory", directoryText) ||
         !writeFile(menuFolder + "/" + fileStem + ".menu", menuText))
         return false;
+    remember(written_.Groups, directoryFolder + "/" + fileStem + ".directory");
+    remember(written_.Groups, menuFolder + "/" + fileStem + ".menu");
     group_ = group;
     return true;
 }
@@ -246,21 +295,26 @@ bool TXdgProgmanLink::createGroup(const std::vector<std::string>& arguments) {
 bool TXdgProgmanLink::addItem(const std::string& rawArguments) {
     if (!group_)
         return false;
-    const auto arguments = ProgmanArguments(rawArguments, 2);
-    const std::string commandLine = arguments[0];
-    const auto item = ResolveItemCommand(commandLine);
-    if (!item)
+    const auto added = ResolveAddItem(rawArguments);
+    if (!added)
         return false;
-    std::string title = arguments.size() > 1 ? arguments[1] : std::string();
+    const TItemCommand* item = &added->Command;
+    std::string title = added->Title;
     if (title.empty())
         title = stemOf(item->Program);
+    // Items are told apart by what they start, not by the text of their title.
+    const std::string commandLine = ExecValue(item->Program, item->Arguments);
 
     TDesktopKeys keys{{"Version", "1.0"},
                       {"Type", "Application"},
                       {"Name", title},
                       {"Exec", ExecValue(item->Program, item->Arguments)}};
+    if (const std::string tryExec = programOnDisk(item->Program); !tryExec.empty())
+        keys.emplace_back("TryExec", tryExec);
     if (!item->WorkingDir.empty())
         keys.emplace_back("Path", item->WorkingDir);
+    if (const std::string icon = IconBeside(item->Program); !icon.empty())
+        keys.emplace_back("Icon", icon);
     keys.emplace_back("Terminal", "false");
     if (!group_->Autostart)
         keys.emplace_back("Categories", categoryOf(*group_) + ";");
@@ -273,5 +327,6 @@ bool TXdgProgmanLink::addItem(const std::string& rawArguments) {
     if (!makeFolder(folder) || !writeFile(folder + "/" + fileName, DesktopFileText(keys)))
         return false;
     removeOlderTitles(folder, prefix, suffix, fileName);
+    remember(written_.Entries, folder + "/" + fileName);
     return true;
 }

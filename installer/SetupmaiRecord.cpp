@@ -1,0 +1,148 @@
+// The record of an installation (TSetupForm): which files a run put into the target and which
+// menu and autostart files the registration wrote, kept in the target for an uninstall. Before a
+// registration the product's older items go, so that one group never shows an item twice.
+#include "Setupmai.h"
+
+#include "SafeFile.h"
+#include "SetupManifest.h"
+#include "Setupgl.h"
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Where the link keeps the target of the product's last installation.
+FilePath lastTargetFile(const IProgmanLink& link) {
+    const std::string data = link.DataFolder();
+    return data.empty() ? FilePath() : FilePath(data + "/vornaxel/setup-" + ProgName + ".target");
+}
+
+void listBelow(const std::string& root, const std::string& relative, std::vector<FilePath>& names) {
+    DIR* dir = ::opendir((relative.empty() ? root : root + "/" + relative).c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = relative.empty() ? name : relative + "/" + name;
+        struct stat st {};
+        if (::lstat((root + "/" + path).c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            listBelow(root, path, names);
+        else
+            names.push_back(FilePath(path));
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+std::vector<FilePath> TSetupForm::filesBelow(const FilePath& folderPath) const {
+    std::vector<FilePath> names;
+    listBelow(folderPath.empty() ? "/" : folderPath.Bytes(), "", names);
+    return names;
+}
+
+bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manifest) {
+    try {
+        WriteManifest(target, manifest);
+        return true;
+    } catch (const EInOutError& e) {
+        MessageDlg(Messages[19] + " " + ShowPath(target + "/" + ManifestName) + ": " + e.Message(),
+                   mtError, mbOK);
+        return false;
+    }
+}
+
+void TSetupForm::RecordFiles() {
+    TSetupManifest manifest;
+    try {
+        manifest = ReadManifest(TargetPath);
+    } catch (const EInOutError&) {
+        // An unreadable record is replaced by the one of this run.
+    }
+    for (const FilePath& name : InstalledFiles)
+        manifest.AddFile(name);
+    writeRecord(TargetPath, manifest);
+}
+
+void TSetupForm::removeOlderItems() {
+    // The items of this target's last registration and of the product's last installation
+    // elsewhere; both records then list no entries any more.
+    std::vector<FilePath> targets{TargetPath};
+    const FilePath last = lastTargetFile(*DdeProgman);
+    if (!last.empty() && FileStateOf(last) == TFileState::Regular) {
+        try {
+            const FilePath older(ReadWholeFile(last));
+            if (!older.empty() && older != TargetPath)
+                targets.push_back(older);
+        } catch (const EInOutError&) {
+            // No record of an older installation: nothing to remove.
+        }
+    }
+    for (const FilePath& target : targets) {
+        TSetupManifest manifest;
+        try {
+            manifest = ReadManifest(target);
+        } catch (const EInOutError&) {
+            continue;
+        }
+        if (manifest.Entries.empty() && manifest.Groups.empty())
+            continue;
+        TUninstallResult removed;
+        RemoveEntries(manifest, removed);
+        manifest.Entries.clear();
+        manifest.Groups.clear();
+        if (FileStateOf(target + "/" + ManifestName) == TFileState::Regular)
+            writeRecord(target, manifest);
+    }
+}
+
+void TSetupForm::recordUnpacked() {
+    if (!beforeUnpack_)
+        return;
+    const std::vector<FilePath> before = std::move(*beforeUnpack_);
+    beforeUnpack_.reset();
+    InstalledFiles.clear();
+    for (const FilePath& name : filesBelow(TargetPath))
+        if (name != FilePath(ManifestName) &&
+            std::find(before.begin(), before.end(), name) == before.end())
+            InstalledFiles.push_back(name);
+    if (!InstalledFiles.empty())
+        RecordFiles();
+}
+
+void TSetupForm::recordEntries() {
+    recordUnpacked();
+    // A group for a folder that is not there (only the group was asked for) has no record.
+    if (!DirectoryExists(TargetPath))
+        return;
+    TSetupManifest manifest;
+    try {
+        manifest = ReadManifest(TargetPath);
+    } catch (const EInOutError&) {
+    }
+    const auto written = DdeProgman->WrittenFiles();
+    for (const auto& entry : written.Entries)
+        manifest.AddEntry(FilePath(entry));
+    for (const auto& group : written.Groups)
+        manifest.AddGroup(FilePath(group));
+    if (!writeRecord(TargetPath, manifest))
+        return;
+    const FilePath last = lastTargetFile(*DdeProgman);
+    if (last.empty())
+        return;
+    const std::string folder = last.Bytes().substr(0, last.Bytes().find_last_of('/'));
+    ::mkdir(folder.c_str(), 0755);
+    try {
+        WriteWholeFile(last, TargetPath.Bytes());
+    } catch (const EInOutError&) {
+        // Without it only the removal of another folder's items is missed; the run succeeded.
+    }
+}

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Unattended runs of setup with a home of their own: an installation into a folder with commas,
+# blanks and UTF-8, the same again (the appointment file kept, no item twice), another folder
+# (the older items go), a copy that fails under a file-size limit (non-zero exit, no empty
+# appointment file), an unpacking program that fails, and the uninstall (everything listed gone, the appointment file kept).
+# Every menu, autostart and group file written passes desktop-file-validate.
+# Usage: check-unattended.sh BUILD_DIR SOURCE_DIR WORK_DIR
+set -euo pipefail
+build=$1
+root=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME=$work/home
+unset XDG_DATA_HOME XDG_CONFIG_HOME SUDO_USER
+export QT_QPA_PLATFORM=offscreen
+apps=$HOME/.local/share/applications
+autostart=$HOME/.config/autostart
+groups=$HOME/.local/share/desktop-directories
+menus=$HOME/.config/menus/applications-merged
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+count() { find "$1" -maxdepth 1 -name "$2" 2>/dev/null | wc -l; }
+validate() {
+    local file output
+    while IFS= read -r -d '' file; do
+        output=$(desktop-file-validate "$file" 2>&1) || fail "$file: $output"
+        if grep -qE "error|warning" <<<"$output"; then fail "$file: $output"; fi
+    done < <(find "$apps" "$autostart" "$groups" -name '*.desktop' -print0 -o -name '*.directory' -print0)
+}
+# Items and autostart entries that start in the folder.
+itemsFor() { grep -lxF -- "Path=$1" "$apps"/*.desktop "$autostart"/*.desktop 2>/dev/null | wc -l; }
+
+source=$work/source
+bash "$root/scripts/setup-source.sh" "$build" "$source" >/dev/null
+target="$work/Programme, Tools/Da de viz ü"
+
+echo "== install into $target"
+"$source/setup" --unattended --target "$target" --log "$work/setup.log" || fail "install: exit $?"
+[ -x "$target/Dadeviz" ] || fail "no program in the target"
+[ -s "$target/TERMINE.QLM" ] || fail "no appointment file"
+[ -e "$target/ENTPACKT.TXT" ] || fail "the archive was not unpacked"
+[ -s "$target/setup.manifest" ] || fail "no record of the installation"
+grep -q "Information: " "$work/setup.log" || fail "the boxes are not in the log"
+items=$(count "$apps" 'vornaxel-Dadeviz-*.desktop')
+[ "$items" -eq 5 ] || fail "$items menu items, expected 5"
+[ "$(count "$autostart" '*.desktop')" -eq 1 ] || fail "no autostart entry"
+[ "$(itemsFor "$target")" -eq 6 ] || fail "items do not start the target's programs"
+grep -q '^Exec=.*" TERMINE.QLM$' "$apps"/*Termine*.desktop || fail "data file argument not as installed"
+grep -q '^TryExec=' "$apps"/*Termine*.desktop || fail "no TryExec"
+# Everything written is in the record.
+for file in "$apps"/*.desktop "$autostart"/*.desktop "$groups"/*.directory "$menus"/*.menu; do
+    grep -qF -- "$file" "$target/setup.manifest" || fail "$file not recorded"
+done
+validate
+
+echo "== the same again, the appointments changed"
+printf 'meine Termine' >"$target/TERMINE.QLM"
+"$source/setup" --unattended --target "$target" --language 044 --log "$work/setup.log" ||
+    fail "reinstall: exit $?"
+[ "$(cat "$target/TERMINE.QLM")" = "meine Termine" ] || fail "the appointment file was replaced"
+[ "$(count "$apps" 'vornaxel-Dadeviz-*.desktop')" -eq 5 ] || fail "items doubled"
+[ "$(count "$autostart" '*.desktop')" -eq 1 ] || fail "autostart entries doubled"
+grep -q "^Name=Uninstall Dadeviz$" "$apps"/*.desktop || fail "not in the language asked for"
+validate
+
+echo "== into another folder: the older items go"
+other=$work/Zweiter
+"$source/setup" --unattended --target "$other" --log "$work/setup.log" || fail "second folder: exit $?"
+[ "$(count "$apps" 'vornaxel-Dadeviz-*.desktop')" -eq 5 ] || fail "items of two folders"
+[ "$(itemsFor "$target")" -eq 0 ] || fail "items of the first folder left"
+[ "$(itemsFor "$other")" -eq 6 ] || fail "items of the second folder missing"
+grep -q "^entry" "$target/setup.manifest" && fail "the first record still lists entries"
+validate
+
+echo "== a copy that fails"
+broken=$work/Voll
+set +e
+(
+    trap '' XFSZ
+    ulimit -f 64
+    exec "$source/setup" --unattended --target "$broken" --no-group --log "$work/broken.log"
+)
+code=$?
+set -e
+[ "$code" -ne 0 ] || fail "a failed copy exited 0"
+grep -q "^Error: " "$work/broken.log" || fail "no error in the log"
+grep -q "installation finished" "$work/broken.log" && fail "success reported after a failed copy"
+if [ -e "$broken/TERMINE.QLM" ] && [ ! -s "$broken/TERMINE.QLM" ]; then
+    fail "an empty appointment file was left"
+fi
+# What was copied before the failure is recorded, so the uninstall clears the folder.
+[ -s "$broken/setup.manifest" ] || fail "no record after a failed copy"
+"$source/setup" --uninstall "$broken" --remove-data >/dev/null 2>&1 || fail "uninstall after a failed copy"
+[ ! -e "$broken" ] || fail "files of the failed copy are left: $(ls -A "$broken")"
+
+echo "== an unpacking program that fails"
+cp -a "$source" "$work/source-bad"
+printf 'no archive' >"$work/source-bad/daten.tgz"
+set +e
+"$work/source-bad/setup" --unattended --target "$work/Kaputt" --language 044 --log "$work/unpack.log"
+code=$?
+set -e
+[ "$code" -ne 0 ] || fail "a failed unpacking exited 0"
+grep -q "^Error: The unpacking program reported an error: .*entpack" "$work/unpack.log" ||
+    fail "the error does not name the unpacking program"
+grep -q "finished successfully" "$work/unpack.log" && fail "success box after a failed unpacking"
+
+echo "== uninstall"
+cp "$other/setup.manifest" "$work/listed"
+"$source/setup" --uninstall "$other" --log "$work/setup.log" || fail "uninstall: exit $?"
+while IFS=$'\t' read -r kind name; do
+    case $kind in
+    file) path=$other/$name ;;
+    entry | group) path=$name ;;
+    *) continue ;;
+    esac
+    if [ "$name" = TERMINE.QLM ]; then
+        [ -s "$path" ] || fail "the appointment file was removed"
+    elif [ -e "$path" ]; then
+        fail "$path is left"
+    fi
+done <"$work/listed"
+[ "$(count "$apps" 'vornaxel-*.desktop')" -eq 0 ] || fail "menu items left"
+[ "$(count "$autostart" 'vornaxel-*.desktop')" -eq 0 ] || fail "autostart entries left"
+[ "$(count "$groups" 'vornaxel-*.directory')" -eq 0 ] || fail "the empty group is left"
+[ ! -e "$other/setup.manifest" ] || fail "the record is left"
+# Copied and unpacked files alike were recorded: only the appointments stay.
+[ "$(ls -A "$other")" = TERMINE.QLM ] || fail "left in the folder: $(ls -A "$other")"
+[ ! -e "$HOME/.local/share/vornaxel/setup-Dadeviz.target" ] || fail "the note of the installation is left"
+echo "all unattended runs passed"
