@@ -13,17 +13,10 @@
 #include <QTimer>
 
 #include <exception>
+#include <iterator>
 
 QPointer<TSetupForm> SetupForm;
 TStandardProgramDirs StandardProgramDirs;
-
-FilePath TargetPath;
-FilePath SourcePath;
-std::string UnzipProgName;
-std::string ZipFileName;
-int NumberOfDisks = 0;
-int StepCounter = 0;
-std::vector<FilePath> InstalledFiles;
 
 namespace {
 
@@ -111,17 +104,36 @@ TSetupForm::~TSetupForm() {
 
 void TSetupForm::FormCreate() {
     ui->NewDirEd->setText(QStr(ProgName));
-    for (const char* key :
-         {"~SOME_FILES_DONT_EXIST_IN_TARGET", "~NEW_DIRECTORY_MISSING",
-          "~START_COPY_FUNKTION_TO_DIRECTORY", "~CREATED", "~CANNOT_BE_CREATED", "~ALREADY_EXITS",
-          "~NOW_A_GROUP_IS_CREATED", "~SETUP_SUCCESSFULLY_FINISHED", "~GROUP_COULD_NOT_BE_CREATED",
-          "~COPY_ERROR", "~SOME_FILES_DONT_EXIST_IN_SOURCE", "~INSERT_DISK_NR",
-          "~DATE_FILE_WAS_NOT_WRITTEN_OVER", "~DATES", "~QUILM",
-          "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND",
-          // 17 on: start errors, the record of the installation, item titles.
-          "~PROGRAM_COULD_NOT_BE_STARTED", "~UNPACKING_FAILED", "~RECORD_NOT_WRITTEN",
-          "~UNINSTALL_ITEM", "~CONVERTER_HELP_ITEM", "~UNINSTALL_QUESTION", "~UNINSTALL_DONE",
-          "~UNINSTALL_FAILED", "~DATA_FILE_KEPT"})
+    // One key per TSetupMessage entry, in its order.
+    static constexpr const char* keys[] = {
+        "~SOME_FILES_DONT_EXIST_IN_TARGET",
+        "~NEW_DIRECTORY_MISSING",
+        "~START_COPY_FUNKTION_TO_DIRECTORY",
+        "~CREATED",
+        "~CANNOT_BE_CREATED",
+        "~ALREADY_EXITS",
+        "~NOW_A_GROUP_IS_CREATED",
+        "~SETUP_SUCCESSFULLY_FINISHED",
+        "~GROUP_COULD_NOT_BE_CREATED",
+        "~COPY_ERROR",
+        "~SOME_FILES_DONT_EXIST_IN_SOURCE",
+        "~INSERT_DISK_NR",
+        "~DATE_FILE_WAS_NOT_WRITTEN_OVER",
+        "~DATES",
+        "~QUILM",
+        "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND",
+        "~PROGRAM_COULD_NOT_BE_STARTED",
+        "~UNPACKING_FAILED",
+        "~RECORD_NOT_WRITTEN",
+        "~UNINSTALL_ITEM",
+        "~CONVERTER_HELP_ITEM",
+        "~UNINSTALL_QUESTION",
+        "~UNINSTALL_DONE",
+        "~UNINSTALL_FAILED",
+        "~DATA_FILE_KEPT",
+    };
+    static_assert(std::size(keys) == smEnd - smSomeFilesMissingInTarget);
+    for (const char* key : keys)
         Messages.Add(key);
 }
 
@@ -132,14 +144,14 @@ void TSetupForm::AfterConstruction() {
 }
 
 void TSetupForm::readSettings() {
-    UnzipProgName.clear();
-    ZipFileName.clear();
+    State.UnzipProgName.clear();
+    State.ZipFileName.clear();
     try {
-        UnzipProgName = IniFile->ReadString(IniSection, "UNZIPPROGNAME", "");
-        ZipFileName = IniFile->ReadString(IniSection, "ZIPFILE", "");
-        NumberOfDisks = StrToInt(IniFile->ReadString(IniSection, "NUMBEROFDISKS", ""));
+        State.UnzipProgName = IniFile->ReadString(IniSection, "UNZIPPROGNAME", "");
+        State.ZipFileName = IniFile->ReadString(IniSection, "ZIPFILE", "");
+        State.NumberOfDisks = StrToInt(IniFile->ReadString(IniSection, "NUMBEROFDISKS", ""));
     } catch (const Exception&) {
-        MessageDlg(Messages[0], mtError, mbOK);
+        MessageDlg(Messages[msgIniFileError], mtError, mbOK);
     }
 }
 
@@ -154,7 +166,7 @@ void TSetupForm::setDefaultDirectories() {
     try {
         ui->TargetDirectory->SetDirectory(StandardProgramDir(Translator->LanguageFileName));
     } catch (const Exception&) {
-        MessageDlg(Messages[16], mtError, mbOK);
+        MessageDlg(Messages[smNoStandardProgramDir], mtError, mbOK);
         try {
             ui->TargetDirectory->SetDirectory(programDir);
         } catch (const Exception&) {

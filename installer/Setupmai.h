@@ -25,6 +25,37 @@ class TGauge;
 class TPanel;
 struct TSetupManifest;
 
+// Entries of TSetupForm::Messages behind the base's msgIniFileError, in the order FormCreate
+// adds their keys.
+enum TSetupMessage : int {
+    smSomeFilesMissingInTarget = 1, // "~SOME_FILES_DONT_EXIST_IN_TARGET"
+    smNewDirectoryMissing,          // "~NEW_DIRECTORY_MISSING"
+    smStartCopy,                    // "~START_COPY_FUNKTION_TO_DIRECTORY"
+    smCreated,                      // "~CREATED"
+    smCannotBeCreated,              // "~CANNOT_BE_CREATED"
+    smAlreadyExists,                // "~ALREADY_EXITS"
+    smGroupQuestion,                // "~NOW_A_GROUP_IS_CREATED"
+    smSucceeded,                    // "~SETUP_SUCCESSFULLY_FINISHED"
+    smGroupNotCreated,              // "~GROUP_COULD_NOT_BE_CREATED"
+    smCopyError,                    // "~COPY_ERROR"
+    smSomeFilesMissingInSource,     // "~SOME_FILES_DONT_EXIST_IN_SOURCE"
+    smInsertDisk,                   // "~INSERT_DISK_NR"
+    smDataFileNotOverwritten,       // "~DATE_FILE_WAS_NOT_WRITTEN_OVER"
+    smDatesTitle,                   // "~DATES"
+    smQuilmTitle,                   // "~QUILM"
+    smNoStandardProgramDir,         // "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND"
+    smProgramNotStarted,            // "~PROGRAM_COULD_NOT_BE_STARTED"
+    smUnpackingFailed,              // "~UNPACKING_FAILED"
+    smRecordNotWritten,             // "~RECORD_NOT_WRITTEN"
+    smUninstallTitle,               // "~UNINSTALL_ITEM"
+    smConverterHelpTitle,           // "~CONVERTER_HELP_ITEM"
+    smUninstallQuestion,            // "~UNINSTALL_QUESTION"
+    smUninstallDone,                // "~UNINSTALL_DONE"
+    smUninstallFailed,              // "~UNINSTALL_FAILED"
+    smDataFileKept,                 // "~DATA_FILE_KEPT"
+    smEnd
+};
+
 // The version shown in the info box.
 inline const std::string VersionText = "3.60 (32 Bit)";
 
@@ -35,19 +66,42 @@ struct TStandardProgramDirs {
     FilePath EndingIn1 = FilePath("/opt");
     FilePath Others = FilePath("/opt");
 };
+// Program-wide: a fixed setting of the platform, read when a window is built.
 extern TStandardProgramDirs StandardProgramDirs;
 // The default target for that language file.
 FilePath StandardProgramDir(const FilePath& languageFileName);
 
-// Values of the installation, program-wide as the run and the registration share them.
-extern FilePath TargetPath; // target folder without a trailing "/", set by each run
-extern FilePath SourcePath; // source folder without a trailing "/", set by each run
-extern std::string UnzipProgName;
-extern std::string ZipFileName;
-extern int NumberOfDisks;
-extern int StepCounter; // state of the program-group registration
-// Names (relative to TargetPath) the last run copied or unpacked.
-extern std::vector<FilePath> InstalledFiles;
+// The registration's steps, one per tick of the timer; each tick counts the step on first and
+// then runs it. The numbers are the ones the error boxes show.
+enum TGroupStep : int {
+    gsNotStarted = 0,
+    gsCreateGroup = 1,
+    gsShowGroup = 2, // counts on to 3 itself, so the next tick runs 4
+    gsDatesItem = 4,
+    gsQuilmItem = 5,
+    gsHelpItem = 6,
+    gsConverterItem = 7,
+    gsAutostartGroup = 8,
+    gsShowAutostart = 9,
+    gsAutostartItem = 10,
+    gsShowSecondGroup = 11,
+    gsProductGroupAgain = 12,
+    gsShowProductGroup = 13,
+    gsSkipAutostart = 14, // without autostart: the next tick ends the registration
+};
+
+// One installation's values, shared by the run and the program-group registration. The setup
+// window owns them; each window starts from these initial values.
+struct TSetupState {
+    FilePath TargetPath; // target folder without a trailing "/", set by each run
+    FilePath SourcePath; // source folder without a trailing "/", set by each run
+    std::string UnzipProgName;
+    std::string ZipFileName;
+    int NumberOfDisks = 0;
+    int StepCounter = gsNotStarted; // the registration's last step (TGroupStep)
+    // Names (relative to TargetPath) the run copied or unpacked.
+    std::vector<FilePath> InstalledFiles;
+};
 
 class TSetupForm : public TLgMForm2 {
     Q_OBJECT
@@ -96,6 +150,8 @@ public:
 
     // The conversation with the program-group service.
     std::unique_ptr<IProgmanLink> DdeProgman;
+    // The values of this window's installation.
+    TSetupState State;
 
     // A run without a person at the window: the unpacking program is waited for and its
     // result counts, and the registration's ticks follow one another at once.

@@ -38,7 +38,7 @@ void TSetupForm::sendOrEnd(const std::string& command, const std::string& suffix
     // No tick may run behind the box.
     Timer()->stop();
     recordEntries();
-    MessageDlg(Messages[9] + suffix, mtError, mbOK);
+    MessageDlg(Messages[smGroupNotCreated] + suffix, mtError, mbOK);
     Close();
 }
 
@@ -51,67 +51,68 @@ void TSetupForm::endRegistration() {
 
 void TSetupForm::finish() {
     succeeded_ = true;
-    MessageDlg(Messages[8], mtInformation, mbOK);
+    MessageDlg(Messages[smSucceeded], mtInformation, mbOK);
     Close();
 }
 
 void TSetupForm::TimerTimer() {
-    ++StepCounter;
+    ++State.StepCounter;
     Application().ProcessMessages();
     // Commands carry the target's bytes as they are (UTF-8 on this system); see groupText.
-    const std::string target = TargetPath.Bytes();
+    const std::string target = State.TargetPath.Bytes();
     // The appointment program's item; its titles are read now, in the language of this tick.
     const std::string dates = target + "/dadeviz.exe " + dataFileArgument(target);
-    const std::string quilmItem = "[AddItem(" + dates + " 10," + groupText(Messages[15]) + ")]";
-    switch (StepCounter) {
-    case 1:
+    const std::string quilmItem =
+        "[AddItem(" + dates + " 10," + groupText(Messages[smQuilmTitle]) + ")]";
+    switch (State.StepCounter) {
+    case gsCreateGroup:
         sendOrEnd("[CreateGroup(" + groupText(ProgName) + ",0)]", " (1)");
         break;
-    case 2:
+    case gsShowGroup:
         // Counted on before the box, so that ticks behind the box go on with state 4.
-        ++StepCounter;
+        ++State.StepCounter;
         if (!DdeProgman->ExecuteMacro("[ShowGroup(" + groupText(ProgName) + ",1)]", false))
-            MessageDlg(Messages[9] + " (2)", mtError, mbOK);
+            MessageDlg(Messages[smGroupNotCreated] + " (2)", mtError, mbOK);
         break;
-    case 4:
-        sendOrEnd("[AddItem(" + dates + "," + groupText(Messages[14]) + ")]", "(4)");
+    case gsDatesItem:
+        sendOrEnd("[AddItem(" + dates + "," + groupText(Messages[smDatesTitle]) + ")]", "(4)");
         break;
-    case 5:
+    case gsQuilmItem:
         sendOrEnd(quilmItem, "(5)");
         break;
-    case 6:
+    case gsHelpItem:
         // Its own title, so that the menu tells the help page from the converter.
-        sendOrEnd("[AddItem(winhelp.exe " + target + "/vornaxel.hlp," + groupText(Messages[21]) +
-                      ")]",
+        sendOrEnd("[AddItem(winhelp.exe " + target + "/vornaxel.hlp," +
+                      groupText(Messages[smConverterHelpTitle]) + ")]",
                   "(6)");
         break;
-    case 7:
+    case gsConverterItem:
         sendOrEnd("[AddItem(" + target + "/vornaxel.exe,Vornaxel)]", "(7)");
         // The way back, where the installer's program lies in the target.
-        if (Timer()->isActive() && isProgram(TargetPath + "/setup"))
+        if (Timer()->isActive() && isProgram(State.TargetPath + "/setup"))
             sendOrEnd("[AddItem(" + target + "/setup --uninstall --confirm," +
-                          groupText(Messages[20]) + ")]",
+                          groupText(Messages[smUninstallTitle]) + ")]",
                       "(7)");
         break;
-    case 8:
+    case gsAutostartGroup:
         if (AutoQuilmCeckBox()->isChecked())
             sendOrEnd("[CreateGroup(Autostart)]", "(8)");
         else
-            StepCounter = 14;
+            State.StepCounter = gsSkipAutostart;
         break;
-    case 9:
+    case gsShowAutostart:
         sendOrEnd("[ShowGroup(1)]", "(9)");
         break;
-    case 10:
+    case gsAutostartItem:
         sendOrEnd(quilmItem, "(10)");
         break;
-    case 11:
+    case gsShowSecondGroup:
         sendOrEnd("[ShowGroup(2)]", "(11)");
         break;
-    case 12:
+    case gsProductGroupAgain:
         sendOrEnd("[CreateGroup(" + groupText(ProgName) + ")]", "(12)");
         break;
-    case 13:
+    case gsShowProductGroup:
         sendOrEnd("[ShowGroup(1)]", "(13)");
         break;
     default:

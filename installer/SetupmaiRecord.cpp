@@ -54,7 +54,8 @@ bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manif
         WriteManifest(target, manifest);
         return true;
     } catch (const EInOutError& e) {
-        MessageDlg(Messages[19] + " " + ShowPath(target + "/" + ManifestName) + ": " + e.Message(),
+        MessageDlg(Messages[smRecordNotWritten] + " " + ShowPath(target + "/" + ManifestName) +
+                       ": " + e.Message(),
                    mtError, mbOK);
         return false;
     }
@@ -63,24 +64,24 @@ bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manif
 void TSetupForm::RecordFiles() {
     TSetupManifest manifest;
     try {
-        manifest = ReadManifest(TargetPath);
+        manifest = ReadManifest(State.TargetPath);
     } catch (const EInOutError&) {
         // An unreadable record is replaced by the one of this run.
     }
-    for (const FilePath& name : InstalledFiles)
+    for (const FilePath& name : State.InstalledFiles)
         manifest.AddFile(name);
-    writeRecord(TargetPath, manifest);
+    writeRecord(State.TargetPath, manifest);
 }
 
 void TSetupForm::removeOlderItems() {
     // The items of this target's last registration and of the product's last installation
     // elsewhere; both records then list no entries any more.
-    std::vector<FilePath> targets{TargetPath};
+    std::vector<FilePath> targets{State.TargetPath};
     const FilePath last = lastTargetFile(*DdeProgman);
     if (!last.empty() && FileStateOf(last) == TFileState::Regular) {
         try {
             const FilePath older(ReadWholeFile(last));
-            if (!older.empty() && older != TargetPath)
+            if (!older.empty() && older != State.TargetPath)
                 targets.push_back(older);
         } catch (const EInOutError&) {
             // No record of an older installation: nothing to remove.
@@ -109,23 +110,23 @@ void TSetupForm::recordUnpacked() {
         return;
     const std::vector<FilePath> before = std::move(*beforeUnpack_);
     beforeUnpack_.reset();
-    InstalledFiles.clear();
-    for (const FilePath& name : filesBelow(TargetPath))
+    State.InstalledFiles.clear();
+    for (const FilePath& name : filesBelow(State.TargetPath))
         if (name != FilePath(ManifestName) &&
             std::find(before.begin(), before.end(), name) == before.end())
-            InstalledFiles.push_back(name);
-    if (!InstalledFiles.empty())
+            State.InstalledFiles.push_back(name);
+    if (!State.InstalledFiles.empty())
         RecordFiles();
 }
 
 void TSetupForm::recordEntries() {
     recordUnpacked();
     // A group for a folder that is not there (only the group was asked for) has no record.
-    if (!DirectoryExists(TargetPath))
+    if (!DirectoryExists(State.TargetPath))
         return;
     TSetupManifest manifest;
     try {
-        manifest = ReadManifest(TargetPath);
+        manifest = ReadManifest(State.TargetPath);
     } catch (const EInOutError&) {
     }
     const auto written = DdeProgman->WrittenFiles();
@@ -133,7 +134,7 @@ void TSetupForm::recordEntries() {
         manifest.AddEntry(FilePath(entry));
     for (const auto& group : written.Groups)
         manifest.AddGroup(FilePath(group));
-    if (!writeRecord(TargetPath, manifest))
+    if (!writeRecord(State.TargetPath, manifest))
         return;
     const FilePath last = lastTargetFile(*DdeProgman);
     if (last.empty())
@@ -141,7 +142,7 @@ void TSetupForm::recordEntries() {
     const std::string folder = last.Bytes().substr(0, last.Bytes().find_last_of('/'));
     ::mkdir(folder.c_str(), 0755);
     try {
-        WriteWholeFile(last, TargetPath.Bytes());
+        WriteWholeFile(last, State.TargetPath.Bytes());
     } catch (const EInOutError&) {
         // Without it only the removal of another folder's items is missed; the run succeeded.
     }

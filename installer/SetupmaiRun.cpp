@@ -116,7 +116,8 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
         const int count = static_cast<int>(names.size());
         // Recorded before the copy: a copy that fails ends the program, and an uninstall must
         // still find what it left (names not there are passed over).
-        InstalledFiles.insert(InstalledFiles.end(), names.begin(), names.end());
+        form->State.InstalledFiles.insert(form->State.InstalledFiles.end(), names.begin(),
+                                          names.end());
         form->RecordFiles();
         int n = 0;
         // Many small files copy faster than a screen shows them: the name and the gauge follow
@@ -135,14 +136,14 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
             if (upperAtoZ(name.Bytes()) == DataFileName &&
                 ProductFileExists(TargetDir + "/termine.qlm")) {
                 Screen().SetCursor(crDefault);
-                MessageDlg(form->Messages[13], mtInformation, mbOK);
+                MessageDlg(form->Messages[smDataFileNotOverwritten], mtInformation, mbOK);
                 Screen().SetCursor(crHourGlass);
                 continue;
             }
             FileCopy(SourceDir + "/" + name, TargetDir + "/" + name);
         }
     } catch (const EInOutError& e) {
-        MessageDlg(form->Messages[10] + e.Message(), mtError, mbOK);
+        MessageDlg(form->Messages[smCopyError] + e.Message(), mtError, mbOK);
         HaltProgram(0);
     }
 }
@@ -159,23 +160,23 @@ void PaintWindow(QWidget* window) {
 void TSetupForm::StartBtnClick() {
     succeeded_ = false;
     beforeUnpack_.reset();
-    InstalledFiles.clear();
-    TargetPath = withoutTrailingSlash(TargetDirectory()->Directory());
+    State.InstalledFiles.clear();
+    State.TargetPath = withoutTrailingSlash(TargetDirectory()->Directory());
     if (NewDirCheckBox()->isChecked())
-        TargetPath += "/" + PathOfQt(NewDirEd()->text().trimmed()).Bytes();
-    SourcePath = withoutTrailingSlash(SourceDirectory()->Directory());
+        State.TargetPath += "/" + PathOfQt(NewDirEd()->text().trimmed()).Bytes();
+    State.SourcePath = withoutTrailingSlash(SourceDirectory()->Directory());
 
-    if (!ProductFileExists(SourcePath + "/" + SourceMarker)) {
-        MessageDlg(Messages[11] + " (" + ShowPath(SourcePath + "/" + PathFromAnsi(ProgName)) +
-                       ".exe)",
+    if (!ProductFileExists(State.SourcePath + "/" + SourceMarker)) {
+        MessageDlg(Messages[smSomeFilesMissingInSource] + " (" +
+                       ShowPath(State.SourcePath + "/" + PathFromAnsi(ProgName)) + ".exe)",
                    mtInformation, mbOK);
         return;
     }
     if (!CopyCheckBox()->isChecked()) {
         // Only the group: the product must be in the target already.
-        if (!ProductFileExists(TargetPath + "/" + PathFromAnsi(ProgName) + ".exe")) {
-            MessageDlg(Messages[1] + " (" + ShowPath(TargetPath + "/" + PathFromAnsi(ProgName)) +
-                           ".exe)",
+        if (!ProductFileExists(State.TargetPath + "/" + PathFromAnsi(ProgName) + ".exe")) {
+            MessageDlg(Messages[smSomeFilesMissingInTarget] + " (" +
+                           ShowPath(State.TargetPath + "/" + PathFromAnsi(ProgName)) + ".exe)",
                        mtInformation, mbOK);
             return;
         }
@@ -187,23 +188,23 @@ void TSetupForm::StartBtnClick() {
 
 bool TSetupForm::copyProduct() {
     if (NewDirEd()->text().isEmpty() && NewDirCheckBox()->isChecked()) {
-        MessageDlg(Messages[2], mtError, mbOK);
+        MessageDlg(Messages[smNewDirectoryMissing], mtError, mbOK);
         NewDirEd()->setFocus();
         return false;
     }
-    if (MessageDlg(Messages[3] + " " + ShowPath(TargetPath), mtConfirmation, mbOK | mbCancel) !=
-        mrOk)
+    if (MessageDlg(Messages[smStartCopy] + " " + ShowPath(State.TargetPath), mtConfirmation,
+                   mbOK | mbCancel) != mrOk)
         return false;
     {
         HourGlass hourGlass;
         if (!makeTargetDirectory())
             return false;
-        for (int disk = 1; disk <= NumberOfDisks; ++disk) {
+        for (int disk = 1; disk <= State.NumberOfDisks; ++disk) {
             Gauge()->SetProgress(0);
             Gauge()->show();
-            CopyDirectory(SourcePath, TargetPath);
-            if (disk < NumberOfDisks)
-                MessageDlg(Messages[12] + " " + IntToStr(disk + 1), mtConfirmation, mbOK);
+            CopyDirectory(State.SourcePath, State.TargetPath);
+            if (disk < State.NumberOfDisks)
+                MessageDlg(Messages[smInsertDisk] + " " + IntToStr(disk + 1), mtConfirmation, mbOK);
         }
         Gauge()->hide();
         FileNameEd()->clear();
@@ -215,57 +216,60 @@ bool TSetupForm::copyProduct() {
 }
 
 bool TSetupForm::makeTargetDirectory() {
-    if (SetCurrentDir(folder(TargetPath))) {
-        FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[6]));
+    if (SetCurrentDir(folder(State.TargetPath))) {
+        FileNameEd()->setText(QPath(State.TargetPath) + QStr(" " + Messages[smAlreadyExists]));
     } else {
-        FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[4]));
-        if (!makeDirectory(folder(TargetPath))) {
+        FileNameEd()->setText(QPath(State.TargetPath) + QStr(" " + Messages[smCreated]));
+        if (!makeDirectory(folder(State.TargetPath))) {
             const int error = errno;
-            FileNameEd()->setText(QPath(TargetPath) + QStr(" " + Messages[5]));
+            FileNameEd()->setText(QPath(State.TargetPath) +
+                                  QStr(" " + Messages[smCannotBeCreated]));
             // The folder and the reason, not only the status line.
             Screen().SetCursor(crDefault);
-            MessageDlg(ShowPath(TargetPath) + " " + Messages[5] + ": " + SysErrorMessage(error),
+            MessageDlg(ShowPath(State.TargetPath) + " " + Messages[smCannotBeCreated] + ": " +
+                           SysErrorMessage(error),
                        mtError, mbOK);
             return false;
         }
     }
     // A new folder's name of blanks only leaves a "/" at the end.
-    TargetPath = withoutTrailingSlash(TargetPath);
+    State.TargetPath = withoutTrailingSlash(State.TargetPath);
     return true;
 }
 
 void TSetupForm::unpack() {
-    UnzipProgName = TrimmedCopy(UnzipProgName);
-    ZipFileName = TrimmedCopy(ZipFileName);
-    if (UnzipProgName.empty() || ZipFileName.empty())
+    State.UnzipProgName = TrimmedCopy(State.UnzipProgName);
+    State.ZipFileName = TrimmedCopy(State.ZipFileName);
+    if (State.UnzipProgName.empty() || State.ZipFileName.empty())
         return;
-    (void)SetCurrentDir(folder(TargetPath));
+    (void)SetCurrentDir(folder(State.TargetPath));
     // Program and argument go apart, so blanks and shell characters stay what they are.
-    const FilePath program = TargetPath + "/" + PathFromAnsi(UnzipProgName);
+    const FilePath program = State.TargetPath + "/" + PathFromAnsi(State.UnzipProgName);
     if (!Unattended) {
-        beforeUnpack_ = filesBelow(TargetPath);
+        beforeUnpack_ = filesBelow(State.TargetPath);
         try {
-            ExecProgram(program, PathFromAnsi(ZipFileName));
+            ExecProgram(program, PathFromAnsi(State.ZipFileName));
         } catch (const EWinExecError&) {
             // The box names the program.
-            throw EWinExecError(Messages[17] + " " + ShowPath(program));
+            throw EWinExecError(Messages[smProgramNotStarted] + " " + ShowPath(program));
         }
         return;
     }
     // Waited for: what it unpacked belongs to the installation, and its failure counts.
-    const std::vector<FilePath> before = filesBelow(TargetPath);
+    const std::vector<FilePath> before = filesBelow(State.TargetPath);
     int code = 0;
     try {
-        code = RunProgramAndWait(program, PathFromAnsi(ZipFileName));
+        code = RunProgramAndWait(program, PathFromAnsi(State.ZipFileName));
     } catch (const EWinExecError&) {
-        throw EWinExecError(Messages[17] + " " + ShowPath(program));
+        throw EWinExecError(Messages[smProgramNotStarted] + " " + ShowPath(program));
     }
-    for (const FilePath& name : filesBelow(TargetPath))
+    for (const FilePath& name : filesBelow(State.TargetPath))
         if (std::find(before.begin(), before.end(), name) == before.end())
-            InstalledFiles.push_back(name);
+            State.InstalledFiles.push_back(name);
     if (code != 0) {
         RecordFiles();
-        throw EWinExecError(Messages[18] + " " + ShowPath(program) + " (" + IntToStr(code) + ")");
+        throw EWinExecError(Messages[smUnpackingFailed] + " " + ShowPath(program) + " (" +
+                            IntToStr(code) + ")");
     }
 }
 
@@ -276,16 +280,16 @@ void TSetupForm::askForGroup() {
         return;
     }
     // Without a group the installation is not what was asked for: no success box.
-    if (MessageDlg(Messages[7], mtInformation, mbOK | mbCancel) != mrOk) {
+    if (MessageDlg(Messages[smGroupQuestion], mtInformation, mbOK | mbCancel) != mrOk) {
         Close();
         return;
     }
     if (DdeProgman->OpenLink()) {
         // The open link knows its folders, and so where the last installation is recorded.
         removeOlderItems();
-        StepCounter = 0;
+        State.StepCounter = gsNotStarted;
         Timer()->start();
     } else {
-        MessageDlg(Messages[9] + " (0)", mtError, mbOK);
+        MessageDlg(Messages[smGroupNotCreated] + " (0)", mtError, mbOK);
     }
 }

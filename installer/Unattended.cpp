@@ -241,7 +241,8 @@ int RunUnattended(const TSetupOptions& options) {
     } else {
         int error = 0;
         if (!makeFolders(parent, error)) {
-            MessageDlg(ShowPath(parent) + " " + form->Messages[5] + ": " + SysErrorMessage(error),
+            MessageDlg(ShowPath(parent) + " " + form->Messages[smCannotBeCreated] + ": " +
+                           SysErrorMessage(error),
                        mtError, mbOK);
             return 1;
         }
@@ -272,8 +273,8 @@ int RunUninstall(const TSetupOptions& options) {
         return 2;
     FilePath target = options.Target.empty() ? ExtractFilePath(ProgramFileName()) : options.Target;
     target = absolute(target);
-    if (options.Confirm && MessageDlg(form->Messages[22] + "\n" + ShowPath(target), mtConfirmation,
-                                      mbYes | mbNo) != mrYes)
+    if (options.Confirm && MessageDlg(form->Messages[smUninstallQuestion] + "\n" + ShowPath(target),
+                                      mtConfirmation, mbYes | mbNo) != mrYes)
         return 1;
     TUninstallResult result = Uninstall(target, options.RemoveData);
     forgetLastTarget(target, result);
@@ -282,15 +283,15 @@ int RunUninstall(const TSetupOptions& options) {
     for (const auto& kept : result.Kept)
         console.Line("kept: " + ShowPathUtf8(kept));
     if (!result.Errors.empty()) {
-        std::string text = form->Messages[24];
+        std::string text = form->Messages[smUninstallFailed];
         for (const auto& error : result.Errors)
             text += "\n" + Utf8ToAnsi(error);
         MessageDlg(text, mtError, mbOK);
         return 1;
     }
-    std::string text = form->Messages[23];
+    std::string text = form->Messages[smUninstallDone];
     for (const auto& kept : result.Kept)
-        text += "\n" + form->Messages[25] + " " + ShowPath(kept);
+        text += "\n" + form->Messages[smDataFileKept] + " " + ShowPath(kept);
     MessageDlg(text, mtInformation, mbOK);
     return 0;
 }

@@ -141,13 +141,6 @@ public:
         StandardProgramDirs.EndingIn1 = Work.File("Program");
         std::filesystem::create_directory(StandardProgramDirs.Others.c_str());
         std::filesystem::create_directory(StandardProgramDirs.EndingIn1.c_str());
-        // The values a program start finds.
-        TargetPath = FilePath();
-        SourcePath = FilePath();
-        UnzipProgName.clear();
-        ZipFileName.clear();
-        NumberOfDisks = 0;
-        StepCounter = 0;
         Screen().SetCursor(crDefault);
     }
     ~SetupFixture() {

@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(form->TargetDrive()->DirList(), form->TargetDirectory());
         QCOMPARE(form->SourceDrive()->DirList(), form->SourceDirectory());
         QVERIFY(f.Watch.Boxes.empty());
-        QCOMPARE(NumberOfDisks, 1);
+        QCOMPARE(form->State.NumberOfDisks, 1);
         // The window is built: nothing is written.
         QVERIFY(!FileExists(ChangeFileExt(f.Lang.Program, ".049.bak")));
         QVERIFY(!f.Link->IsOpen());
@@ -165,22 +165,20 @@ private slots:
         QFETCH(QString, unzip);
         QFETCH(QString, zip);
         SetupFixture f(ini.toStdString());
-        UnzipProgName = "from before";
-        ZipFileName = "from before";
         TSetupForm* form = f.Create();
         if (box) {
             QCOMPARE(f.Watch.Boxes.size(), size_t(1));
-            QCOMPARE(f.Watch.Boxes[0].Text, form->Messages[0]);
+            QCOMPARE(f.Watch.Boxes[0].Text, form->Messages[msgIniFileError]);
             QCOMPARE(f.Watch.Boxes[0].Type, mtError);
             QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK));
-            QVERIFY(form->Messages[0] != "~INI_FILE_ERROR");
+            QVERIFY(form->Messages[msgIniFileError] != "~INI_FILE_ERROR");
         } else {
             QVERIFY(f.Watch.Boxes.empty());
         }
-        QCOMPARE(NumberOfDisks, disks);
+        QCOMPARE(form->State.NumberOfDisks, disks);
         // Read as they stand; the run trims them.
-        QCOMPARE(QStr(UnzipProgName), unzip);
-        QCOMPARE(QStr(ZipFileName), zip);
+        QCOMPARE(QStr(form->State.UnzipProgName), unzip);
+        QCOMPARE(QStr(form->State.ZipFileName), zip);
         // The window opens normally.
         QCOMPARE(form->TargetDirectory()->Directory(), StandardProgramDirs.Others);
     }
@@ -214,11 +212,12 @@ private slots:
         SetupFixture f;
         std::filesystem::remove(StandardProgramDirs.Others.c_str());
         TSetupForm* form = f.Create();
-        QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[16]});
+        QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[smNoStandardProgramDir]});
         QCOMPARE(f.Watch.Boxes[0].Type, mtError);
         QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK));
-        QCOMPARE(form->Messages[16], valueIn(f.Lang.LanguageFile("049"),
-                                             "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND"));
+        QCOMPARE(
+            form->Messages[smNoStandardProgramDir],
+            valueIn(f.Lang.LanguageFile("049"), "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND"));
         QCOMPARE(form->TargetDirectory()->Directory(), f.Lang.Dir.Path());
         QCOMPARE(form->SourceDirectory()->Directory(), f.Lang.Dir.Path());
     }

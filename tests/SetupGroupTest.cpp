@@ -21,9 +21,9 @@ struct Registration {
     explicit Registration(const std::string& target = "/opt/Dadeviz") {
         form = f.Create();
         form->show();
-        TargetPath = FilePath(target);
+        form->State.TargetPath = FilePath(target);
         QVERIFY(form->DdeProgman->OpenLink());
-        StepCounter = 0;
+        form->State.StepCounter = gsNotStarted;
         form->Timer()->start();
     }
     // Ticks until the timer stops (at most limit ticks); the number of ticks.
@@ -57,10 +57,12 @@ private slots:
         Registration r(target.toStdString());
         r.form->AutoQuilmCeckBox()->setChecked(autostart);
         QCOMPARE(r.Run(), ticks);
-        QCOMPARE(StepCounter, autostart ? 14 : 15);
+        QCOMPARE(r.form->State.StepCounter,
+                 autostart ? int(gsSkipAutostart) : int(gsSkipAutostart) + 1);
         QCOMPARE(r.f.Link->Commands(),
-                 RegistrationCommands(target.toStdString(), r.form->Messages[14],
-                                      r.form->Messages[15], autostart, r.form->Messages[21]));
+                 RegistrationCommands(target.toStdString(), r.form->Messages[smDatesTitle],
+                                      r.form->Messages[smQuilmTitle], autostart,
+                                      r.form->Messages[smConverterHelpTitle]));
         for (const auto& call : r.f.Link->Calls()) {
             QVERIFY(call.Result);
             QVERIFY(!call.Wait);
@@ -68,13 +70,13 @@ private slots:
         // The end state: link closed, timer stopped, success box, window closed.
         QCOMPARE(r.f.Link->CloseCount(), 1);
         QVERIFY(!r.f.Link->IsOpen());
-        QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[8]});
+        QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[smSucceeded]});
         QCOMPARE(r.f.Watch.Boxes[0].Type, mtInformation);
         QCOMPARE(r.f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK));
         QVERIFY(!r.f.Watch.Boxes[0].TimerActive);
         QVERIFY(r.form->isHidden());
         // The titles are the texts of the language, not keys.
-        QVERIFY(r.form->Messages[14].find('~') == std::string::npos);
+        QVERIFY(r.form->Messages[smDatesTitle].find('~') == std::string::npos);
     }
 
     // A failing command: entry 9 and the state's suffix; the registration ends, except in state 2.
@@ -102,7 +104,7 @@ private slots:
         Registration r;
         r.f.Link->FailCall(call);
         const int ticks = r.Run();
-        const std::string failure = r.form->Messages[9] + suffix.toStdString();
+        const std::string failure = r.form->Messages[smGroupNotCreated] + suffix.toStdString();
         QCOMPARE(r.f.Watch.Boxes.at(0).Text, failure);
         QCOMPARE(r.f.Watch.Boxes[0].Type, mtError);
         QCOMPARE(r.f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK));
@@ -111,7 +113,8 @@ private slots:
             QVERIFY(r.f.Watch.Boxes[0].TimerActive);
             QCOMPARE(ticks, 13);
             QCOMPARE(r.f.Link->Calls().size(), size_t(12));
-            QCOMPARE(r.f.Texts(), (std::vector<std::string>{failure, r.form->Messages[8]}));
+            QCOMPARE(r.f.Texts(),
+                     (std::vector<std::string>{failure, r.form->Messages[smSucceeded]}));
             QCOMPARE(r.f.Link->CloseCount(), 1);
         } else {
             // Stopped before the box; nothing after the failing command; the link is left open.
@@ -123,13 +126,14 @@ private slots:
         QVERIFY(r.form->isHidden());
     }
 
-    // The link breaks after four commands: state 6 fails and nothing more is tried.
+    // The link breaks after four commands: the help item (6) fails and nothing more is tried.
     void brokenLinkEndsTheRegistration() {
         Registration r;
         r.f.Link->BreakAfter(4);
         QCOMPARE(r.Run(), 5);
-        QCOMPARE(StepCounter, 6);
-        QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[9] + "(6)"});
+        QCOMPARE(r.form->State.StepCounter, int(gsHelpItem));
+        QCOMPARE(r.f.Texts(),
+                 std::vector<std::string>{r.form->Messages[smGroupNotCreated] + "(6)"});
         QCOMPARE(r.f.Link->Calls().size(), size_t(5));
         QVERIFY(!r.form->Timer()->isActive());
         QVERIFY(r.form->isHidden());
@@ -140,7 +144,7 @@ private slots:
         Registration r;
         r.form->TimerTimer();
         r.form->TimerTimer();
-        const std::string germanDates = r.form->Messages[14];
+        const std::string germanDates = r.form->Messages[smDatesTitle];
         WhenModal([](QWidget* modal) {
             auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
             QVERIFY(dlg);
@@ -151,11 +155,11 @@ private slots:
             dlg->findChild<QPushButton*>("OKBtn")->click();
         });
         r.form->SelectLanguage();
-        QVERIFY(r.form->Messages[14] != germanDates);
+        QVERIFY(r.form->Messages[smDatesTitle] != germanDates);
         r.Run();
-        QCOMPARE(r.f.Link->Commands().at(2),
-                 "[AddItem(/opt/Dadeviz/dadeviz.exe TERMINE.QLM," + r.form->Messages[14] + ")]");
-        QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[8]});
+        QCOMPARE(r.f.Link->Commands().at(2), "[AddItem(/opt/Dadeviz/dadeviz.exe TERMINE.QLM," +
+                                                 r.form->Messages[smDatesTitle] + ")]");
+        QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[smSucceeded]});
     }
 
     // The timer drives the ticks by itself, one each 500 milliseconds.
@@ -168,7 +172,7 @@ private slots:
         // Eight ticks of 500 ms; Qt's coarse timers may each fire up to 5 % early.
         QVERIFY(clock.elapsed() >= 8 * 500 * 95 / 100 - 50);
         QCOMPARE(r.f.Link->Calls().size(), size_t(6));
-        QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[8]});
+        QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[smSucceeded]});
     }
 };
 

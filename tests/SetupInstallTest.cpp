@@ -116,7 +116,7 @@ private slots:
         const std::string parent = f.Folder("Meine Programme");
         TSetupForm* form = f.Create();
         QVERIFY(f.Watch.Boxes.empty());
-        QCOMPARE(NumberOfDisks, 1);
+        QCOMPARE(form->State.NumberOfDisks, 1);
         f.Use(source, parent);
         // A title that tries to add a key of its own.
         form->Messages.Put(14, "Termine\nExec=/bin/false");
@@ -127,8 +127,8 @@ private slots:
 
         form->StartBtn()->click();
         const std::string target = parent + "/Dadeviz";
-        QCOMPARE(f.Texts(),
-                 (std::vector<std::string>{form->Messages[3] + " " + target, form->Messages[7]}));
+        QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[smStartCopy] + " " + target,
+                                                      form->Messages[smGroupQuestion]}));
         for (const auto& entry : fs::directory_iterator(SETUP_SAMPLE_SOURCE)) {
             const std::string name = entry.path().filename().string();
             QCOMPARE(ReadFileBytes(target + "/" + name), ReadFileBytes(entry.path().string()));
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(form->Timer()->isActive());
         for (int tick = 0; tick < 20 && form->Timer()->isActive(); ++tick)
             form->TimerTimer();
-        QCOMPARE(f.Texts().back(), form->Messages[8]);
+        QCOMPARE(f.Texts().back(), form->Messages[smSucceeded]);
         QCOMPARE(f.Watch.Boxes.back().Type, mtInformation);
         QVERIFY(form->isHidden());
 
@@ -205,12 +205,13 @@ private slots:
         form->show();
         f.Watch.Boxes.clear();
         form->StartBtn()->click();
-        QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[3] + " " + target,
-                                                      form->Messages[13], form->Messages[7]}));
+        QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[smStartCopy] + " " + target,
+                                                      form->Messages[smDataFileNotOverwritten],
+                                                      form->Messages[smGroupQuestion]}));
         QCOMPARE(ReadFileBytes(target + "/TERMINE.QLM"), std::string("meine Termine"));
         for (int tick = 0; tick < 20 && form->Timer()->isActive(); ++tick)
             form->TimerTimer();
-        QCOMPARE(f.Texts().back(), form->Messages[8]);
+        QCOMPARE(f.Texts().back(), form->Messages[smSucceeded]);
         QCOMPARE(filesIn(home.Data + "/applications", ".desktop").size(), size_t(4));
         QCOMPARE(filesIn(home.Config + "/autostart", ".desktop").size(), size_t(1));
     }

@@ -8,6 +8,7 @@
 #include "Setupgl.h"
 
 #include <QCheckBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -100,7 +101,7 @@ private slots:
         f.Lang.Boxes.AnswerNext(mrCancel); // no program group
         form->StartBtnClick();
         const std::string made = into + "/" + typed.toStdString();
-        QCOMPARE(TargetPath.Bytes(), made);
+        QCOMPARE(form->State.TargetPath.Bytes(), made);
         QCOMPARE(ReadFileBytes(made + "/daten.dat"), std::string("d"));
         QCOMPARE(ReadFileBytes(made + "/setup.exe"), std::string("s"));
     }
@@ -153,16 +154,17 @@ private slots:
         f.Lang.Boxes.AnswerNext(mrCancel);
         form->StartBtn()->click();
         if (accepted) {
-            QCOMPARE(f.Texts(),
-                     std::vector<std::string>{form->Messages[3] + " " + target + "/Dadeviz"});
+            QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[smStartCopy] + " " +
+                                                         target + "/Dadeviz"});
         } else {
-            QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[11] + " (" + source +
-                                                         "/Dadeviz.exe)"});
+            QCOMPARE(f.Texts(),
+                     std::vector<std::string>{form->Messages[smSomeFilesMissingInSource] + " (" +
+                                              source + "/Dadeviz.exe)"});
             QCOMPARE(f.Watch.Boxes[0].Type, mtInformation);
             QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK));
         }
         QVERIFY(namesIn(target).empty());
-        QCOMPARE(SourcePath, source);
+        QCOMPARE(form->State.SourcePath, source);
     }
 
     // Group-only mode copies nothing; it asks for the group when the program is in the target.
@@ -197,21 +199,22 @@ private slots:
         form->StartBtn()->click();
         if (found) {
             // Cancel at the group question: the window closes without the success box.
-            QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[7]}));
+            QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[smGroupQuestion]}));
             QCOMPARE(f.Watch.Boxes[0].Type, mtInformation);
             QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK | mbCancel));
             QVERIFY(!form->Succeeded());
             QVERIFY(form->isHidden());
         } else {
             QCOMPARE(f.Texts(),
-                     std::vector<std::string>{form->Messages[1] + " (" + target + "/Dadeviz.exe)"});
+                     std::vector<std::string>{form->Messages[smSomeFilesMissingInTarget] + " (" +
+                                              target + "/Dadeviz.exe)"});
             QCOMPARE(f.Watch.Boxes[0].Type, mtInformation);
         }
         // Nothing copied, nothing unpacked, no link.
         QCOMPARE(namesIn(target), before);
         QVERIFY(!f.Link->IsOpen());
         QCOMPARE(f.Link->OpenCount(), 0);
-        QCOMPARE(TargetPath, target);
+        QCOMPARE(form->State.TargetPath, target);
     }
 
     void emptyNameIsRefusedInCopyModeOnly() {
@@ -226,7 +229,7 @@ private slots:
         form->NewDirEd()->clear();
         form->StartBtn()->setFocus();
         form->StartBtn()->click();
-        QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[2]});
+        QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[smNewDirectoryMissing]});
         QCOMPARE(f.Watch.Boxes[0].Type, mtError);
         QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK));
         QVERIFY(form->NewDirEd()->hasFocus());
@@ -235,7 +238,7 @@ private slots:
         form->NewDirCheckBox()->setChecked(false);
         f.Lang.Boxes.AnswerNext(mrCancel);
         form->StartBtn()->click();
-        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[3] + " " + target);
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smStartCopy] + " " + target);
     }
 
     // The new folder's name is trimmed; a cancelled confirmation ends the run untouched.
@@ -265,11 +268,11 @@ private slots:
         f.Lang.Boxes.AnswerNext(mrCancel);
         form->StartBtn()->click();
         const std::string path = parent + AnsiStr(expected);
-        QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[3] + " " + path});
+        QCOMPARE(f.Texts(), std::vector<std::string>{form->Messages[smStartCopy] + " " + path});
         QCOMPARE(f.Watch.Boxes[0].Type, mtConfirmation);
         QCOMPARE(f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK | mbCancel));
         // The name as typed reaches the system as UTF-8; the box shows it as CP1252 text.
-        QCOMPARE(TargetPath.Bytes(), parent + expected.toStdString());
+        QCOMPARE(form->State.TargetPath.Bytes(), parent + expected.toStdString());
         QVERIFY(namesIn(parent).empty());
         QCOMPARE(Screen().Cursor(), crDefault);
         QVERIFY(form->FileNameEd()->text().isEmpty());
@@ -314,27 +317,28 @@ private slots:
         QCOMPARE(AnsiStr(statuses[0]), target + " " + form->Messages[entry == 5 ? 4 : entry]);
         if (entry == 5) {
             QCOMPARE(statuses.size(), 2);
-            QCOMPARE(AnsiStr(statuses[1]), target + " " + form->Messages[5]);
+            QCOMPARE(AnsiStr(statuses[1]), target + " " + form->Messages[smCannotBeCreated]);
             // The status line says it, and an error box names the folder and the reason; no
             // copy, default cursor.
             QCOMPARE(f.Watch.Boxes.size(), size_t(2));
             QCOMPARE(f.Watch.Boxes[1].Type, mtError);
-            const std::string named = target + " " + form->Messages[5] + ": ";
+            const std::string named = target + " " + form->Messages[smCannotBeCreated] + ": ";
             QCOMPARE(f.Watch.Boxes[1].Text.substr(0, named.size()), named);
             QVERIFY(f.Watch.Boxes[1].Text.size() > named.size());
             QCOMPARE(f.Watch.Boxes[1].Cursor, crDefault);
-            QCOMPARE(AnsiStr(form->FileNameEd()->text()), target + " " + form->Messages[5]);
+            QCOMPARE(AnsiStr(form->FileNameEd()->text()),
+                     target + " " + form->Messages[smCannotBeCreated]);
             QVERIFY(form->Gauge()->isHidden());
         } else {
             const std::string folder = state == "blanks" ? parent : target;
-            QCOMPARE(TargetPath, folder);
+            QCOMPARE(form->State.TargetPath, folder);
             QCOMPARE(namesIn(folder), (std::vector<std::string>{"b.txt", "setup.exe"}));
             // The record lists the copied files.
             const std::string record = ReadFileBytes(folder + "/setup.manifest");
             QVERIFY(record.find("\nfile\tb.txt\n") != std::string::npos);
             QVERIFY(record.find("\nfile\tsetup.exe\n") != std::string::npos);
             QCOMPARE(ReadFileBytes(folder + "/b.txt"), std::string("bb"));
-            QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+            QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);
             // After the copy: gauge hidden, status line empty.
             QVERIFY(form->Gauge()->isHidden());
             QVERIFY(form->FileNameEd()->text().isEmpty());
@@ -448,7 +452,7 @@ private slots:
         // Hidden files, folders, the link to a folder and the pipe stay behind.
         QCOMPARE(namesIn(target), sorted(names));
         QVERIFY(!form->Gauge()->isVisible());
-        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);
     }
 
     // The folder emptied between the source test and the copy: no copy and no division.
@@ -461,17 +465,17 @@ private slots:
         f.Use(source, target);
         form->NewDirCheckBox()->setChecked(false);
         f.Watch.OnBox = [&](const SetupBox& box) {
-            if (box.Text.rfind(form->Messages[3], 0) == 0)
+            if (box.Text.rfind(form->Messages[smStartCopy], 0) == 0)
                 fs::remove(source + "/setup");
         };
         WatchingIo io;
         form->StartBtn()->click();
         QVERIFY(io.Copies.empty());
         // Two disks: one prompt, the gauge shown at 0 and never moved.
-        QCOMPARE(f.Watch.Boxes.at(1).Text, form->Messages[12] + " 2");
+        QCOMPARE(f.Watch.Boxes.at(1).Text, form->Messages[smInsertDisk] + " 2");
         QVERIFY(f.Watch.Boxes[1].GaugeVisible);
         QCOMPARE(f.Watch.Boxes[1].GaugeProgress, 0);
-        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);
         QVERIFY(namesIn(target).empty());
     }
 
@@ -485,16 +489,16 @@ private slots:
         int disk = 1;
         // The user puts in the next disk while the prompt is open.
         f.Watch.OnBox = [&](const SetupBox& box) {
-            if (box.Text.rfind(form->Messages[12], 0) == 0)
+            if (box.Text.rfind(form->Messages[smInsertDisk], 0) == 0)
                 WriteFileBytes(source + "/disk.txt", std::to_string(++disk));
         };
         WatchingIo io;
         form->StartBtn()->click();
         const std::vector<std::string> texts = f.Texts();
         QCOMPARE(texts.size(), size_t(4));
-        QCOMPARE(texts[1], form->Messages[12] + " 2");
-        QCOMPARE(texts[2], form->Messages[12] + " 3");
-        QCOMPARE(texts[3], form->Messages[7]);
+        QCOMPARE(texts[1], form->Messages[smInsertDisk] + " 2");
+        QCOMPARE(texts[2], form->Messages[smInsertDisk] + " 3");
+        QCOMPARE(texts[3], form->Messages[smGroupQuestion]);
         for (int i : {1, 2}) {
             QCOMPARE(f.Watch.Boxes[i].Type, mtConfirmation);
             QCOMPARE(f.Watch.Boxes[i].Buttons, TMsgDlgButtons(mbOK));
@@ -544,7 +548,7 @@ private slots:
         form->StartBtn()->click();
         std::vector<SetupBox> dataBoxes;
         for (const auto& box : f.Watch.Boxes)
-            if (box.Text == form->Messages[13])
+            if (box.Text == form->Messages[smDataFileNotOverwritten])
                 dataBoxes.push_back(box);
         // Once per disk that finds the data file in the target: in the second pass also the
         // file the first one copied.
@@ -568,7 +572,7 @@ private slots:
         }
         // The other files are copied either way, and the run goes on to the group question.
         QCOMPARE(ReadFileBytes(target + "/Dadeviz"), std::string("program"));
-        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);
         QCOMPARE(Screen().Cursor(), crDefault);
     }
 
@@ -608,10 +612,10 @@ private slots:
         form->NewDirEd()->setText("Da deviz");
         form->StartBtn()->click();
         const std::string target = parent + "/Da deviz";
-        QCOMPARE(UnzipProgName, TrimmedCopy(unzip.toStdString()));
-        QCOMPARE(ZipFileName, TrimmedCopy(zip.toStdString()));
+        QCOMPARE(form->State.UnzipProgName, TrimmedCopy(unzip.toStdString()));
+        QCOMPARE(form->State.ZipFileName, TrimmedCopy(zip.toStdString()));
         // The group question comes whether or not a program was started.
-        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);
         if (started) {
             QTRY_VERIFY_WITH_TIMEOUT(fs::exists(out), 10000);
             const std::string record = ReadFileBytes(out);
@@ -619,7 +623,12 @@ private slots:
             QCOMPARE(record, expected);
             QCOMPARE(fs::current_path().string(), target);
         } else {
-            QTest::qWait(300);
+            // A program started the same way right after the run has written its record: one
+            // the run had started would have written its own by then.
+            const std::string control = out + ".control";
+            ::setenv("FILELOW_PROBE_OUT", control.c_str(), 1);
+            QVERIFY(QProcess::startDetached(QString::fromLocal8Bit(SETUP_PROBE), {}));
+            QTRY_VERIFY_WITH_TIMEOUT(fs::exists(control), 10000);
             QVERIFY(!fs::exists(out));
         }
         ::unsetenv("FILELOW_PROBE_OUT");
@@ -634,9 +643,10 @@ private slots:
         f.Use(source, target);
         form->StartBtn()->click();
         // The box names the program.
-        QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[3] + " " + target + "/Dadeviz",
-                                                      form->Messages[17] + " " + target +
-                                                          "/Dadeviz/fehlt.exe."}));
+        QCOMPARE(f.Texts(),
+                 (std::vector<std::string>{form->Messages[smStartCopy] + " " + target + "/Dadeviz",
+                                           form->Messages[smProgramNotStarted] + " " + target +
+                                               "/Dadeviz/fehlt.exe."}));
         QCOMPARE(f.Watch.Boxes[1].Type, mtError);
         QCOMPARE(f.Watch.Boxes[1].Buttons, TMsgDlgButtons(mbOK));
         QCOMPARE(f.Link->OpenCount(), 0);
@@ -645,7 +655,7 @@ private slots:
         form->CopyCheckBox()->setChecked(false);
         WriteFileBytes(target + "/Dadeviz/Dadeviz", "p");
         form->StartBtn()->click();
-        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[7]);
+        QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);
     }
 
     // The group question answered: the link is opened and the registration timer started.
@@ -663,31 +673,31 @@ private slots:
         const std::string target = f.Folder("ziel");
         f.Use(source, target);
         f.Link->FailOpen(!opens);
-        StepCounter = 7;
+        form->State.StepCounter = gsConverterItem;
         form->StartBtn()->click();
         if (opens) {
             QCOMPARE(f.Texts().size(), size_t(2));
             QVERIFY(f.Link->IsOpen());
-            QCOMPARE(StepCounter, 0);
+            QCOMPARE(form->State.StepCounter, int(gsNotStarted));
             QVERIFY(form->Timer()->isActive());
             QVERIFY(f.Link->Calls().empty());
             // A second run while the registration goes on: the link is open already.
             form->CopyCheckBox()->setChecked(false);
             WriteFileBytes(target + "/Dadeviz/Dadeviz", "program");
             form->TimerTimer();
-            QCOMPARE(StepCounter, 1);
+            QCOMPARE(form->State.StepCounter, int(gsCreateGroup));
             form->StartBtn()->click();
-            QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[9] + " (0)");
-            QCOMPARE(StepCounter, 1);
+            QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupNotCreated] + " (0)");
+            QCOMPARE(form->State.StepCounter, int(gsCreateGroup));
             QVERIFY(form->Timer()->isActive());
             QCOMPARE(f.Link->OpenCount(), 1);
             QVERIFY(f.Link->IsOpen());
         } else {
-            QCOMPARE(f.Texts().back(), form->Messages[9] + " (0)");
+            QCOMPARE(f.Texts().back(), form->Messages[smGroupNotCreated] + " (0)");
             QCOMPARE(f.Watch.Boxes.back().Type, mtError);
             QCOMPARE(f.Watch.Boxes.back().Buttons, TMsgDlgButtons(mbOK));
             QVERIFY(!form->Timer()->isActive());
-            QCOMPARE(StepCounter, 7);
+            QCOMPARE(form->State.StepCounter, int(gsConverterItem));
         }
         QVERIFY(form->isVisible());
         form->Timer()->stop();
@@ -727,7 +737,7 @@ private slots:
         const std::string target = f.Folder("ziel");
         f.Use(source, target);
         f.Watch.OnBox = [&](const SetupBox& box) {
-            if (box.Text.rfind(form->Messages[12], 0) == 0)
+            if (box.Text.rfind(form->Messages[smInsertDisk], 0) == 0)
                 fs::remove_all(source);
         };
         bool halted = false;
@@ -738,7 +748,7 @@ private slots:
         }
         QVERIFY(halted);
         const std::string shown = f.Texts().back();
-        QCOMPARE(shown.rfind(form->Messages[10] + " " + source + ": ", 0), size_t(0));
+        QCOMPARE(shown.rfind(form->Messages[smCopyError] + " " + source + ": ", 0), size_t(0));
         QCOMPARE(f.Watch.Boxes.back().Type, mtError);
         QCOMPARE(f.Watch.Boxes.back().Buttons, TMsgDlgButtons(mbOK));
     }
