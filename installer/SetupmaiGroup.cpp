@@ -69,7 +69,7 @@ void TSetupForm::TimerTimer() {
         sendOrEnd("[CreateGroup(" + groupText(ProgName) + ",0)]", " (1)");
         break;
     case gsShowGroup:
-        // Counted on before the box, so that ticks behind the box go on with state 4.
+        // Counted on before the box, so that ticks behind the box go on with gsDatesItem.
         ++State.StepCounter;
         if (!DdeProgman->ExecuteMacro("[ShowGroup(" + groupText(ProgName) + ",1)]", false))
             MessageDlg(Messages[smGroupNotCreated] + " (2)", mtError, mbOK);

@@ -29,7 +29,7 @@ TEST_P(LTextVariantTest, CreationStateAndOwnership) {
     EXPECT_EQ(text.PrintFilename(), "");
     EXPECT_EQ(text.RtfList().Count(), 0);
     EXPECT_EQ(text.VariablePos(), -1);
-    // The converter's component has no entry 6.
+    // The converter's component has no leFileInUse entry.
     const size_t entries = GetParam() == TVariant::Installer ? 7 : 6;
     const std::vector<std::string> expected(kLTextKeys.begin(), kLTextKeys.begin() + entries);
     EXPECT_EQ(text.ErrorMessages().Lines(), expected);
@@ -423,7 +423,7 @@ TEST(VariableWalk, ReplaceOnlyOnTheCurrentMarker) {
     // After the end the walk starts again at the beginning.
     EXPECT_EQ(T.Text->GetNextVariable(), "B");
     EXPECT_EQ(T.Text->VariablePos(), 2);
-    // A malformed marker ends the walk with entry 4.
+    // A malformed marker ends the walk with leVariable.
     T.SetDocument("<a> <b");
     EXPECT_EQ(T.Text->GetFirstVariable(), "A");
     EXPECT_EQ(T.Text->GetNextVariable(), "");

@@ -79,7 +79,8 @@ private slots:
         QVERIFY(r.form->Messages[smDatesTitle].find('~') == std::string::npos);
     }
 
-    // A failing command: entry 9 and the state's suffix; the registration ends, except in state 2.
+    // A failing command: smGroupNotCreated and the step's suffix; the registration ends, except
+    // after gsShowGroup.
     void failingState_data() {
         QTest::addColumn<int>("call");
         QTest::addColumn<QString>("suffix");
