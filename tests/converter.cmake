@@ -7,9 +7,11 @@ endif()
 add_executable(export_tests ${CMAKE_CURRENT_LIST_DIR}/ExportTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/IcsExportTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/CountsTextTest.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/ExportOracleTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(export_tests PRIVATE converter_export tables_fixtures GTest::gtest_main)
+target_compile_definitions(export_tests PRIVATE CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
 gtest_discover_tests(export_tests PROPERTIES TIMEOUT 60)
 
 add_executable(export_program_tests ${CMAKE_CURRENT_LIST_DIR}/ExportProgramTest.cpp

@@ -53,6 +53,30 @@ size_t withoutTrailingBlanks(const char* p, size_t n) {
     return n;
 }
 
+// Where the first NUL of p[0, n) is, or n. Eight bytes at a time: a text field is short, and
+// a call of memchr per field costs more than the search.
+size_t firstNul(const char* p, size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if ((word - kOnes) & ~word & kHighs)
+            break;
+    }
+    while (i < n && p[i] != '\0')
+        ++i;
+    return i;
+}
+
+// A C field's text: trailing blanks first (eight at a time: most text fields are mostly
+// padding), then a NUL ends the text, whose own trailing blanks go as well.
+size_t textLength(const char* p, size_t length) {
+    const size_t n = withoutTrailingBlanks(p, length);
+    const size_t nul = firstNul(p, n);
+    return nul == n ? n : withoutTrailingBlanks(p, nul);
+}
+
 std::string hexByte(unsigned char b) {
     static const char digits[] = "0123456789ABCDEF";
     return std::string("0x") + digits[b >> 4] + digits[b & 15];
@@ -392,6 +416,17 @@ void TDbfReader::memoText(const Field& f, const char* p, bool text, std::string&
         recoder_->Append(out, scratch_.data(), scratch_.size());
 }
 
+std::string_view TDbfReader::FieldView(int index, std::string& scratch) {
+    if (record_ && index >= 0 && static_cast<size_t>(index) < fields_.size() &&
+        recoder_->Identity()) {
+        const Field& f = fields_[static_cast<size_t>(index)];
+        if (f.kind == Kind::Text && !(f.nullBit >= 0 && flag(f.nullBit)))
+            return {record_ + f.offset, textLength(record_ + f.offset, f.length)};
+    }
+    FieldText(index, scratch);
+    return scratch;
+}
+
 void TDbfReader::FieldText(int index, std::string& out) {
     out.clear();
     if (!record_ || index < 0 || static_cast<size_t>(index) >= fields_.size())
@@ -403,12 +438,7 @@ void TDbfReader::FieldText(int index, std::string& out) {
     const unsigned char* u = bytes(p);
     switch (f.kind) {
     case Kind::Text: {
-        // Trailing blanks first (eight at a time: most text fields are mostly padding), then a
-        // NUL ends the text, whose own trailing blanks go as well.
-        size_t n = withoutTrailingBlanks(p, f.length);
-        if (const void* nul = std::memchr(p, 0, n))
-            n = withoutTrailingBlanks(p, static_cast<size_t>(static_cast<const char*>(nul) - p));
-        recoder_->Append(out, p, n);
+        recoder_->Append(out, p, textLength(p, f.length));
         return;
     }
     case Kind::VarText:

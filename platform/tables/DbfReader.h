@@ -22,6 +22,8 @@ public:
     bool First() override;
     bool Next() override;
     void FieldText(int field, std::string& out) override;
+    std::uint64_t RecordCount() const override { return recordCount_; }
+    std::string_view FieldView(int field, std::string& scratch) override;
     std::uint64_t DeletedSkipped() const override { return deletedSkipped_; }
 
     // The iconv name of the code page the texts are converted from; empty for none.

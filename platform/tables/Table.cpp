@@ -13,6 +13,10 @@ std::string TField::AsString() const {
     return text;
 }
 
+std::string_view TField::View(std::string& scratch) const {
+    return reader_->FieldView(index_, scratch);
+}
+
 TTable::TTable() = default;
 TTable::~TTable() = default;
 
@@ -104,6 +108,10 @@ void TTable::First() {
 
 long long TTable::DeletedSkipped() const {
     return reader_ ? static_cast<long long>(reader_->DeletedSkipped()) : 0;
+}
+
+long long TTable::RecordCount() const {
+    return reader_ ? static_cast<long long>(reader_->RecordCount()) : 0;
 }
 
 void TTable::Next() {

@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TStringList;
@@ -77,6 +78,10 @@ public:
     int Index() const { return index_; }
     // The value of the current record as CP1252 text, in the form described above.
     std::string AsString() const;
+    // The same text without a new string: a view into the current record's bytes where they are
+    // the text as they stand, else into scratch (its storage reused). Valid until the table
+    // moves or scratch changes.
+    std::string_view View(std::string& scratch) const;
 
 private:
     TTableReader* reader_;
@@ -128,6 +133,8 @@ public:
     bool Eof() const { return eof_; }
     // Deleted dBASE records passed over since the last First (0 while closed).
     long long DeletedSkipped() const;
+    // The records the table's header counts, deleted ones included (0 while closed).
+    long long RecordCount() const;
 
     // The file the table was opened from (empty while closed).
     const FilePath& FileName() const { return fileName_; }

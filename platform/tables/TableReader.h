@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TByteSource;
@@ -36,6 +37,11 @@ public:
     virtual bool Next() = 0;
     // Replaces out by the text form of a field of the current record (see Table.h).
     virtual void FieldText(int field, std::string& out) = 0;
+    // The same text without a copy where the record's bytes are that text already: a view into
+    // the current record (valid until the cursor moves), else FieldText into scratch.
+    virtual std::string_view FieldView(int field, std::string& scratch);
     // Deleted records passed over since the last First (only dBASE marks records deleted).
     virtual std::uint64_t DeletedSkipped() const { return 0; }
+    // The records the header counts, deleted ones included.
+    virtual std::uint64_t RecordCount() const = 0;
 };
