@@ -126,7 +126,9 @@ void exportScene(const QString& outDir, const std::string& number, TKonvertForm*
         [&] {
             if (!(saveDialog = modal<QFileDialog>()))
                 return false;
-            saveDialog->selectFile(QString::fromStdString(big.File("fehlt/Export")));
+            // A name typed into the dialog's folder.
+            saveDialog->setDirectory(QString::fromStdString(big.Path()));
+            saveDialog->selectFile(QStringLiteral("fehlt/Export"));
             save(picture(saveDialog), outDir + "/save-" + n + ".png");
             QTimer::singleShot(0, saveDialog, [d = saveDialog] {
                 QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
@@ -144,7 +146,7 @@ void exportScene(const QString& outDir, const std::string& number, TKonvertForm*
         [&] {
             if (modal<QFileDialog>() != saveDialog)
                 return false;
-            saveDialog->selectFile(QString::fromStdString(big.File("Export")));
+            saveDialog->selectFile(QStringLiteral("Export"));
             QTimer::singleShot(0, saveDialog, [d = saveDialog] {
                 QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
             });

@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QInputDialog>
@@ -639,11 +640,13 @@ void FormsPlatformTest::qtSaveDialogRefusesAndStaysOpen() {
             return "&Speichern";
         if (key == "~SAVE_AS")
             return "Speichern unter";
+        if (key == "~CANCEL")
+            return "&Abbrechen";
         if (key == "~FOLDER_DOES_NOT_EXIST")
             return "Diesen Ordner gibt es nicht:";
         return key;
     });
-    QString title, lookIn, fileName, accept;
+    QString title, lookIn, fileName, accept, cancel;
     QStringList refusals;
     bool openAfterRefusals = false;
     onNextBox<QFileDialog>([&](QFileDialog* box) {
@@ -651,6 +654,9 @@ void FormsPlatformTest::qtSaveDialogRefusesAndStaysOpen() {
         lookIn = box->labelText(QFileDialog::LookIn);
         fileName = box->labelText(QFileDialog::FileName);
         accept = box->labelText(QFileDialog::Accept);
+        // The button itself, as shown (Qt puts its own caption there when the dialog shows).
+        if (auto* buttons = box->findChild<QDialogButtonBox*>())
+            cancel = buttons->button(QDialogButtonBox::Cancel)->text();
         auto refuse = [&](const QString& name) {
             onNextBox<QMessageBox>([&](QMessageBox* message) {
                 refusals << message->text();
@@ -676,6 +682,7 @@ void FormsPlatformTest::qtSaveDialogRefusesAndStaysOpen() {
     QCOMPARE(lookIn, QStringLiteral("Suchen in:"));
     QCOMPARE(fileName, QStringLiteral("Dateiname:"));
     QCOMPARE(accept, QStringLiteral("&Speichern"));
+    QCOMPARE(cancel, QStringLiteral("&Abbrechen"));
     QCOMPARE(refusals.size(), 2);
     QCOMPARE(refusals[0], QStringLiteral("Diesen Ordner gibt es nicht:\n") + dir.filePath("fehlt"));
     QVERIFY(refusals[1].startsWith(QStringLiteral("This file is read-only:\n")));

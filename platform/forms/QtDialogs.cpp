@@ -5,6 +5,7 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -23,11 +24,13 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         if (request.Title.empty())
             setWindowTitle(QStr(PlatformText("~SAVE_AS", "Save As")));
-        setLabelText(QFileDialog::LookIn, QStr(PlatformText("~LOOK_IN", "Look in:")));
-        setLabelText(QFileDialog::FileName, QStr(PlatformText("~FILE_NAME", "File name:")));
-        setLabelText(QFileDialog::FileType, QStr(PlatformText("~FILE_TYPE", "Files of type:")));
-        setLabelText(QFileDialog::Accept, QStr(PlatformText("~SAVE", "&Save")));
-        setLabelText(QFileDialog::Reject, QStr(PlatformText("~CANCEL", "&Cancel")));
+        applyTexts();
+    }
+
+    // Qt sets its own caption on Cancel once the dialog shows; ours goes on after it.
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        applyTexts();
     }
 
     void accept() override {
@@ -48,6 +51,18 @@ public:
     }
 
 private:
+    void applyTexts() {
+        setLabelText(QFileDialog::LookIn, QStr(PlatformText("~LOOK_IN", "Look in:")));
+        setLabelText(QFileDialog::FileName, QStr(PlatformText("~FILE_NAME", "File name:")));
+        setLabelText(QFileDialog::FileType, QStr(PlatformText("~FILE_TYPE", "Files of type:")));
+        setLabelText(QFileDialog::Accept, QStr(PlatformText("~SAVE", "&Save")));
+        setLabelText(QFileDialog::Reject, QStr(PlatformText("~CANCEL", "&Cancel")));
+        const QString cancel = QStr(PlatformText("~CANCEL", "&Cancel"));
+        for (auto* buttons : findChildren<QDialogButtonBox*>())
+            if (QPushButton* button = buttons->button(QDialogButtonBox::Cancel))
+                button->setText(cancel);
+    }
+
     TSaveDialogRequest request_;
 };
 
