@@ -39,44 +39,6 @@ const unsigned char* bytes(const char* p) {
     throw EDatabaseError("The dBASE table is damaged: " + why + ".");
 }
 
-size_t withoutTrailingBlanks(const char* p, size_t n) {
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-    while (n >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + n - 8, sizeof word);
-        if (word != kBlanks)
-            break;
-        n -= 8;
-    }
-    while (n > 0 && p[n - 1] == ' ')
-        --n;
-    return n;
-}
-
-// Where the first NUL of p[0, n) is, or n. Eight bytes at a time: a text field is short, and
-// a call of memchr per field costs more than the search.
-size_t firstNul(const char* p, size_t n) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        if ((word - kOnes) & ~word & kHighs)
-            break;
-    }
-    while (i < n && p[i] != '\0')
-        ++i;
-    return i;
-}
-
-// A C field's text: trailing blanks first (eight at a time: most text fields are mostly
-// padding), then a NUL ends the text, whose own trailing blanks go as well.
-size_t textLength(const char* p, size_t length) {
-    const size_t n = withoutTrailingBlanks(p, length);
-    const size_t nul = firstNul(p, n);
-    return nul == n ? n : withoutTrailingBlanks(p, nul);
-}
-
 std::string hexByte(unsigned char b) {
     static const char digits[] = "0123456789ABCDEF";
     return std::string("0x") + digits[b >> 4] + digits[b & 15];
@@ -416,15 +378,13 @@ void TDbfReader::memoText(const Field& f, const char* p, bool text, std::string&
         recoder_->Append(out, scratch_.data(), scratch_.size());
 }
 
-std::string_view TDbfReader::FieldView(int index, std::string& scratch) {
-    if (record_ && index >= 0 && static_cast<size_t>(index) < fields_.size() &&
-        recoder_->Identity()) {
-        const Field& f = fields_[static_cast<size_t>(index)];
-        if (f.kind == Kind::Text && !(f.nullBit >= 0 && flag(f.nullBit)))
-            return {record_ + f.offset, textLength(record_ + f.offset, f.length)};
-    }
-    FieldText(index, scratch);
-    return scratch;
+TDirectText TDbfReader::DirectText(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= fields_.size() || !recoder_->Identity())
+        return {};
+    const Field& f = fields_[static_cast<size_t>(index)];
+    if (f.kind != Kind::Text || f.nullBit >= 0)
+        return {};
+    return {true, true, f.offset, f.length};
 }
 
 void TDbfReader::FieldText(int index, std::string& out) {
@@ -438,7 +398,7 @@ void TDbfReader::FieldText(int index, std::string& out) {
     const unsigned char* u = bytes(p);
     switch (f.kind) {
     case Kind::Text: {
-        recoder_->Append(out, p, textLength(p, f.length));
+        recoder_->Append(out, p, DbfTextLength(p, f.length));
         return;
     }
     case Kind::VarText:
@@ -463,8 +423,12 @@ void TDbfReader::FieldText(int index, std::string& out) {
                 return; // blank or not a date
             v[i] = p[i] - '0';
         }
-        AppendDate(out, v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
-                   v[6] * 10 + v[7]);
+        if (!IsValidDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
+                         v[6] * 10 + v[7]))
+            return;
+        // "dd.mm.yyyy" from the stored digits themselves.
+        const char text[10] = {p[6], p[7], '.', p[4], p[5], '.', p[0], p[1], p[2], p[3]};
+        out.append(text, sizeof text);
         return;
     }
     case Kind::Decimal:

@@ -13,8 +13,9 @@ std::string TField::AsString() const {
     return text;
 }
 
-std::string_view TField::View(std::string& scratch) const {
-    return reader_->FieldView(index_, scratch);
+std::string_view TField::madeView(std::string& scratch) const {
+    reader_->FieldText(index_, scratch);
+    return scratch;
 }
 
 TTable::TTable() = default;
@@ -31,12 +32,17 @@ void TTable::Open() {
         reader = OpenTableFile(path);
         const auto& defs = reader->FieldDefs();
         fields_.reserve(defs.size());
-        for (size_t i = 0; i < defs.size(); ++i)
+        for (size_t i = 0; i < defs.size(); ++i) {
             fields_.push_back(std::make_unique<TField>(*reader, static_cast<int>(i), defs[i].Name,
                                                        defs[i].DataType, defs[i].Size));
+            fields_.back()->direct_ = reader->DirectText(static_cast<int>(i));
+            fields_.back()->record_ = &record_;
+        }
         eof_ = !reader->First();
+        record_ = reader->RecordBytes();
     } catch (const EDatabaseError& e) {
         fields_.clear();
+        record_ = nullptr;
         eof_ = true;
         throw EDatabaseError(e.Message() + "\nFile: " + ShowPath(path));
     }
@@ -46,6 +52,7 @@ void TTable::Open() {
 
 void TTable::Close() {
     fields_.clear();
+    record_ = nullptr;
     reader_.reset();
     fileName_ = FilePath();
     eof_ = true;
@@ -100,8 +107,10 @@ void TTable::First() {
     checkActive();
     try {
         eof_ = !reader_->First();
+        record_ = reader_->RecordBytes();
     } catch (const EDatabaseError& e) {
         eof_ = true;
+        record_ = reader_->RecordBytes();
         rethrowWithFile(e);
     }
 }
@@ -120,8 +129,10 @@ void TTable::Next() {
         return;
     try {
         eof_ = !reader_->Next();
+        record_ = reader_->RecordBytes();
     } catch (const EDatabaseError& e) {
         eof_ = true;
+        record_ = reader_->RecordBytes();
         rethrowWithFile(e);
     }
 }
