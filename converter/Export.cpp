@@ -74,7 +74,8 @@ const TOemTable& oemTable() {
 }
 
 char* copy(char* out, std::string_view bytes) {
-    std::memcpy(out, bytes.data(), bytes.size());
+    if (!bytes.empty()) // an empty view may have no data at all
+        std::memcpy(out, bytes.data(), bytes.size());
     return out + bytes.size();
 }
 
