@@ -347,6 +347,9 @@ int bench(int records, int runs, const std::string& keep) {
     for (int run = -1; run < runs; ++run)
         for (auto& c : all) {
             std::filesystem::remove(c.output); // the export writes a new file every time
+            // The files written before (the tables, the last program's file) go to the disk
+            // now, not while the next program is timed.
+            ::sync();
             const double seconds = runProcess(c.argv);
             if (seconds < 0) {
                 std::printf("%s failed.\n", c.name);
@@ -360,8 +363,9 @@ int bench(int records, int runs, const std::string& keep) {
     for (auto& c : all) {
         const bool equal = fileBytes(c.output) == expected;
         same = same && equal;
-        std::printf("%-28s median %7.3f s%s\n", c.name, c.Median(),
-                    equal ? "" : "  (its file differs from the export's)");
+        const double median = c.Median(); // sorts the times
+        std::printf("%-28s median %7.3f s  (%.3f .. %.3f)%s\n", c.name, median, c.times.front(),
+                    c.times.back(), equal ? "" : "  (its file differs from the export's)");
     }
     const double ours = all[0].Median(), shapelib = all[1].Median(), plain = all[2].Median(),
                  oursPx = all[3].Median(), pxlib = all[4].Median();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -108,14 +109,14 @@ char* WriteExportText(char* out, std::string_view text, bool ansi) {
     while (oem.asciiStays && end - in >= 8) {
         std::uint64_t eight;
         std::memcpy(&eight, in, sizeof eight);
-        if (eight & kHighBits) {
-            for (int i = 0; i < 8; ++i)
-                *out++ = oem.bytes[static_cast<unsigned char>(*in++)];
-        } else {
-            std::memcpy(out, &eight, sizeof eight);
-            in += 8;
-            out += 8;
+        std::memcpy(out, &eight, sizeof eight);
+        // Then the few bytes outside ASCII (umlauts) through the table.
+        for (std::uint64_t high = eight & kHighBits; high != 0; high &= high - 1) {
+            const int at = std::countr_zero(high) / 8;
+            out[at] = oem.bytes[static_cast<unsigned char>(in[at])];
         }
+        in += 8;
+        out += 8;
     }
     while (in < end)
         *out++ = oem.bytes[static_cast<unsigned char>(*in++)];

@@ -320,7 +320,10 @@ const char* TDbfReader::recordAt(std::uint64_t index) {
 
 bool TDbfReader::seekLive(std::uint64_t from) {
     for (std::uint64_t i = from; i < recordCount_; ++i) {
-        const char* r = recordAt(i);
+        // Mostly the record is in the buffer already.
+        const char* r = i - bufferFirst_ < bufferCount_ && i >= bufferFirst_
+                            ? buffer_.data() + (i - bufferFirst_) * recordLength_
+                            : recordAt(i);
         const bool firstLook = i >= scanned_;
         scanned_ = std::max(scanned_, i + 1);
         if (*r != '*') {
