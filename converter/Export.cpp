@@ -5,6 +5,11 @@
 #include "SysUtils.h"
 #include "Table.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -15,72 +20,152 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Characters from..to (1-based, inclusive) of text, as far as it has them.
-std::string chars(const std::string& text, size_t from, size_t to) {
-    if (from > text.size())
-        return {};
-    return text.substr(from - 1, std::min(to, text.size()) - from + 1);
-}
-
-bool digitsAt(const std::string& d, size_t from, size_t count) {
+bool digitsAt(std::string_view d, size_t from, size_t count) {
     for (size_t i = from; i < from + count; ++i)
         if (i >= d.size() || !isDigit(d[i]))
             return false;
     return true;
 }
 
+bool charAt(std::string_view d, size_t i, char c) {
+    return i < d.size() && d[i] == c;
+}
+
 // "dd.mm.yyyy hh:mm" or "dd.mm.yyyy hh:mm:ss", the form of the readers' timestamp fields.
-bool isTimestamp(const std::string& d) {
-    const bool date =
-        digitsAt(d, 0, 2) && d[2] == '.' && digitsAt(d, 3, 2) && d[5] == '.' && digitsAt(d, 6, 4);
-    if (!date || d.size() < 16 || d[10] != ' ')
+bool isTimestamp(std::string_view d) {
+    if (d.size() != 16 && d.size() != 19)
         return false;
-    const bool hoursMinutes = digitsAt(d, 11, 2) && d[13] == ':' && digitsAt(d, 14, 2);
-    if (!hoursMinutes)
+    const bool date = digitsAt(d, 0, 2) && d[2] == '.' && digitsAt(d, 3, 2) && d[5] == '.' &&
+                      digitsAt(d, 6, 4) && d[10] == ' ';
+    if (!date || !digitsAt(d, 11, 2) || d[13] != ':' || !digitsAt(d, 14, 2))
         return false;
-    return d.size() == 16 || (d.size() == 19 && d[16] == ':' && digitsAt(d, 17, 2));
+    return d.size() == 16 || (charAt(d, 16, ':') && digitsAt(d, 17, 2));
 }
 
 // "05.01.03": two digits after the second separator and nothing more.
-bool hasTwoDigitYear(const std::string& d) {
+bool hasTwoDigitYear(std::string_view d) {
     return d.size() == 8 && isDigit(d[6]) && isDigit(d[7]) && !isDigit(d[5]);
+}
+
+// Characters from..to (1-based, inclusive) of text, as far as it has them.
+char* copyChars(char* out, std::string_view text, size_t from, size_t to) {
+    if (from > text.size())
+        return out;
+    const size_t n = std::min(to, text.size()) - from + 1;
+    std::memcpy(out, text.data() + from - 1, n);
+    return out + n;
+}
+
+// ConvertToOem byte by byte, made once from the code page's own map.
+struct TOemTable {
+    TOemTable() {
+        for (int c = 0; c < 256; ++c) {
+            bytes[static_cast<size_t>(c)] = AnsiToOem(std::string(1, static_cast<char>(c)))[0];
+            asciiStays = asciiStays && (c >= 0x80 || bytes[static_cast<size_t>(c)] == c);
+        }
+    }
+    std::array<char, 256> bytes{};
+    // Both code pages agree on ASCII: eight such bytes are copied as they are.
+    bool asciiStays = true;
+};
+
+const TOemTable& oemTable() {
+    static const TOemTable table;
+    return table;
+}
+
+char* copy(char* out, std::string_view bytes) {
+    if (!bytes.empty()) // an empty view may have no data at all
+        std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
 }
 
 } // namespace
 
-std::string ExportDate(const std::string& dateText) {
-    const std::string& d = dateText;
-    std::string out = chars(d, 1, 2) + "." + chars(d, 4, 5) + ".";
+char* WriteExportDate(char* out, std::string_view d) {
+    out = copyChars(out, d, 1, 2);
+    *out++ = '.';
+    out = copyChars(out, d, 4, 5);
+    *out++ = '.';
     if (d.size() == 10 || isTimestamp(d))
-        out += chars(d, 7, 10);
-    else if (hasTwoDigitYear(d))
-        out += (d[6] < '3' ? "20" : "19") + chars(d, 7, 8);
-    else
-        out += "19" + chars(d, 7, 8);
+        return copyChars(out, d, 7, 10);
+    if (hasTwoDigitYear(d)) {
+        *out++ = d[6] < '3' ? '2' : '1';
+        *out++ = d[6] < '3' ? '0' : '9';
+    } else {
+        *out++ = '1';
+        *out++ = '9';
+    }
+    return copyChars(out, d, 7, 8);
+}
+
+char* WriteExportText(char* out, std::string_view text, bool ansi) {
+    if (ansi)
+        return copy(out, text);
+    const TOemTable& oem = oemTable();
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    while (oem.asciiStays && end - in >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, in, sizeof eight);
+        std::memcpy(out, &eight, sizeof eight);
+        // Then the few bytes outside ASCII (umlauts) through the table.
+        for (std::uint64_t high = eight & kHighBits; high != 0; high &= high - 1) {
+            const int at = std::countr_zero(high) / 8;
+            out[at] = oem.bytes[static_cast<unsigned char>(in[at])];
+        }
+        in += 8;
+        out += 8;
+    }
+    while (in < end)
+        *out++ = oem.bytes[static_cast<unsigned char>(*in++)];
     return out;
 }
 
-std::string ConvertToOem(const std::string& text) {
-    return AnsiToOem(text);
+size_t ExportLineRoom(std::string_view text, const std::string_view* second) {
+    // "date","J","text second" CR LF
+    return kExportDateBytes + text.size() + (second ? second->size() + 1 : 0) + 11;
 }
 
-std::string ExportText(const std::string& first, const std::string* second, bool ansi) {
-    std::string text = ansi ? first : ConvertToOem(first);
+char* WriteExportLine(char* out, std::string_view dateText, bool yearly, std::string_view text,
+                      const std::string_view* second, bool ansi) {
+    *out++ = '"';
+    out = WriteExportDate(out, dateText);
+    out = copy(out, yearly ? std::string_view("\",\"J\",\"") : std::string_view("\",\"\",\""));
+    out = WriteExportText(out, text, ansi);
     if (second) {
-        text += ' ';
-        text += ansi ? *second : ConvertToOem(*second);
+        *out++ = ' ';
+        out = WriteExportText(out, *second, ansi);
+    }
+    return copy(out, "\"\r\n");
+}
+
+std::string ExportDate(std::string_view dateText) {
+    char date[kExportDateBytes];
+    return std::string(date, WriteExportDate(date, dateText));
+}
+
+std::string ConvertToOem(std::string_view text) {
+    std::string out(text.size(), '\0');
+    WriteExportText(out.data(), text, false);
+    return out;
+}
+
+std::string ExportText(std::string_view first, const std::string* second, bool ansi) {
+    std::string text(first.size() + (second ? second->size() + 1 : 0), '\0');
+    char* out = WriteExportText(text.data(), first, ansi);
+    if (second) {
+        *out++ = ' ';
+        WriteExportText(out, *second, ansi);
     }
     return text;
 }
 
-std::string ExportLine(const std::string& dateText, bool yearly, const std::string& text) {
-    std::string line;
-    line.reserve(dateText.size() + text.size() + 16);
-    line += '"';
-    line += ExportDate(dateText);
-    line += yearly ? "\",\"J\",\"" : "\",\"\",\"";
-    line += text;
-    line += "\"\r\n";
+std::string ExportLine(std::string_view dateText, bool yearly, std::string_view text) {
+    std::string line(ExportLineRoom(text, nullptr), '\0');
+    line.resize(static_cast<size_t>(
+        WriteExportLine(line.data(), dateText, yearly, text, nullptr, true) - line.data()));
     return line;
 }
 
@@ -105,10 +190,13 @@ const char* ExportExtension(TExportFormat format) {
 TExportFile::TExportFile(const FilePath& fileName) : fileName_(fileName) {
     try {
         file_ = std::make_unique<TReplacement>(fileName);
+        // An earlier export is replaced only once the new one is on the disk; a new file has
+        // nothing at stake, and a sync of it would cost as long as the whole export.
+        file_->SetSync(file_->TargetExisted());
     } catch (const EFileError& e) {
         fail(e);
     }
-    buffer_.reserve(kWriteBuffer);
+    buffer_.resize(kWriteBuffer);
 }
 
 TExportFile::~TExportFile() {
@@ -116,29 +204,42 @@ TExportFile::~TExportFile() {
         return;
     // A failed export: the lines made so far count as written, as with an unbuffered file.
     try {
-        if (!buffer_.empty())
-            file_->Write(buffer_);
+        if (used_ > 0)
+            file_->Write(std::string_view(buffer_.data(), used_));
     } catch (const EFileError&) {
     }
     file_->KeepIfNew();
 }
 
-void TExportFile::Write(const std::string& bytes) {
+char* TExportFile::Room(size_t n) {
     if (!file_)
         throw EInOutError("The export file " + ShowPath(fileName_) + " is closed.");
-    buffer_ += bytes;
-    if (buffer_.size() >= kWriteBuffer)
+    if (used_ + n > buffer_.size()) {
+        flush();
+        if (n > buffer_.size())
+            buffer_.resize(n);
+    }
+    return buffer_.data() + used_;
+}
+
+void TExportFile::Wrote(const char* end) {
+    used_ = static_cast<size_t>(end - buffer_.data());
+    if (used_ >= kWriteBuffer)
         flush();
 }
 
+void TExportFile::Write(std::string_view bytes) {
+    Wrote(copy(Room(bytes.size()), bytes));
+}
+
 void TExportFile::flush() {
+    const size_t n = used_;
+    used_ = 0;
     try {
-        file_->Write(buffer_);
+        file_->Write(std::string_view(buffer_.data(), n));
     } catch (const EFileError& e) {
-        buffer_.clear();
         fail(e);
     }
-    buffer_.clear();
 }
 
 void TExportFile::Close() {
@@ -173,23 +274,45 @@ TExportFields::TExportFields(TTable& table, const TExportOptions& options)
       Second(options.Columns.size() == 3 ? &table.FieldByName(options.Columns[2]) : nullptr) {}
 
 std::string TExportFields::JoinedText(bool ansi) const {
+    std::string first;
+    const std::string_view text = Text.View(first);
     if (!Second)
-        return ExportText(Text.AsString(), nullptr, ansi);
+        return ExportText(text, nullptr, ansi);
     const std::string second = Second->AsString();
-    return ExportText(Text.AsString(), &second, ansi);
+    return ExportText(text, &second, ansi);
 }
 
-TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName) {
+void ReportProgress(const TExportProgress& progress, const TTable& table, long long done) {
+    if (progress && !progress(done, table.RecordCount()))
+        throw EExportCancelled("The export was cancelled.");
+}
+
+TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName,
+                          const TExportProgress& progress) {
     checked(options);
     if (options.Format == TExportFormat::Ics)
-        return ExportIcs(table, options, fileName, IcsStamp(std::time(nullptr)));
+        return ExportIcs(table, options, fileName, IcsStamp(std::time(nullptr)), progress);
     table.First();
     const TExportFields fields(table, options);
     TExportFile out(fileName);
     TExportCounts counts;
+    // Views into the record or these buffers, reused from record to record.
+    std::string date, text, second;
+    std::string_view secondText;
+    const std::string_view* secondView = fields.Second ? &secondText : nullptr;
+    long long nextReport = 0;
     while (!table.Eof()) {
-        out.Write(
-            ExportLine(fields.Date.AsString(), options.Yearly, fields.JoinedText(options.Ansi)));
+        if (counts.Exported == nextReport) {
+            ReportProgress(progress, table, counts.Exported + table.DeletedSkipped());
+            nextReport += kProgressRecords;
+        }
+        const std::string_view dateText = fields.Date.View(date);
+        const std::string_view firstText = fields.Text.View(text);
+        if (secondView)
+            secondText = fields.Second->View(second);
+        char* line = out.Room(ExportLineRoom(firstText, secondView));
+        out.Wrote(
+            WriteExportLine(line, dateText, options.Yearly, firstText, secondView, options.Ansi));
         ++counts.Exported;
         table.Next();
     }

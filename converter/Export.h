@@ -5,8 +5,10 @@
 // the same bytes.
 #include "SafeFile.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TField;
@@ -17,17 +19,30 @@ class TTable;
 // "dd.mm.yyyy hh:mm[:ss]" (all digits, so its date keeps its year); a two-digit year
 // ("05.01.03") gets its century by the window 1930-2029; any other text gets "19" and
 // characters 7-8. Positions past the end of the text give nothing.
-std::string ExportDate(const std::string& dateText);
+std::string ExportDate(std::string_view dateText);
 
 // CP1252 to the OEM code page 850, the whole text whatever its length.
-std::string ConvertToOem(const std::string& text);
+std::string ConvertToOem(std::string_view text);
 
 // The text field: first, then (when given) one blank and second; each converted to code page
 // 850 unless ansi.
-std::string ExportText(const std::string& first, const std::string* second, bool ansi);
+std::string ExportText(std::string_view first, const std::string* second, bool ansi);
 
-// One line with its CR LF.
-std::string ExportLine(const std::string& dateText, bool yearly, const std::string& text);
+// One line with its CR LF; text as it stands.
+std::string ExportLine(std::string_view dateText, bool yearly, std::string_view text);
+
+// The same, written into a buffer the caller holds, so that an export allocates nothing per
+// record. Each Write* returns the end of what it wrote.
+// At most this many bytes of a date field.
+constexpr size_t kExportDateBytes = 10;
+char* WriteExportDate(char* out, std::string_view dateText);
+// text.size() bytes, converted to code page 850 unless ansi.
+char* WriteExportText(char* out, std::string_view text, bool ansi);
+// The most bytes a line of these texts takes.
+size_t ExportLineRoom(std::string_view text, const std::string_view* second);
+// The line of ExportLine(dateText, yearly, ExportText(text, second, ansi)).
+char* WriteExportLine(char* out, std::string_view dateText, bool yearly, std::string_view text,
+                      const std::string_view* second, bool ansi);
 
 // The export file's name for a chosen path: in the file-name part (after the last "/"),
 // everything after its first "." becomes extension; without a "." there, "." and extension are
@@ -47,7 +62,11 @@ public:
     TExportFile(const TExportFile&) = delete;
     TExportFile& operator=(const TExportFile&) = delete;
 
-    void Write(const std::string& bytes);
+    void Write(std::string_view bytes);
+    // Room for n more bytes, at the place returned; Wrote(end) then says where they end. The
+    // bytes go to the file in blocks of a megabyte or more.
+    char* Room(size_t n);
+    void Wrote(const char* end);
     void Close();
 
 private:
@@ -56,7 +75,8 @@ private:
 
     FilePath fileName_;
     std::unique_ptr<TReplacement> file_;
-    std::string buffer_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
 enum class TExportFormat {
@@ -98,9 +118,27 @@ struct TExportFields {
     std::string JoinedText(bool ansi) const;
 };
 
+// An export that has been cancelled through its progress callback.
+class EExportCancelled : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Told now and then how many records of how many the table holds (deleted ones included) are
+// done; returning false cancels the export, which then fails with EExportCancelled.
+using TExportProgress = std::function<bool(long long done, long long total)>;
+
+// Records between two calls of the progress callback.
+constexpr long long kProgressRecords = 4096;
+
+// Tells progress (when set) that done records of the table's are done; throws EExportCancelled
+// when it says to stop.
+void ReportProgress(const TExportProgress& progress, const TTable& table, long long done);
+
 // Writes every record of the open table, from its first, into the file fileName in the options'
 // format. Returns the counts. Throws EInOutError or EDatabaseError (no table open, a column that is
-// not a field of the table, a damaged table). The columns are checked before anything is written; a
-// later failure keeps an earlier file of that name as it was, and keeps the lines written so far
-// where there was none.
-TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName);
+// not a field of the table, a damaged table), or EExportCancelled. The columns are checked before
+// anything is written; a later failure (a cancel too) keeps an earlier file of that name as it
+// was, and keeps the lines written so far where there was none.
+TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName,
+                          const TExportProgress& progress = {});

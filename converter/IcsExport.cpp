@@ -143,13 +143,19 @@ std::string IcsEnd() {
 }
 
 TExportCounts ExportIcs(TTable& table, const TExportOptions& options, const FilePath& fileName,
-                        const std::string& stamp) {
+                        const std::string& stamp, const TExportProgress& progress) {
     table.First();
     const TExportFields fields(table, options);
     TExportFile out(fileName);
     out.Write(IcsBegin());
     TExportCounts counts;
+    long long sinceReport = 0;
     while (!table.Eof()) {
+        if (sinceReport-- == 0) {
+            ReportProgress(progress, table,
+                           counts.Exported + counts.UndatedSkipped + table.DeletedSkipped());
+            sinceReport = kProgressRecords - 1;
+        }
         const std::string date = IcsDate(fields.Date.AsString());
         const long long recordNumber =
             counts.Exported + counts.UndatedSkipped + table.DeletedSkipped() + 1;

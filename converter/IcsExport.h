@@ -36,4 +36,4 @@ std::string IcsEnd();
 // Writes the calendar of the open table into fileName through TExportFile. Texts are decoded
 // from CP1252 whatever options.Ansi says. Throws as ExportTable.
 TExportCounts ExportIcs(TTable& table, const TExportOptions& options, const FilePath& fileName,
-                        const std::string& stamp);
+                        const std::string& stamp, const TExportProgress& progress = {});

@@ -15,8 +15,14 @@
 #include "ui_Konvert.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QMenuBar>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <limits>
 
 const char* const TableErrorText = "Fehler beim \xD6"
                                    "ffenen der Tabelle!";
@@ -78,6 +84,8 @@ TKonvertForm::TKonvertForm(QWidget* owner)
     saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
     // Qt shows the second type as "iCalendar (*.ics)".
     saveDialog_->SetFilter("DIF-Format|*.dif|iCalendar|*.ics");
+    saveDialog_->SetPathMustExist(true);
+    saveDialog_->SetNoReadOnly(true);
     connectHandlers();
 }
 
@@ -126,6 +134,8 @@ void TKonvertForm::FormCreate() {
     Messages.Add("~ERROR_OPENING_TAB");
     Messages.Add("~EXPORT_COUNTS");
     Messages.Add("~EXPORT_UNDATED");
+    Messages.Add("~EXPORT_PROGRESS");
+    Messages.Add("~EXPORT_CANCELLED");
     ui->KonvertLab->setText(QStr(std::string("Vornaxel ") + VersionText));
     FieldNames = std::make_unique<TStringList>();
     // The window starts with one text column.
@@ -205,7 +215,12 @@ void TKonvertForm::OKBitBtnClick() {
         const FilePath fileName =
             ExportFileName(saveDialog_->FileName(), ExportExtension(options.Format));
         Screen().SetCursor(crHourGlass);
-        counts = ExportTable(Table1, options, fileName);
+        counts = exportWithProgress(options, fileName);
+    } catch (const EExportCancelled&) {
+        // A cancel is a failure like any other: an earlier file stays as it was.
+        Screen().SetCursor(crDefault);
+        MessageDlg(std::string(TableErrorText) + "\n" + Messages[5], mtError, mbOK, 0);
+        return;
     } catch (const std::exception& e) {
         // An earlier file of that name is left as it was; the user may try again. The second
         // line says which file and why.
@@ -218,6 +233,36 @@ void TKonvertForm::OKBitBtnClick() {
                    ExportCountsText(Messages[2], Messages[3], counts),
                mtInformation, mbOK, 0);
     HaltProgram(0);
+}
+
+TExportCounts TKonvertForm::exportWithProgress(const TExportOptions& options,
+                                               const FilePath& fileName) {
+    constexpr int kSteps = 1000;
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowTitle(windowTitle());
+    progress.setLabelText(QStr(Messages[4]));
+    const std::string cancel = ButtonCaption(mbCancel);
+    progress.setCancelButtonText(cancel.empty() ? QStringLiteral("Cancel") : QStr(cancel));
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setRange(0, kSteps);
+    // Shown here once the export has taken ProgressDelayMs, not by Qt's guess of the time left.
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
+    QElapsedTimer clock;
+    clock.start();
+    return ExportTable(Table1, options, fileName, [&](long long done, long long total) {
+        if (!progress.isVisible() && clock.elapsed() >= ProgressDelayMs)
+            progress.show();
+        if (progress.isVisible()) {
+            const long long step = total > 0 ? std::min(done, total) * kSteps / total : 0;
+            progress.setValue(static_cast<int>(step));
+            // The bar moves and Cancel is heard; the window itself is blocked meanwhile.
+            QCoreApplication::processEvents();
+        }
+        return !progress.wasCanceled();
+    });
 }
 
 void TKonvertForm::HelpItemClick() {

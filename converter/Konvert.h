@@ -2,6 +2,7 @@
 // TKonvertForm: the converter's main window. The user picks a dBASE or Paradox table, moves
 // its date column and one or two text columns to the target list, and OK writes the export
 // file (see Export.h); a successful export ends the program.
+#include "Export.h"
 #include "Lgmfor2s.h"
 #include "Table.h"
 
@@ -28,6 +29,8 @@ public:
     // The source table (read-only).
     TTable Table1;
     TSaveDialog* SaveDialog() const { return saveDialog_; }
+    // An export that runs longer than this shows its progress with Cancel.
+    int ProgressDelayMs = 1000;
 
     void InputFileListBoxChange();
     void InputFileEditChange();
@@ -48,6 +51,7 @@ protected:
 
 private:
     void connectHandlers();
+    TExportCounts exportWithProgress(const TExportOptions& options, const FilePath& fileName);
     void setFonts();
 
     std::unique_ptr<Ui::TKonvertForm> ui;

@@ -1,10 +1,13 @@
 // converter_shots: pictures of the converter's windows, for looking at them.
 //   converter_shots --scenes OUTDIR SAMPLES   the main window in German and English with a
 //                                             sample table chosen and columns moved, and the
-//                                             about box (main-049.png, about-044.png, ...)
+//                                             about box (main-049.png, about-044.png, ...),
+//                                             the save dialog refusing a name, an export's
+//                                             progress and the box after its cancel
 //   converter_shots --window ID FILE          an X window by its id (as xwininfo shows it)
 // Runs on any Qt platform; under Xvfb (xcb) the pictures come from the X server.
 #include "Application.h"
+#include "DbfFixture.h"
 #include "DirectoryListBox.h"
 #include "FileListBox.h"
 #include "IniFiles.h"
@@ -20,16 +23,22 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -60,6 +69,111 @@ void pickSource(QListWidget* source, const QString& field, QPushButton* copy) {
     copy->click();
 }
 
+// Acts on the windows as they come up, one step after the other: a step returns false while its
+// window is not there yet, else takes it on (and may open the next one).
+class StepsOnWindows {
+public:
+    explicit StepsOnWindows(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (at_ < steps_.size() && !busy_) {
+                busy_ = true;
+                // The step may block in a window of its own; the next step runs meanwhile.
+                const size_t step = at_;
+                if (steps_[step]())
+                    at_ = std::max(at_, step + 1);
+                busy_ = false;
+            }
+        });
+        timer_.start(0); // also between the steps of a running export
+    }
+    bool Done() const { return at_ == steps_.size(); }
+
+private:
+    std::vector<std::function<bool()>> steps_;
+    size_t at_ = 0;
+    bool busy_ = false;
+    QTimer timer_;
+};
+
+template <class T> T* modal(const char* name = nullptr) {
+    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (w && w->isVisible() && (!name || w->objectName() == QLatin1String(name)))
+        return w;
+    return nullptr;
+}
+
+// The save dialog with a name it refuses, then the export of a large table with its progress bar
+// and the box after Cancel.
+void exportScene(const QString& outDir, const std::string& number, TKonvertForm* form) {
+    TempDir big;
+    DbfFixture dbf;
+    dbf.languageDriver = 0x57;
+    dbf.fields = {{"DATUM", 'D', 8}, {"BETREFF", 'C', 30}};
+    for (int i = 0; i < 400000; ++i)
+        dbf.AddRecord({DbfDate(2000, 1, 1 + i % 28), "Termin " + std::to_string(i)});
+    dbf.Write(big.File("gross.dbf"));
+    form->findChild<TDirectoryListBox*>("InputDirListBox")->SetDirectory(FilePath(big.Path()));
+    form->findChild<TFileListBox*>("InputFileListBox")->SetFileName(FilePath("gross.dbf"));
+    form->findChild<QCheckBox*>("ZweimalText")->setChecked(false);
+    auto* source = form->findChild<QListWidget*>("SourceColListBox");
+    auto* copy = form->findChild<QPushButton*>("CopyCol");
+    for (const char* field : {"DATUM", "BETREFF"})
+        pickSource(source, QString::fromLatin1(field), copy);
+    form->ProgressDelayMs = 0;
+    const QString n = QString::fromStdString(number);
+    QFileDialog* saveDialog = nullptr;
+    StepsOnWindows steps({
+        [&] {
+            if (!(saveDialog = modal<QFileDialog>()))
+                return false;
+            // A name typed into the dialog's folder.
+            saveDialog->setDirectory(QString::fromStdString(big.Path()));
+            saveDialog->selectFile(QStringLiteral("fehlt/Export"));
+            save(picture(saveDialog), outDir + "/save-" + n + ".png");
+            QTimer::singleShot(0, saveDialog, [d = saveDialog] {
+                QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+            });
+            return true;
+        },
+        [&] {
+            auto* refusal = modal<QMessageBox>("SaveDialogRefusal");
+            if (!refusal)
+                return false;
+            save(picture(refusal), outDir + "/refusal-" + n + ".png");
+            refusal->button(QMessageBox::Ok)->click();
+            return true;
+        },
+        [&] {
+            if (modal<QFileDialog>() != saveDialog)
+                return false;
+            saveDialog->selectFile(QStringLiteral("Export"));
+            QTimer::singleShot(0, saveDialog, [d = saveDialog] {
+                QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+            });
+            return true;
+        },
+        [&] {
+            auto* progress = form->findChild<QProgressDialog*>("ExportProgress");
+            if (!progress || !progress->isVisible() || progress->value() < 100)
+                return false;
+            save(picture(progress), outDir + "/progress-" + n + ".png");
+            progress->cancel();
+            return true;
+        },
+        [&] {
+            auto* box = modal<QMessageBox>();
+            if (!box)
+                return false;
+            save(picture(box), outDir + "/cancelled-" + n + ".png");
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        },
+    });
+    form->OKBitBtnClick();
+    if (!steps.Done())
+        std::fprintf(stderr, "converter_shots: the export scene did not run to its end\n");
+}
+
 void scene(const QString& outDir, const std::string& programDir, const std::string& samples,
            const std::string& number) {
     TIniFile(FilePath(programDir + "/vornaxel.ini")).WriteString("DEFAULT", "LANGUAGE", number);
@@ -82,6 +196,7 @@ void scene(const QString& outDir, const std::string& programDir, const std::stri
     AboutBox->show();
     save(picture(AboutBox), outDir + "/about-" + QString::fromStdString(number) + ".png");
     AboutBox->hide();
+    exportScene(outDir, number, form);
     Application().DestroyComponents();
 }
 

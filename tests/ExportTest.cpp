@@ -2,8 +2,8 @@
 // page, the line bytes, the ".dif" name rule, and whole exports of dBASE and Paradox tables with
 // their failures.
 #include "Export.h"
-#include "FileSizeLimit.h"
 #include "DbfFixture.h"
+#include "FileSizeLimit.h"
 #include "ParadoxFixture.h"
 #include "SysUtils.h"
 #include "Table.h"
@@ -270,9 +270,9 @@ TEST(ExportTable, MissingColumnIsFoundBeforeAnythingIsWritten) {
     dir.Write("out.dif", "old contents");
     EXPECT_THROW(ExportTable(table, {{"DATUM", "NOPE"}, false, false}, out), EDatabaseError);
     EXPECT_EQ(ReadFileBytes(out), "old contents");
-    EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF", "NOPE"}, false, false},
-                             dir.File("new.dif")),
-                 EDatabaseError);
+    EXPECT_THROW(
+        ExportTable(table, {{"DATUM", "BETREFF", "NOPE"}, false, false}, dir.File("new.dif")),
+        EDatabaseError);
     EXPECT_FALSE(std::filesystem::exists(dir.File("new.dif")));
 }
 
@@ -299,7 +299,7 @@ TEST(ExportTable, FailedWriteKeepsAnEarlierExport) {
             ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, dir.File("out.dif"));
         } catch (const EInOutError& e) {
             return std::string(e.what()).find("out.dif\nFile too large") != std::string::npos ? 3
-                                                                                             : 4;
+                                                                                              : 4;
         }
         return 0;
     });
@@ -319,8 +319,9 @@ TEST(ExportTable, UnwritableFileFailsWithoutWriting) {
                  EInOutError);
     // A full medium: the failure shows when the lines reach it.
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_THROW(ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, FilePath("/dev/full")),
-                     EInOutError);
+        EXPECT_THROW(
+            ExportTable(table, {{"DATUM", "BETREFF"}, false, false}, FilePath("/dev/full")),
+            EInOutError);
     }
 }
 
@@ -367,5 +368,61 @@ TEST(ExportTable, NeedsTwoOrThreeColumns) {
         Exception);
     EXPECT_FALSE(FileExists(dir.File("x.dif")));
 }
+
+} // namespace
+
+namespace {
+
+struct ProgressCase {
+    const char* name;
+    TExportFormat format;
+    int cancelAtCall; // 0: never
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportProgress : public testing::TestWithParam<ProgressCase> {};
+
+// The callback hears of the records done out of the header's count, deleted ones included; a
+// false answer fails the export with EExportCancelled and keeps an earlier file as it was.
+TEST_P(ExportProgress, ReportsAndCancels) {
+    const ProgressCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 10000; ++i)
+        rows.push_back({"01.01.2000", "Termin " + std::to_string(i), "", ""});
+    TTable table;
+    open(table, writeDbf(dir, rows));
+    dir.Write("out.dif", "earlier");
+    std::vector<std::pair<long long, long long>> calls;
+    const auto progress = [&](long long done, long long total) {
+        calls.emplace_back(done, total);
+        return static_cast<int>(calls.size()) != c.cancelAtCall;
+    };
+    TExportOptions options{{"DATUM", "BETREFF"}, false, false, c.format};
+    if (c.cancelAtCall) {
+        EXPECT_THROW(ExportTable(table, options, dir.File("out.dif"), progress), EExportCancelled);
+        EXPECT_EQ(dir.Read("out.dif"), "earlier");
+        EXPECT_EQ(static_cast<int>(calls.size()), c.cancelAtCall);
+    } else {
+        EXPECT_EQ(ExportTable(table, options, dir.File("out.dif"), progress).Exported, 10000);
+        EXPECT_NE(dir.Read("out.dif"), "earlier");
+        // Every kProgressRecords records, from the first.
+        ASSERT_EQ(calls.size(), size_t(3));
+        for (size_t i = 0; i < calls.size(); ++i)
+            EXPECT_EQ(calls[i],
+                      std::make_pair(static_cast<long long>(i) * kProgressRecords, 10000LL));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportProgress,
+                         testing::Values(ProgressCase{"DifToTheEnd", TExportFormat::Dif, 0},
+                                         ProgressCase{"DifCancelledAtOnce", TExportFormat::Dif, 1},
+                                         ProgressCase{"DifCancelledLater", TExportFormat::Dif, 2},
+                                         ProgressCase{"IcsToTheEnd", TExportFormat::Ics, 0},
+                                         ProgressCase{"IcsCancelledLater", TExportFormat::Ics, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QInputDialog>
@@ -104,6 +105,9 @@ private slots:
     void qtMessageBoxes();
     void qtInputBox();
     void qtSaveFileDialog();
+    void saveDialogRefusal_data();
+    void saveDialogRefusal();
+    void qtSaveDialogRefusesAndStaysOpen();
 };
 
 void FormsPlatformTest::cleanup() {
@@ -562,6 +566,114 @@ void FormsPlatformTest::qtSaveFileDialog() {
     QCOMPARE(shownFirst, QStringLiteral("DIF-Format (*.dif)"));
     QCOMPARE(filterIndex, 2);
     QCOMPARE(QPath(chosen), dir.filePath(QStringLiteral("kalender")));
+}
+
+// What the save dialog refuses: the options decide; a read-only file by its mode bits, so that
+// the rows hold for root, whom the system lets write anyway.
+void FormsPlatformTest::saveDialogRefusal_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("pathMustExist");
+    QTest::addColumn<bool>("noReadOnly");
+    QTest::addColumn<QString>("refusal"); // the first line of the reason, or empty
+    const QString missing = QStringLiteral("This folder does not exist:");
+    const QString readOnly = QStringLiteral("This file is read-only:");
+    QTest::newRow("new file") << "neu.dif" << true << true << "";
+    QTest::newRow("writable file") << "da.dif" << true << true << "";
+    QTest::newRow("missing folder") << "fehlt/neu.dif" << true << true << missing;
+    QTest::newRow("missing folder allowed") << "fehlt/neu.dif" << false << true << "";
+    QTest::newRow("file as folder") << "da.dif/neu.dif" << true << true << missing;
+    QTest::newRow("read-only file") << "nurlesen.dif" << true << true << readOnly;
+    QTest::newRow("read-only allowed") << "nurlesen.dif" << true << false << "";
+}
+
+void FormsPlatformTest::saveDialogRefusal() {
+    QFETCH(QString, name);
+    QFETCH(bool, pathMustExist);
+    QFETCH(bool, noReadOnly);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    for (const char* file : {"da.dif", "nurlesen.dif"}) {
+        QFile f(dir.filePath(QString::fromLatin1(file)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(dir.filePath(QStringLiteral("nurlesen.dif")),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    TSaveDialogRequest request{"", "", FilePath(), FilePath(), 1, pathMustExist, noReadOnly};
+    const FilePath chosen = PathOfQt(dir.filePath(name));
+    const QString reason = QStr(SaveDialogRefusal(request, chosen));
+    QCOMPARE(reason.section(QLatin1Char('\n'), 0, 0), refusal);
+    // The reason names the folder or file.
+    if (!refusal.isEmpty())
+        QVERIFY(reason.contains(dir.path()));
+}
+
+// The dialog in the program's language; a refused name leaves it open with the reason in a box
+// over it, and the next good name closes it.
+void FormsPlatformTest::qtSaveDialogRefusesAndStaysOpen() {
+    QtDialogs qt;
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("alt.dif")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(dir.filePath(QStringLiteral("alt.dif")), QFile::ReadOwner);
+    SetPlatformTexts([](const std::string& key) -> std::string {
+        if (key == "~LOOK_IN")
+            return "Suchen in:";
+        if (key == "~FILE_NAME")
+            return "Dateiname:";
+        if (key == "~SAVE_DIALOG_BUTTON")
+            return "&Speichern";
+        if (key == "~SAVE_DIALOG_TITLE")
+            return "Speichern unter";
+        if (key == "~CANCEL")
+            return "&Abbrechen";
+        if (key == "~FOLDER_DOES_NOT_EXIST")
+            return "Diesen Ordner gibt es nicht:";
+        return key;
+    });
+    QString title, lookIn, fileName, accept, cancel;
+    QStringList refusals;
+    bool openAfterRefusals = false;
+    onNextBox<QFileDialog>([&](QFileDialog* box) {
+        title = box->windowTitle();
+        lookIn = box->labelText(QFileDialog::LookIn);
+        fileName = box->labelText(QFileDialog::FileName);
+        accept = box->labelText(QFileDialog::Accept);
+        // The button itself, as shown (Qt puts its own caption there when the dialog shows).
+        if (auto* buttons = box->findChild<QDialogButtonBox*>())
+            cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+        auto refuse = [&](const QString& name) {
+            onNextBox<QMessageBox>([&](QMessageBox* message) {
+                refusals << message->text();
+                message->button(QMessageBox::Ok)->click();
+            });
+            box->selectFile(dir.filePath(name));
+            QMetaObject::invokeMethod(box, "accept", Qt::DirectConnection);
+        };
+        refuse(QStringLiteral("fehlt/export.dif"));
+        refuse(QStringLiteral("alt.dif"));
+        openAfterRefusals = box->isVisible() && box->result() != QDialog::Accepted;
+        box->selectFile(dir.filePath(QStringLiteral("neu.dif")));
+        QMetaObject::invokeMethod(box, "accept", Qt::DirectConnection);
+    });
+    FilePath chosen;
+    int filterIndex = 0;
+    const TSaveDialogRequest request{
+        "", "DIF-Format|*.dif", PathOfQt(dir.path()), FilePath(), 1, true, true};
+    const bool saved = qt.SaveFileDialogOfType(request, chosen, filterIndex);
+    SetPlatformTexts(nullptr);
+    QVERIFY(saved);
+    QCOMPARE(title, QStringLiteral("Speichern unter"));
+    QCOMPARE(lookIn, QStringLiteral("Suchen in:"));
+    QCOMPARE(fileName, QStringLiteral("Dateiname:"));
+    QCOMPARE(accept, QStringLiteral("&Speichern"));
+    QCOMPARE(cancel, QStringLiteral("&Abbrechen"));
+    QCOMPARE(refusals.size(), 2);
+    QCOMPARE(refusals[0], QStringLiteral("Diesen Ordner gibt es nicht:\n") + dir.filePath("fehlt"));
+    QVERIFY(refusals[1].startsWith(QStringLiteral("This file is read-only:\n")));
+    QVERIFY(openAfterRefusals);
+    QCOMPARE(QPath(chosen), dir.filePath(QStringLiteral("neu.dif")));
 }
 
 QTEST_MAIN(FormsPlatformTest)

@@ -20,11 +20,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -417,15 +420,94 @@ private slots:
         chooseFile("termine.dbf");
         addColumn("DATUM");
         addColumn("BETREFF");
-        fx->Lang.Boxes.SaveNext(fx->Out("fehlt/Export"));
+        // A name the dialog takes whose export file cannot be made: a folder has its name.
+        QVERIFY(std::filesystem::create_directory(std::string(fx->Out("Ordner.dif"))));
+        fx->Lang.Boxes.SaveNext(fx->Out("Ordner"));
         click("OKBitBtn");
         QCOMPARE(boxes().size(), size_t(1));
         QCOMPARE(firstLine(boxes()[0].Text), std::string(TableErrorText));
         // Which file and why.
-        QVERIFY(boxes()[0].Text.find("fehlt/Export.dif\nNo such file or directory") !=
-                std::string::npos);
+        QVERIFY(boxes()[0].Text.find("Ordner.dif\nIs a directory") != std::string::npos);
         QCOMPARE(Screen().Cursor(), crDefault);
         QVERIFY(form->isVisible());
+    }
+
+    // The save dialog refuses a name in a folder that does not exist and a read-only file (by
+    // its mode bits, which bind root too) and stays open; the table is not blamed, nothing is
+    // written, and the next good name exports.
+    void saveDialogRefusesMissingFolderAndReadOnlyFile() {
+        chooseFile("termine.dbf");
+        addColumn("DATUM");
+        addColumn("BETREFF");
+        WriteFileBytes(fx->Out("Alt.dif"), "earlier");
+        QVERIFY(::chmod(std::string(fx->Out("Alt.dif")).c_str(), 0444) == 0);
+        fx->Lang.Boxes.SaveNext(fx->Out("fehlt/Export"));
+        fx->Lang.Boxes.SaveNext(fx->Out("Alt.dif"));
+        fx->Lang.Boxes.SaveNext(fx->Out("Neu"));
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+        const auto& refusals = fx->Lang.Boxes.SaveRefusals();
+        QCOMPARE(refusals.size(), size_t(2));
+        QCOMPARE(firstLine(refusals[0]), std::string("Diesen Ordner gibt es nicht:"));
+        QVERIFY(refusals[0].find("fehlt") != std::string::npos);
+        QCOMPARE(firstLine(refusals[1]), std::string("Diese Datei ist schreibgesch\xFCtzt:"));
+        // One box only: the done box.
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(firstLine(boxes()[0].Text), std::string("Konvertierung fertig!"));
+        QCOMPARE(ReadFileBytes(fx->Out("Alt.dif")), std::string("earlier"));
+        QVERIFY(!std::filesystem::exists(std::string(fx->Out("fehlt"))));
+        QVERIFY(FileExists(fx->Out("Neu.dif")));
+        // The request carried both options.
+        QVERIFY(fx->Lang.Boxes.SaveRequests().back().PathMustExist);
+        QVERIFY(fx->Lang.Boxes.SaveRequests().back().NoReadOnly);
+    }
+
+    // A long export shows its progress with Cancel in the window's language; a cancel is a
+    // failure like any other: the earlier file stays byte for byte, the window stays open.
+    void cancelledExportKeepsTheEarlierFile() {
+        DbfFixture dbf;
+        dbf.languageDriver = 0x57;
+        dbf.fields = {{"DATUM", 'D', 8}, {"BETREFF", 'C', 30}};
+        for (int i = 0; i < 200000; ++i)
+            dbf.AddRecord({DbfDate(2000, 1, 1 + i % 28), "Termin " + std::to_string(i)});
+        dbf.Write(fx->Samples + "/lang.dbf");
+        child<TFileListBox>("InputFileListBox")->Update();
+        chooseFile("lang.dbf");
+        addColumn("DATUM");
+        addColumn("BETREFF");
+        WriteFileBytes(fx->Out("Export.dif"), "earlier");
+        form->ProgressDelayMs = 0; // at once, so that the test need not wait a second
+        QString label, cancelText;
+        int progressShown = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = form->findChild<QProgressDialog*>("ExportProgress");
+            if (!progress || !progress->isVisible() || progress->wasCanceled())
+                return;
+            ++progressShown;
+            label = progress->labelText();
+            if (auto* button = progress->findChild<QPushButton*>())
+                cancelText = button->text();
+            progress->cancel();
+        });
+        poll.start(0);
+        fx->Lang.Boxes.SaveNext(fx->Out("Export"));
+        click("OKBitBtn");
+        poll.stop();
+        QCOMPARE(progressShown, 1);
+        QCOMPARE(label, QStringLiteral("Die Tabelle wird exportiert ..."));
+        QCOMPARE(cancelText, QStringLiteral("&Abbrechen"));
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(boxes()[0].Type, mtError);
+        QCOMPARE(boxes()[0].Text, std::string(TableErrorText) + "\nDer Export wurde abgebrochen.");
+        QCOMPARE(ReadFileBytes(fx->Out("Export.dif")), std::string("earlier"));
+        QCOMPARE(Screen().Cursor(), crDefault);
+        QVERIFY(form->isVisible());
+        // Not cancelled, the same export runs to its end.
+        fx->Lang.Boxes.SaveNext(fx->Out("Export"));
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+        QVERIFY(
+            ReadFileBytes(fx->Out("Export.dif")).rfind("\"01.01.2000\",\"\",\"Termin 0\"\r\n", 0) ==
+            0);
     }
 
     void destroyingTheWindowFreesTheFieldNames() {

@@ -210,19 +210,28 @@ private slots:
         QTest::addColumn<QString>("openError");
         QTest::addColumn<QString>("distribution");
         QTest::addColumn<QString>("counts");
+        QTest::addColumn<QString>("progress");
+        QTest::addColumn<QString>("cancelled");
+        QTest::addColumn<QString>("options");
         QTest::newRow("049") << "049"
                              << "&L\u00f6schen"
                              << "Fehler beim \u00d6ffnen der Tabelle"
                              << "Vertrieb:"
                              << "12 Datens\u00e4tze exportiert, 3 gel\u00f6schte \u00fc"
                                 "bersprungen\n4 ohne lesbares Datum \u00fc"
-                                "bersprungen";
+                                "bersprungen"
+                             << "Die Tabelle wird exportiert ..."
+                             << "Der Export wurde abgebrochen."
+                             << "O&ptionen";
         QTest::newRow("044") << "044"
                              << "&Delete"
                              << "Error opening the table"
                              << "Distribution:"
                              << "12 records exported, 3 deleted records skipped\n"
-                                "4 records without a readable date skipped";
+                                "4 records without a readable date skipped"
+                             << "Exporting the table ..."
+                             << "The export was cancelled."
+                             << "O&ptions";
     }
     void windowsInBothLanguages() {
         QFETCH(QString, number);
@@ -230,6 +239,9 @@ private slots:
         QFETCH(QString, openError);
         QFETCH(QString, distribution);
         QFETCH(QString, counts);
+        QFETCH(QString, progress);
+        QFETCH(QString, cancelled);
+        QFETCH(QString, options);
         start(number.toLatin1().constData());
         form->show();
         AboutBox->show();
@@ -243,9 +255,13 @@ private slots:
         QCOMPARE(child<QLabel>("KonvertLab")->text(), QString("Vornaxel 3.02 (32 Bit)"));
         QCOMPARE(child<QPushButton>("DelCol")->text(), deleteButton);
         QCOMPARE(child<QPushButton>("CopyCol")->text(), QString(">"));
-        QCOMPARE(form->Messages.Count(), 4);
+        QCOMPARE(form->Messages.Count(), 6);
         QCOMPARE(QStr(form->Messages[1]), openError);
         QCOMPARE(QStr(ExportCountsText(form->Messages[2], form->Messages[3], {12, 3, 4})), counts);
+        QCOMPARE(QStr(form->Messages[4]), progress);
+        QCOMPARE(QStr(form->Messages[5]), cancelled);
+        // Alt+O is the OK button's; the menu has a letter of its own.
+        QCOMPARE(form->findChild<QMenu*>("OptionsMenu")->title(), options);
         QCOMPARE(AboutBox->windowTitle(), QString("Infos"));
         QCOMPARE(AboutBox->ProductName()->text(), QString("Vornaxel"));
         QCOMPARE(AboutBox->Version()->text(), QString("Version 3.02 (32 Bit), 13.03.00"));

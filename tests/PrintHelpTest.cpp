@@ -71,6 +71,17 @@ private slots:
         QCOMPARE(boxes.Boxes()[0].Type, mtError);
         // The message names the file it looked for.
         QVERIFY(boxes.Boxes()[0].Text.find("HELP001.html") != std::string::npos);
+        QCOMPARE(boxes.Boxes()[0].Text.substr(0, boxes.Boxes()[0].Text.find('\n')),
+                 std::string("Help file not found:"));
+        // In the program's language, and an HTML name as it was asked for.
+        SetPlatformTexts([](const std::string& key) {
+            return key == "~HELP_FILE_NOT_FOUND" ? std::string("Hilfedatei nicht gefunden:") : key;
+        });
+        QVERIFY(!ShowHelpFile(dir.File("hilfe.htm"), ""));
+        SetPlatformTexts(nullptr);
+        QCOMPARE(boxes.Boxes().size(), size_t(2));
+        QCOMPARE(boxes.Boxes()[1].Text,
+                 "Hilfedatei nicht gefunden:\n" + ShowPath(FilePath(dir.File("hilfe.htm"))));
         browser->window()->close();
     }
 };

@@ -7,10 +7,20 @@ endif()
 add_executable(export_tests ${CMAKE_CURRENT_LIST_DIR}/ExportTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/IcsExportTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/CountsTextTest.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/ExportOracleTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(export_tests PRIVATE converter_export tables_fixtures GTest::gtest_main)
+target_compile_definitions(export_tests PRIVATE CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
 gtest_discover_tests(export_tests PROPERTIES TIMEOUT 60)
+
+# Accelerator letters of the converter's windows in every language source.
+add_executable(accelerator_tests ${CMAKE_CURRENT_LIST_DIR}/AcceleratorTest.cpp)
+target_link_libraries(accelerator_tests PRIVATE Qt6::Core GTest::gtest_main)
+target_compile_definitions(accelerator_tests PRIVATE
+    CONVERTER_SOURCE_DIR="${CMAKE_SOURCE_DIR}/converter"
+    LANG_SOURCE_DIR="${CMAKE_SOURCE_DIR}/lang")
+gtest_discover_tests(accelerator_tests PROPERTIES TIMEOUT 60)
 
 add_executable(export_program_tests ${CMAKE_CURRENT_LIST_DIR}/ExportProgramTest.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
@@ -42,7 +52,7 @@ set_tests_properties(ExportProgram.IcsParsesWithIcalendar PROPERTIES TIMEOUT 60)
 add_executable(converter_shots ${CMAKE_CURRENT_LIST_DIR}/ConverterShots.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(converter_shots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
-target_link_libraries(converter_shots PRIVATE converter_forms Qt6::Test)
+target_link_libraries(converter_shots PRIVATE converter_forms tables_fixtures Qt6::Test)
 target_compile_definitions(converter_shots PRIVATE CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}")
 add_dependencies(converter_shots language_files converter_help)
 

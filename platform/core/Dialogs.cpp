@@ -1,8 +1,13 @@
 #include "Dialogs.h"
 
 #include "CodePage.h"
+#include "SysUtils.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,4 +87,30 @@ std::string InputBox(const std::string& caption, const std::string& prompt,
 bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
                FilePath& path) {
     return Dialogs().InputPath(caption, prompt, def, path);
+}
+
+std::string SaveDialogRefusal(const TSaveDialogRequest& request, const FilePath& chosen) {
+    if (request.PathMustExist) {
+        const FilePath folder = ExtractFilePath(chosen);
+        struct stat st {};
+        if (!folder.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+            std::string shown = folder.Bytes();
+            if (shown.size() > 1 && shown.back() == '/')
+                shown.pop_back();
+            return PlatformText("~FOLDER_DOES_NOT_EXIST", "This folder does not exist:") + "\n" +
+                   ShowPath(FilePath(shown));
+        }
+    }
+    if (request.NoReadOnly) {
+        struct stat st {};
+        struct statvfs fs {};
+        const bool readOnly = ::stat(chosen.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                              ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                               (::statvfs(chosen.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY)) ||
+                               (::access(chosen.c_str(), W_OK) != 0 && errno != ENOENT));
+        if (readOnly)
+            return PlatformText("~FILE_IS_READ_ONLY", "This file is read-only:") + "\n" +
+                   ShowPath(chosen);
+    }
+    return {};
 }

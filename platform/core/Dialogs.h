@@ -21,7 +21,16 @@ struct TSaveDialogRequest {
     FilePath InitialDir; // may be empty
     FilePath FileName;   // proposed name, may be empty
     int FilterIndex = 1; // the file type shown first, counted from 1 in Filter
+    // The dialog itself refuses a name in a folder that does not exist ...
+    bool PathMustExist = false;
+    // ... and a file that is read-only; it says why and stays open.
+    bool NoReadOnly = false;
 };
+
+// Why the dialog of request refuses the chosen path (in the program's language, naming the
+// path), or empty when it takes it. A read-only file is one without any write permission bit or
+// on a read-only medium, so that the check holds for root too, whom access() lets write anywhere.
+std::string SaveDialogRefusal(const TSaveDialogRequest& request, const FilePath& chosen);
 
 class IDialogs {
 public:

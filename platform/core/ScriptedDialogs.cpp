@@ -12,6 +12,7 @@ void ScriptedDialogs::Clear() {
     boxes_.clear();
     inputBoxes_.clear();
     saveRequests_.clear();
+    refusals_.clear();
 }
 
 int ScriptedDialogs::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
@@ -60,12 +61,20 @@ bool ScriptedDialogs::SaveFileDialog(const TSaveDialogRequest& request, FilePath
 bool ScriptedDialogs::SaveFileDialogOfType(const TSaveDialogRequest& request, FilePath& fileName,
                                            int& filterIndex) {
     saveRequests_.push_back(request);
-    if (saves_.empty())
-        return false;
-    const Save answer = saves_.front();
-    saves_.pop_front();
-    if (!answer.Path)
-        return false;
+    Save answer;
+    // A refused name: the dialog says why and stays open for the next answer.
+    do {
+        if (saves_.empty())
+            return false;
+        answer = saves_.front();
+        saves_.pop_front();
+        if (!answer.Path)
+            return false;
+        const std::string refusal = SaveDialogRefusal(request, *answer.Path);
+        if (refusal.empty())
+            break;
+        refusals_.push_back(refusal);
+    } while (true);
     fileName = *answer.Path;
     filterIndex = answer.FilterIndex > 0 ? answer.FilterIndex : request.FilterIndex;
     return true;

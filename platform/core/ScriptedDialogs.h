@@ -45,6 +45,8 @@ public:
     const std::vector<Box>& Boxes() const { return boxes_; }
     const std::vector<Input>& Inputs() const { return inputBoxes_; }
     const std::vector<TSaveDialogRequest>& SaveRequests() const { return saveRequests_; }
+    // The reasons a save dialog gave for names it refused (it stayed open each time).
+    const std::vector<std::string>& SaveRefusals() const { return refusals_; }
     void Clear();
 
     int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
@@ -63,11 +65,12 @@ private:
     std::deque<std::optional<std::string>> inputs_;
     struct Save {
         std::optional<FilePath> Path;
-        int FilterIndex; // 0: the type the dialog shows first
+        int FilterIndex = 0; // 0: the type the dialog shows first
     };
     std::deque<Save> saves_;
     std::deque<std::optional<FilePath>> paths_;
     std::vector<Box> boxes_;
     std::vector<Input> inputBoxes_;
     std::vector<TSaveDialogRequest> saveRequests_;
+    std::vector<std::string> refusals_;
 };

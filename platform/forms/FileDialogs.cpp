@@ -20,8 +20,9 @@ bool TOpenDialog::Execute() {
 bool TSaveDialog::Execute() {
     FilePath chosen;
     int filterIndex = filterIndex_;
-    if (!Dialogs().SaveFileDialogOfType({Title(), Filter(), InitialDir(), FileName(), filterIndex_},
-                                        chosen, filterIndex))
+    const TSaveDialogRequest request{Title(),      Filter(),       InitialDir(), FileName(),
+                                     filterIndex_, pathMustExist_, noReadOnly_};
+    if (!Dialogs().SaveFileDialogOfType(request, chosen, filterIndex))
         return false;
     SetFileName(chosen);
     filterIndex_ = filterIndex;

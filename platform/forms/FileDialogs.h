@@ -44,7 +44,13 @@ public:
     // The file type of the filter shown first, and after Execute the one chosen; from 1.
     int FilterIndex() const { return filterIndex_; }
     void SetFilterIndex(int index) { filterIndex_ = index; }
+    // The dialog itself refuses a name in a folder that does not exist, and a read-only file:
+    // it says why and stays open.
+    void SetPathMustExist(bool on) { pathMustExist_ = on; }
+    void SetNoReadOnly(bool on) { noReadOnly_ = on; }
 
 private:
     int filterIndex_ = 1;
+    bool pathMustExist_ = false;
+    bool noReadOnly_ = false;
 };

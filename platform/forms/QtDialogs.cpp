@@ -5,12 +5,66 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
+
+// The save dialog in the program's language that refuses what its request says it must, with
+// the reason in a box over it; it stays open for another name.
+class TRefusingFileDialog : public QFileDialog {
+public:
+    TRefusingFileDialog(QWidget* parent, const TSaveDialogRequest& request)
+        : QFileDialog(parent, QStr(request.Title), QPath(request.InitialDir)), request_(request) {
+        // Qt's own dialog: the platform's would not take our texts nor ask us before closing.
+        setOption(QFileDialog::DontUseNativeDialog);
+        if (request.Title.empty())
+            setWindowTitle(QStr(PlatformText("~SAVE_DIALOG_TITLE", "Save As")));
+        applyTexts();
+    }
+
+    // Qt sets its own caption on Cancel once the dialog shows; ours goes on after it.
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        applyTexts();
+    }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo(files.constFirst()).isDir()) {
+            const std::string refusal = SaveDialogRefusal(request_, PathOfQt(files.constFirst()));
+            if (!refusal.empty()) {
+                QMessageBox box(QMessageBox::Warning, windowTitle(), QStr(refusal), QMessageBox::Ok,
+                                this);
+                box.setObjectName(QStringLiteral("SaveDialogRefusal"));
+                if (const std::string ok = ButtonCaption(mbOK); !ok.empty())
+                    box.button(QMessageBox::Ok)->setText(QStr(ok));
+                box.exec();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    void applyTexts() {
+        setLabelText(QFileDialog::LookIn, QStr(PlatformText("~LOOK_IN", "Look in:")));
+        setLabelText(QFileDialog::FileName, QStr(PlatformText("~FILE_NAME", "File name:")));
+        setLabelText(QFileDialog::FileType, QStr(PlatformText("~FILE_TYPE", "Files of type:")));
+        setLabelText(QFileDialog::Accept, QStr(PlatformText("~SAVE_DIALOG_BUTTON", "&Save")));
+        setLabelText(QFileDialog::Reject, QStr(PlatformText("~CANCEL", "&Cancel")));
+        const QString cancel = QStr(PlatformText("~CANCEL", "&Cancel"));
+        for (auto* buttons : findChildren<QDialogButtonBox*>())
+            if (QPushButton* button = buttons->button(QDialogButtonBox::Cancel))
+                button->setText(cancel);
+    }
+
+    TSaveDialogRequest request_;
+};
 
 QWidget* boxParent() {
     if (QWidget* modal = QApplication::activeModalWidget())
@@ -123,7 +177,7 @@ bool QtDialogs::SaveFileDialog(const TSaveDialogRequest& request, FilePath& file
 
 bool QtDialogs::SaveFileDialogOfType(const TSaveDialogRequest& request, FilePath& fileName,
                                      int& filterIndex) {
-    QFileDialog dialog(boxParent(), QStr(request.Title), QPath(request.InitialDir));
+    TRefusingFileDialog dialog(boxParent(), request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The callers decide about existing files themselves and add no extension.

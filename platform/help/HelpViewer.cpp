@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cctype>
+
 namespace {
 
 bool holdsHtml(const FilePath& path) {
@@ -85,11 +87,19 @@ FilePath ResolveHelpFile(const FilePath& helpFile) {
     return findIgnoringCase(ChangeFileExt(helpFile, ".htm"));
 }
 
+FilePath LookedForHelpFile(const FilePath& helpFile) {
+    std::string ext = ExtractFileExt(helpFile);
+    for (auto& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".html" || ext == ".htm" ? helpFile : ChangeFileExt(helpFile, ".html");
+}
+
 bool ShowHelpFile(const FilePath& helpFile, const std::string& topic) {
     const FilePath path = ResolveHelpFile(helpFile);
     if (path.empty()) {
-        MessageDlg("Help file not found: " + ShowPath(ChangeFileExt(helpFile, ".html")), mtError,
-                   mbOK, 0);
+        MessageDlg(PlatformText("~HELP_FILE_NOT_FOUND", "Help file not found:") + "\n" +
+                       ShowPath(LookedForHelpFile(helpFile)),
+                   mtError, mbOK, 0);
         return false;
     }
     if (!window)

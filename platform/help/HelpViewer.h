@@ -9,6 +9,11 @@
 // The file that will be shown for helpFile, or empty when there is none.
 FilePath ResolveHelpFile(const FilePath& helpFile);
 
+// The page a missing help file is reported by: helpFile itself when it names an HTML file,
+// else the ".html" file beside it.
+FilePath LookedForHelpFile(const FilePath& helpFile);
+
 // Shows the file at its top (empty topic) or at the anchor named topic. A missing file is
-// reported in an error box; returns whether something is shown.
+// reported in an error box in the program's language, naming the page looked for; returns whether
+// something is shown.
 bool ShowHelpFile(const FilePath& helpFile, const std::string& topic);

@@ -39,20 +39,6 @@ const unsigned char* bytes(const char* p) {
     throw EDatabaseError("The dBASE table is damaged: " + why + ".");
 }
 
-size_t withoutTrailingBlanks(const char* p, size_t n) {
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-    while (n >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + n - 8, sizeof word);
-        if (word != kBlanks)
-            break;
-        n -= 8;
-    }
-    while (n > 0 && p[n - 1] == ' ')
-        --n;
-    return n;
-}
-
 std::string hexByte(unsigned char b) {
     static const char digits[] = "0123456789ABCDEF";
     return std::string("0x") + digits[b >> 4] + digits[b & 15];
@@ -334,7 +320,10 @@ const char* TDbfReader::recordAt(std::uint64_t index) {
 
 bool TDbfReader::seekLive(std::uint64_t from) {
     for (std::uint64_t i = from; i < recordCount_; ++i) {
-        const char* r = recordAt(i);
+        // Mostly the record is in the buffer already.
+        const char* r = i - bufferFirst_ < bufferCount_ && i >= bufferFirst_
+                            ? buffer_.data() + (i - bufferFirst_) * recordLength_
+                            : recordAt(i);
         const bool firstLook = i >= scanned_;
         scanned_ = std::max(scanned_, i + 1);
         if (*r != '*') {
@@ -392,6 +381,15 @@ void TDbfReader::memoText(const Field& f, const char* p, bool text, std::string&
         recoder_->Append(out, scratch_.data(), scratch_.size());
 }
 
+TDirectText TDbfReader::DirectText(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= fields_.size() || !recoder_->Identity())
+        return {};
+    const Field& f = fields_[static_cast<size_t>(index)];
+    if (f.kind != Kind::Text || f.nullBit >= 0)
+        return {};
+    return {true, true, f.offset, f.length};
+}
+
 void TDbfReader::FieldText(int index, std::string& out) {
     out.clear();
     if (!record_ || index < 0 || static_cast<size_t>(index) >= fields_.size())
@@ -403,12 +401,7 @@ void TDbfReader::FieldText(int index, std::string& out) {
     const unsigned char* u = bytes(p);
     switch (f.kind) {
     case Kind::Text: {
-        // Trailing blanks first (eight at a time: most text fields are mostly padding), then a
-        // NUL ends the text, whose own trailing blanks go as well.
-        size_t n = withoutTrailingBlanks(p, f.length);
-        if (const void* nul = std::memchr(p, 0, n))
-            n = withoutTrailingBlanks(p, static_cast<size_t>(static_cast<const char*>(nul) - p));
-        recoder_->Append(out, p, n);
+        recoder_->Append(out, p, DbfTextLength(p, f.length));
         return;
     }
     case Kind::VarText:
@@ -433,8 +426,12 @@ void TDbfReader::FieldText(int index, std::string& out) {
                 return; // blank or not a date
             v[i] = p[i] - '0';
         }
-        AppendDate(out, v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
-                   v[6] * 10 + v[7]);
+        if (!IsValidDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
+                         v[6] * 10 + v[7]))
+            return;
+        // "dd.mm.yyyy" from the stored digits themselves.
+        const char text[10] = {p[6], p[7], '.', p[4], p[5], '.', p[0], p[1], p[2], p[3]};
+        out.append(text, sizeof text);
         return;
     }
     case Kind::Decimal:

@@ -22,6 +22,9 @@ public:
     bool First() override;
     bool Next() override;
     void FieldText(int field, std::string& out) override;
+    std::uint64_t RecordCount() const override { return recordCount_; }
+    TDirectText DirectText(int field) const override;
+    const char* RecordBytes() const override { return record_; }
     std::uint64_t DeletedSkipped() const override { return deletedSkipped_; }
 
     // The iconv name of the code page the texts are converted from; empty for none.

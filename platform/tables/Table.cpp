@@ -13,6 +13,11 @@ std::string TField::AsString() const {
     return text;
 }
 
+std::string_view TField::madeView(std::string& scratch) const {
+    reader_->FieldText(index_, scratch);
+    return scratch;
+}
+
 TTable::TTable() = default;
 TTable::~TTable() = default;
 
@@ -27,12 +32,17 @@ void TTable::Open() {
         reader = OpenTableFile(path);
         const auto& defs = reader->FieldDefs();
         fields_.reserve(defs.size());
-        for (size_t i = 0; i < defs.size(); ++i)
+        for (size_t i = 0; i < defs.size(); ++i) {
             fields_.push_back(std::make_unique<TField>(*reader, static_cast<int>(i), defs[i].Name,
                                                        defs[i].DataType, defs[i].Size));
+            fields_.back()->direct_ = reader->DirectText(static_cast<int>(i));
+            fields_.back()->record_ = &record_;
+        }
         eof_ = !reader->First();
+        record_ = reader->RecordBytes();
     } catch (const EDatabaseError& e) {
         fields_.clear();
+        record_ = nullptr;
         eof_ = true;
         throw EDatabaseError(e.Message() + "\nFile: " + ShowPath(path));
     }
@@ -42,6 +52,7 @@ void TTable::Open() {
 
 void TTable::Close() {
     fields_.clear();
+    record_ = nullptr;
     reader_.reset();
     fileName_ = FilePath();
     eof_ = true;
@@ -96,8 +107,10 @@ void TTable::First() {
     checkActive();
     try {
         eof_ = !reader_->First();
+        record_ = reader_->RecordBytes();
     } catch (const EDatabaseError& e) {
         eof_ = true;
+        record_ = reader_->RecordBytes();
         rethrowWithFile(e);
     }
 }
@@ -106,14 +119,20 @@ long long TTable::DeletedSkipped() const {
     return reader_ ? static_cast<long long>(reader_->DeletedSkipped()) : 0;
 }
 
+long long TTable::RecordCount() const {
+    return reader_ ? static_cast<long long>(reader_->RecordCount()) : 0;
+}
+
 void TTable::Next() {
     checkActive();
     if (eof_)
         return;
     try {
         eof_ = !reader_->Next();
+        record_ = reader_->RecordBytes();
     } catch (const EDatabaseError& e) {
         eof_ = true;
+        record_ = reader_->RecordBytes();
         rethrowWithFile(e);
     }
 }

@@ -31,10 +31,12 @@
 // a dBASE number field filled with "*" (too wide for its field) is empty. Dates and times that
 // cannot be (month 13, year 0, a day count before 01.01.0001) give an empty text. At Eof the last
 // record stays current.
+#include "FieldBytes.h"
 #include "SysUtils.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TStringList;
@@ -77,9 +79,23 @@ public:
     int Index() const { return index_; }
     // The value of the current record as CP1252 text, in the form described above.
     std::string AsString() const;
+    // The same text without a new string: a view into the current record's bytes where they are
+    // the text as they stand, else into scratch (its storage reused). Valid until the table
+    // moves or scratch changes.
+    std::string_view View(std::string& scratch) const {
+        if (direct_.Direct && *record_)
+            return direct_.Of(*record_);
+        return madeView(scratch);
+    }
 
 private:
+    friend class TTable;
+    std::string_view madeView(std::string& scratch) const;
+
     TTableReader* reader_;
+    // Text fields that need no conversion are read from the table's current record directly.
+    TDirectText direct_;
+    const char* const* record_ = nullptr;
     int index_;
     std::string name_;
     TFieldType type_;
@@ -128,6 +144,8 @@ public:
     bool Eof() const { return eof_; }
     // Deleted dBASE records passed over since the last First (0 while closed).
     long long DeletedSkipped() const;
+    // The records the table's header counts, deleted ones included (0 while closed).
+    long long RecordCount() const;
 
     // The file the table was opened from (empty while closed).
     const FilePath& FileName() const { return fileName_; }
@@ -138,6 +156,8 @@ private:
 
     std::unique_ptr<TTableReader> reader_;
     std::vector<std::unique_ptr<TField>> fields_;
+    // The reader's current record, taken after every move.
+    const char* record_ = nullptr;
     FilePath fileName_;
     bool eof_ = true;
 };

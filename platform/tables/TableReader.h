@@ -1,12 +1,14 @@
 #pragma once
 // The seam between TTable and the format readers: a forward-only cursor over the records of one
 // table, giving each field of the current record as text.
+#include "FieldBytes.h"
 #include "Table.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TByteSource;
@@ -36,6 +38,14 @@ public:
     virtual bool Next() = 0;
     // Replaces out by the text form of a field of the current record (see Table.h).
     virtual void FieldText(int field, std::string& out) = 0;
+    // Where the field's text lies in RecordBytes() as it is, or Direct false when it must be
+    // made by FieldText.
+    virtual TDirectText DirectText(int) const { return {}; }
+    // The current record's bytes (nullptr before the first record); they stay where they are
+    // until the cursor moves.
+    virtual const char* RecordBytes() const { return nullptr; }
     // Deleted records passed over since the last First (only dBASE marks records deleted).
     virtual std::uint64_t DeletedSkipped() const { return 0; }
+    // The records the header counts, deleted ones included.
+    virtual std::uint64_t RecordCount() const = 0;
 };

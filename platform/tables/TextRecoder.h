@@ -18,6 +18,8 @@ public:
 
     // The code page the texts are converted from; empty when it is none or unknown.
     const std::string& CodePage() const { return codePage_; }
+    // Whether texts are handed on as they are.
+    bool Identity() const { return mode_ == Mode::Identity; }
     // Whether texts of that code page can be converted ("CP1252" always can).
     static bool Supports(const std::string& codePage);
     // Appends n bytes of table text to out, converted to CP1252.
