@@ -1,6 +1,7 @@
 // Damaged tables: truncated files, impossible counts and sizes, broken block chains, missing or
 // damaged memo files. Each either fails with EDatabaseError (when opening or while reading) or
 // opens and reads with empty values where the data is gone -- within a second, never a crash.
+#include "ByteOrder.h"
 #include "DbfFixture.h"
 #include "ParadoxFixture.h"
 #include "Table.h"
@@ -62,16 +63,8 @@ Files paradoxFiles() {
     return {{"t.db", px.Bytes()}, {"t.mb", mb.Bytes()}};
 }
 
-void put16(std::string& s, size_t at, unsigned v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>(v >> 8);
-}
-void put32(std::string& s, size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 unsigned get16(const std::string& s, size_t at) {
-    return static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8);
+    return LoadLe16(reinterpret_cast<const unsigned char*>(s.data()) + at);
 }
 
 std::function<void(Files&)> truncate(const char* file,
@@ -82,10 +75,10 @@ std::function<void(Files&)> truncateAt(const char* file, size_t n) {
     return truncate(file, [n](const std::string&) { return n; });
 }
 std::function<void(Files&)> set16(const char* file, size_t at, unsigned v) {
-    return [=](Files& f) { put16(f[file], at, v); };
+    return [=](Files& f) { StoreLe16(f[file], at, v); };
 }
 std::function<void(Files&)> set32(const char* file, size_t at, std::uint32_t v) {
-    return [=](Files& f) { put32(f[file], at, v); };
+    return [=](Files& f) { StoreLe32(f[file], at, v); };
 }
 std::function<void(Files&)> setByte(const char* file, size_t at, unsigned char v) {
     return [=](Files& f) { f[file][at] = static_cast<char>(v); };
@@ -153,25 +146,25 @@ const Corruption kCases[] = {
     {"PxIndexFile", true, setByte("t.db", 4, 1), Outcome::Error},
     {"PxUnknownVersion", true, setByte("t.db", 0x39, 2), Outcome::Error},
     {"PxEncrypted", true, set32("t.db", 0x5C, 0x12345678), Outcome::Error},
-    {"PxChainInACircle", true, [](Files& f) { put16(f["t.db"], block(f["t.db"], 3), 1); },
+    {"PxChainInACircle", true, [](Files& f) { StoreLe16(f["t.db"], block(f["t.db"], 3), 1); },
      Outcome::Error},
     {"PxChainPastTheEnd", true, set16("t.db", 0x0E, 0x7FFF), Outcome::Error},
     {"PxChainWithoutStart", true, set16("t.db", 0x0E, 0), Outcome::Error},
     {"PxBlockClaimsTooManyRecords", true,
-     [](Files& f) { put16(f["t.db"], block(f["t.db"], 1) + 4, 0x7FFF); }, Outcome::Opens, 10,
+     [](Files& f) { StoreLe16(f["t.db"], block(f["t.db"], 1) + 4, 0x7FFF); }, Outcome::Opens, 10,
      kLongMemo},
     {"PxMbMissing", true, remove("t.mb"), Outcome::Opens, 10, ""},
     {"PxMbTruncated", true, truncateAt("t.mb", 4096 + 100), Outcome::Opens, 10, ""},
     {"PxMbReferencePastEnd", true,
      [](Files& f) {
          auto& db = f["t.db"];
-         put32(db, block(db, 1) + 6 + 46 + 26 + 10, 0x7FFFFF00u | 0xFF);
+         StoreLe32(db, block(db, 1) + 6 + 46 + 26 + 10, 0x7FFFFF00u | 0xFF);
      },
      Outcome::Opens, 10, ""},
     {"PxMbLengthMismatch", true,
      [](Files& f) {
          auto& db = f["t.db"];
-         put32(db, block(db, 1) + 6 + 46 + 26 + 14, 9999);
+         StoreLe32(db, block(db, 1) + 6 + 46 + 26 + 14, 9999);
      },
      Outcome::Opens, 10, ""},
 };

@@ -1,6 +1,6 @@
 #include "DibWriter.h"
 
-#include "LittleEndian.h"
+#include "ByteOrder.h"
 
 #include <algorithm>
 
@@ -150,17 +150,17 @@ bool GetDIB(const QImage& image, TDib& dib) {
     out.Height = image.height();
     out.BitCount = bitCount;
     out.Header.reserve(BitmapInfoHeaderSize + 4 * static_cast<size_t>(table.size()));
-    put32(out.Header, BitmapInfoHeaderSize);
-    put32(out.Header, static_cast<std::uint32_t>(out.Width));
-    put32(out.Header, static_cast<std::uint32_t>(out.Height)); // positive: bottom row first
-    put16(out.Header, 1);                                      // planes
-    put16(out.Header, static_cast<std::uint16_t>(bitCount));
-    put32(out.Header, 0); // BI_RGB
-    put32(out.Header, static_cast<std::uint32_t>(bitsSize));
-    put32(out.Header, 0); // pixels per metre, horizontal and vertical: not given
-    put32(out.Header, 0);
-    put32(out.Header, static_cast<std::uint32_t>(table.size())); // colours used
-    put32(out.Header, 0);                                        // all colours important
+    AppendLe32(out.Header, BitmapInfoHeaderSize);
+    AppendLe32(out.Header, static_cast<std::uint32_t>(out.Width));
+    AppendLe32(out.Header, static_cast<std::uint32_t>(out.Height)); // positive: bottom row first
+    AppendLe16(out.Header, 1);                                      // planes
+    AppendLe16(out.Header, static_cast<std::uint16_t>(bitCount));
+    AppendLe32(out.Header, 0); // BI_RGB
+    AppendLe32(out.Header, static_cast<std::uint32_t>(bitsSize));
+    AppendLe32(out.Header, 0); // pixels per metre, horizontal and vertical: not given
+    AppendLe32(out.Header, 0);
+    AppendLe32(out.Header, static_cast<std::uint32_t>(table.size())); // colours used
+    AppendLe32(out.Header, 0);                                        // all colours important
     for (const QRgb colour : table) {
         out.Header.push_back(static_cast<std::uint8_t>(qBlue(colour)));
         out.Header.push_back(static_cast<std::uint8_t>(qGreen(colour)));

@@ -1,6 +1,6 @@
 #include "MetafileWriter.h"
 
-#include "LittleEndian.h"
+#include "ByteOrder.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ void TMetafileWriter::putWord(int value) {
     // Coordinates are signed 16-bit; modes and usages are small unsigned numbers.
     if (value < -32768 || value > 65535)
         valid_ = false;
-    put16(records_, static_cast<std::uint16_t>(value));
+    AppendLe16(records_, static_cast<std::uint16_t>(value));
 }
 
 void TMetafileWriter::record(std::uint16_t function, const std::vector<int>& words,
@@ -30,8 +30,8 @@ void TMetafileWriter::record(std::uint16_t function, const std::vector<int>& wor
         return;
     }
     maxRecordWords_ = std::max(maxRecordWords_, sizeWords);
-    put32(records_, static_cast<std::uint32_t>(sizeWords));
-    put16(records_, function);
+    AppendLe32(records_, static_cast<std::uint32_t>(sizeWords));
+    AppendLe16(records_, function);
     for (const int word : words)
         putWord(word);
     for (const auto* block : data)
@@ -79,13 +79,13 @@ bool TMetafileWriter::Close(std::vector<std::uint8_t>& bytes) {
         return false;
     }
     std::vector<std::uint8_t> header;
-    put16(header, 1);                      // in memory
-    put16(header, MetafileHeaderSize / 2); // header size in words
-    put16(header, 0x0300);                 // version
-    put32(header, static_cast<std::uint32_t>(totalWords));
-    put16(header, 0); // objects
-    put32(header, static_cast<std::uint32_t>(maxRecordWords_));
-    put16(header, 0); // unused
+    AppendLe16(header, 1);                      // in memory
+    AppendLe16(header, MetafileHeaderSize / 2); // header size in words
+    AppendLe16(header, 0x0300);                 // version
+    AppendLe32(header, static_cast<std::uint32_t>(totalWords));
+    AppendLe16(header, 0); // objects
+    AppendLe32(header, static_cast<std::uint32_t>(maxRecordWords_));
+    AppendLe16(header, 0); // unused
     std::copy(header.begin(), header.end(), records_.begin());
     bytes = std::move(records_);
     records_.clear();

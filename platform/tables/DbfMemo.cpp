@@ -1,26 +1,12 @@
 #include "DbfMemo.h"
 
+#include "ByteOrder.h"
 #include "ByteSource.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-std::uint32_t le16(const unsigned char* p) {
-    return p[0] | (p[1] << 8);
-}
-std::uint32_t le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint32_t be16(const unsigned char* p) {
-    return (p[0] << 8) | p[1];
-}
-std::uint32_t be32(const unsigned char* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-
-} // namespace
+namespace {} // namespace
 
 TDbfMemo::TDbfMemo(std::unique_ptr<TByteSource> file, TMemoFormat format)
     : file_(std::move(file)), format_(format) {
@@ -29,9 +15,9 @@ TDbfMemo::TDbfMemo(std::unique_ptr<TByteSource> file, TMemoFormat format)
         return; // too short for any memo: every read fails its bounds check
     if (format_ == TMemoFormat::FoxPro) {
         // Visual FoxPro allows block size 0 for byte-addressed memos.
-        blockSize_ = std::max<std::uint32_t>(be16(header + 6), 1);
+        blockSize_ = std::max<std::uint32_t>(LoadBe16(header + 6), 1);
     } else if (format_ == TMemoFormat::DBase4) {
-        const std::uint32_t size = le16(header + 20);
+        const std::uint32_t size = LoadLe16(header + 20);
         blockSize_ = size >= 64 ? size : 512;
     }
 }
@@ -48,11 +34,11 @@ bool TDbfMemo::Read(std::uint64_t block, std::string& out) {
     case TMemoFormat::FoxPro:
         if (!file_->ReadAt(offset, head, sizeof head))
             return false;
-        return readCounted(offset + 8, be32(head + 4), out);
+        return readCounted(offset + 8, LoadBe32(head + 4), out);
     case TMemoFormat::DBase4:
         if (file_->ReadAt(offset, head, sizeof head) && head[0] == 0xFF && head[1] == 0xFF &&
             head[2] == 0x08 && head[3] == 0x00) {
-            const std::uint32_t length = le32(head + 4);
+            const std::uint32_t length = LoadLe32(head + 4);
             return length >= 8 && readCounted(offset + 8, length - 8, out);
         }
         // Without the block header the memo is in dBASE III form.

@@ -1,5 +1,6 @@
 #include "DbfReader.h"
 
+#include "ByteOrder.h"
 #include "ByteSource.h"
 #include "DbfCodePage.h"
 #include "DbfMemo.h"
@@ -11,21 +12,6 @@
 
 namespace {
 
-std::uint32_t le16(const unsigned char* p) {
-    return p[0] | (p[1] << 8);
-}
-std::uint32_t le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint32_t be32(const unsigned char* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-std::uint64_t le64(const unsigned char* p) {
-    return le32(p) | (static_cast<std::uint64_t>(le32(p + 4)) << 32);
-}
-std::uint64_t be64(const unsigned char* p) {
-    return (static_cast<std::uint64_t>(be32(p)) << 32) | be32(p + 4);
-}
 double bitsToDouble(std::uint64_t bits) {
     double d;
     std::memcpy(&d, &bits, sizeof d);
@@ -143,9 +129,9 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings) {
         throw EDatabaseError("Not a dBASE table (version byte " + hexByte(version_) + ").");
     visualFoxPro_ = version_ >= 0x30 && version_ <= 0x32;
     level7_ = (version_ & 0x07) == 4;
-    recordCount_ = le32(head + 4);
-    headerLength_ = le16(head + 8);
-    recordLength_ = le16(head + 10);
+    recordCount_ = LoadLe32(head + 4);
+    headerLength_ = LoadLe16(head + 8);
+    recordLength_ = LoadLe16(head + 10);
     // dBASE IV and later mark encrypted tables here; FoxPro keeps the byte reserved.
     const bool foxPro = visualFoxPro_ || version_ == 0xF5 || version_ == 0xFB;
     if (!foxPro && head[15] != 0)
@@ -360,7 +346,7 @@ void TDbfReader::memoText(const Field& f, const char* p, bool text, std::string&
         return;
     std::uint64_t block = 0;
     if (f.length == 4) {
-        block = le32(bytes(p));
+        block = LoadLe32(bytes(p));
     } else {
         size_t i = 0;
         while (i < f.length && (p[i] == ' ' || p[i] == '\0'))
@@ -462,21 +448,21 @@ void TDbfReader::FieldText(int index, std::string& out) {
         memoText(f, p, false, out);
         return;
     case Kind::IntegerLE:
-        AppendInteger(out, static_cast<std::int32_t>(le32(u)));
+        AppendInteger(out, static_cast<std::int32_t>(LoadLe32(u)));
         return;
     case Kind::IntegerBE: {
-        const std::uint32_t raw = be32(u);
+        const std::uint32_t raw = LoadBe32(u);
         if (raw != 0)
             AppendInteger(out, static_cast<std::int32_t>(raw ^ 0x80000000u));
         return;
     }
     case Kind::DoubleLE:
-        AppendFloat(out, bitsToDouble(le64(u)));
+        AppendFloat(out, bitsToDouble(LoadLe64(u)));
         return;
     case Kind::DoubleBE: {
         // Stored so that the bytes sort like the numbers: positives with the sign bit set,
         // negatives with every bit inverted.
-        std::uint64_t raw = be64(u);
+        std::uint64_t raw = LoadBe64(u);
         if (raw == 0)
             return;
         raw = (raw >> 63) ? raw & ~(1ull << 63) : ~raw;
@@ -484,11 +470,11 @@ void TDbfReader::FieldText(int index, std::string& out) {
         return;
     }
     case Kind::Currency:
-        AppendScaled(out, static_cast<std::int64_t>(le64(u)), 4);
+        AppendScaled(out, static_cast<std::int64_t>(LoadLe64(u)), 4);
         return;
     case Kind::DateTimeVfp: {
-        const std::uint32_t day = le32(u);
-        const std::uint32_t ms = le32(u + 4);
+        const std::uint32_t day = LoadLe32(u);
+        const std::uint32_t ms = LoadLe32(u + 4);
         if (day == 0)
             return;
         const size_t start = out.size();
@@ -502,7 +488,7 @@ void TDbfReader::FieldText(int index, std::string& out) {
         return;
     }
     case Kind::TimestampBE: {
-        const std::uint64_t raw = be64(u);
+        const std::uint64_t raw = LoadBe64(u);
         if (raw != 0)
             AppendTimestamp(out, bitsToDouble(raw));
         return;

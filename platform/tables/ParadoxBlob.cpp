@@ -1,15 +1,12 @@
 #include "ParadoxBlob.h"
 
+#include "ByteOrder.h"
 #include "ByteSource.h"
 #include "TableReader.h"
 
 #include <algorithm>
 
 namespace {
-
-std::uint32_t le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 constexpr unsigned kSingleBlob = 2;
 constexpr unsigned kSubAllocated = 3;
@@ -30,7 +27,7 @@ bool TParadoxBlob::Read(std::uint32_t reference, std::uint32_t length, std::stri
         return false;
     std::uint64_t start = 0;
     if (head[0] == kSingleBlob) {
-        if (index != 0xFF || le32(head + 3) != length)
+        if (index != 0xFF || LoadLe32(head + 3) != length)
             return false;
         start = block + 9;
     } else if (head[0] == kSubAllocated) {

@@ -1,20 +1,11 @@
 #include "DbfFixture.h"
+#include "ByteOrder.h"
 
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 
 namespace {
-
-void put16(std::string& s, size_t at, unsigned v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& s, size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -64,13 +55,15 @@ std::string DbfFixture::Bytes() const {
     out[1] = 100; // 2000-01-01, fixed so that files are reproducible
     out[2] = 1;
     out[3] = 1;
-    put32(out, 4,
-          recordCountOverride >= 0 ? static_cast<std::uint32_t>(recordCountOverride)
-                                   : static_cast<std::uint32_t>(records_.size()));
-    put16(out, 8,
-          static_cast<unsigned>(headerLengthOverride >= 0 ? headerLengthOverride : headerLength));
-    put16(out, 10,
-          static_cast<unsigned>(recordLengthOverride >= 0 ? recordLengthOverride : RecordLength()));
+    StoreLe32(out, 4,
+              recordCountOverride >= 0 ? static_cast<std::uint32_t>(recordCountOverride)
+                                       : static_cast<std::uint32_t>(records_.size()));
+    StoreLe16(
+        out, 8,
+        static_cast<unsigned>(headerLengthOverride >= 0 ? headerLengthOverride : headerLength));
+    StoreLe16(
+        out, 10,
+        static_cast<unsigned>(recordLengthOverride >= 0 ? recordLengthOverride : RecordLength()));
     out[15] = static_cast<char>(encrypted);
     out[29] = static_cast<char>(languageDriver);
     const size_t start = Level7() ? 68 : 32;
@@ -87,7 +80,7 @@ std::string DbfFixture::Bytes() const {
         const int decimals = f.type == 'C' && f.length > 255 ? f.length >> 8 : f.decimals;
         out[at + (Level7() ? 34 : 17)] = static_cast<char>(decimals);
         if (!Level7())
-            put32(out, at + 12, displacement);
+            StoreLe32(out, at + 12, displacement);
         if (VisualFoxPro())
             out[at + 18] = static_cast<char>(f.flags);
         displacement += static_cast<unsigned>(f.length);
@@ -182,7 +175,7 @@ DbfMemoFixture::DbfMemoFixture(Format format, int blockSize)
       blockSize_(blockSize > 0 ? blockSize : (format == Format::FoxPro ? 64 : 512)) {
     bytes_.assign(static_cast<size_t>(format == Format::FoxPro ? 512 : blockSize_), '\0');
     if (format_ == Format::DBase4)
-        put16(bytes_, 20, static_cast<unsigned>(blockSize_));
+        StoreLe16(bytes_, 20, static_cast<unsigned>(blockSize_));
     if (format_ == Format::FoxPro) {
         bytes_[6] = static_cast<char>((blockSize_ >> 8) & 0xFF);
         bytes_[7] = static_cast<char>(blockSize_ & 0xFF);
@@ -213,7 +206,7 @@ std::uint32_t DbfMemoFixture::Add(const std::string& text) {
         const std::string be = BigEndian(next, 4);
         bytes_.replace(0, 4, be);
     } else {
-        put32(bytes_, 0, next);
+        StoreLe32(bytes_, 0, next);
     }
     return block;
 }

@@ -1,4 +1,5 @@
 #include "ParadoxFixture.h"
+#include "ByteOrder.h"
 
 #include "DbfFixture.h"
 
@@ -7,16 +8,6 @@
 #include <stdexcept>
 
 namespace {
-
-void put16(std::string& s, size_t at, unsigned v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& s, size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 int fieldSize(const PxFieldSpec& f) {
     return f.type == 0x17 ? 17 : f.size;
@@ -76,29 +67,29 @@ std::string ParadoxFixture::Bytes() const {
 
     const int headerSize = HeaderSize();
     std::string out(static_cast<size_t>(headerSize), '\0');
-    put16(out, 0x00, static_cast<unsigned>(recordSize));
-    put16(out, 0x02, static_cast<unsigned>(headerSize));
+    StoreLe16(out, 0x00, static_cast<unsigned>(recordSize));
+    StoreLe16(out, 0x02, static_cast<unsigned>(headerSize));
     out[0x04] = static_cast<char>(fileType);
     out[0x05] = static_cast<char>(blockKiB);
-    put32(out, 0x06,
-          recordCountOverride >= 0 ? static_cast<std::uint32_t>(recordCountOverride)
-                                   : static_cast<std::uint32_t>(records_.size()));
-    put16(out, 0x0A, static_cast<unsigned>(blocks));
-    put16(out, 0x0C, static_cast<unsigned>(blocks));
-    put16(out, 0x0E, blocks > 0 ? static_cast<unsigned>(number[0]) : 0);
-    put16(out, 0x10, blocks > 0 ? static_cast<unsigned>(number.back()) : 0);
+    StoreLe32(out, 0x06,
+              recordCountOverride >= 0 ? static_cast<std::uint32_t>(recordCountOverride)
+                                       : static_cast<std::uint32_t>(records_.size()));
+    StoreLe16(out, 0x0A, static_cast<unsigned>(blocks));
+    StoreLe16(out, 0x0C, static_cast<unsigned>(blocks));
+    StoreLe16(out, 0x0E, blocks > 0 ? static_cast<unsigned>(number[0]) : 0);
+    StoreLe16(out, 0x10, blocks > 0 ? static_cast<unsigned>(number.back()) : 0);
     const unsigned fieldCount = fieldCountOverride >= 0 ? static_cast<unsigned>(fieldCountOverride)
                                                         : static_cast<unsigned>(fields.size());
-    put16(out, 0x21, fieldCount);
+    StoreLe16(out, 0x21, fieldCount);
     const bool dataHeader = versionId >= 5;
-    put32(out, 0x25, dataHeader ? 0xFF00FF00u : encryption);
+    StoreLe32(out, 0x25, dataHeader ? 0xFF00FF00u : encryption);
     out[0x39] = static_cast<char>(versionId);
     const size_t fieldInfo = dataHeader ? 0x78 : 0x58;
     if (dataHeader) {
-        put16(out, 0x58, 0x0100u | static_cast<unsigned>(versionId));
-        put16(out, 0x5A, 0x0100u | static_cast<unsigned>(versionId));
-        put32(out, 0x5C, encryption);
-        put16(out, 0x6A, codePage);
+        StoreLe16(out, 0x58, 0x0100u | static_cast<unsigned>(versionId));
+        StoreLe16(out, 0x5A, 0x0100u | static_cast<unsigned>(versionId));
+        StoreLe32(out, 0x5C, encryption);
+        StoreLe16(out, 0x6A, codePage);
     }
     size_t pos = fieldInfo;
     for (const auto& f : fields) {
@@ -120,10 +111,11 @@ std::string ParadoxFixture::Bytes() const {
                           static_cast<size_t>(blockSize);
         const int first = i * perBlock;
         const int count = std::min(perBlock, static_cast<int>(records_.size()) - first);
-        put16(data, at,
-              i + 1 < blocks ? static_cast<unsigned>(number[static_cast<size_t>(i) + 1]) : 0);
-        put16(data, at + 2, i > 0 ? static_cast<unsigned>(number[static_cast<size_t>(i) - 1]) : 0);
-        put16(data, at + 4, static_cast<unsigned>((count - 1) * recordSize));
+        StoreLe16(data, at,
+                  i + 1 < blocks ? static_cast<unsigned>(number[static_cast<size_t>(i) + 1]) : 0);
+        StoreLe16(data, at + 2,
+                  i > 0 ? static_cast<unsigned>(number[static_cast<size_t>(i) - 1]) : 0);
+        StoreLe16(data, at + 4, static_cast<unsigned>((count - 1) * recordSize));
         for (int r = 0; r < count; ++r) {
             const std::string& rec = records_[static_cast<size_t>(first + r)];
             std::memcpy(&data[at + 6 + static_cast<size_t>(r * recordSize)], rec.data(),
@@ -210,7 +202,7 @@ std::string PxBlobField(const std::string& value, int size, std::uint32_t refere
 
 ParadoxMbFixture::ParadoxMbFixture() : bytes_(4096, '\0') {
     bytes_[0] = 0; // header block
-    put16(bytes_, 1, 1);
+    StoreLe16(bytes_, 1, 1);
 }
 
 std::uint32_t ParadoxMbFixture::AddSingle(const std::string& value) {
@@ -230,7 +222,7 @@ std::vector<std::uint32_t> ParadoxMbFixture::AddSmall(const std::vector<std::str
     const auto offset = static_cast<std::uint32_t>(bytes_.size());
     std::string block(4096, '\0');
     block[0] = 3;
-    put16(block, 1, 1);
+    StoreLe16(block, 1, 1);
     std::vector<std::uint32_t> refs;
     size_t unit = 21; // the first 16-byte unit after the pointer table
     for (size_t i = 0; i < values.size(); ++i) {
@@ -238,7 +230,7 @@ std::vector<std::uint32_t> ParadoxMbFixture::AddSmall(const std::vector<std::str
         const size_t entry = 12 + i * 5;
         block[entry] = static_cast<char>(unit);
         block[entry + 1] = static_cast<char>(length16);
-        put16(block, entry + 2, 1);
+        StoreLe16(block, entry + 2, 1);
         block[entry + 4] = static_cast<char>(values[i].size() - (length16 - 1) * 16);
         std::memcpy(&block[unit * 16], values[i].data(), values[i].size());
         unit += length16;
