@@ -137,13 +137,12 @@ void TKonvertForm::FormCreate() {
     Messages.Add("~EXPORT_PROGRESS");
     Messages.Add("~EXPORT_CANCELLED");
     ui->KonvertLab->setText(QStr(std::string("Vornaxel ") + VersionText));
-    FieldNames = std::make_unique<TStringList>();
     // The window starts with one text column.
     ColumnCount = 2;
 }
 
 void TKonvertForm::FormDestroy() {
-    FieldNames.reset();
+    FieldNames.Clear();
 }
 
 void TKonvertForm::InputFileListBoxChange() {
@@ -170,11 +169,9 @@ void TKonvertForm::InputFileEditChange() {
         MessageDlg(e.what(), mtError, mbOK, 0);
         return;
     }
-    if (!FieldNames)
-        return;
-    Table1.GetFieldNames(*FieldNames);
+    Table1.GetFieldNames(FieldNames);
     ui->SourceColListBox->clear();
-    for (const std::string& name : FieldNames->Lines())
+    for (const std::string& name : FieldNames.Lines())
         ui->SourceColListBox->addItem(QStr(name));
 }
 
@@ -219,7 +216,8 @@ void TKonvertForm::OKBitBtnClick() {
     } catch (const EExportCancelled&) {
         // A cancel is a failure like any other: an earlier file stays as it was.
         Screen().SetCursor(crDefault);
-        MessageDlg(std::string(TableErrorText) + "\n" + Messages[5], mtError, mbOK, 0);
+        MessageDlg(std::string(TableErrorText) + "\n" + Messages[kmExportCancelled], mtError, mbOK,
+                   0);
         return;
     } catch (const std::exception& e) {
         // An earlier file of that name is left as it was; the user may try again. The second
@@ -230,7 +228,7 @@ void TKonvertForm::OKBitBtnClick() {
     }
     Screen().SetCursor(crDefault);
     MessageDlg(std::string(ConversionDoneText) + "\n" +
-                   ExportCountsText(Messages[2], Messages[3], counts),
+                   ExportCountsText(Messages[kmExportCounts], Messages[kmExportUndated], counts),
                mtInformation, mbOK, 0);
     HaltProgram(0);
 }
@@ -242,7 +240,7 @@ TExportCounts TKonvertForm::exportWithProgress(const TExportOptions& options,
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setWindowTitle(windowTitle());
-    progress.setLabelText(QStr(Messages[4]));
+    progress.setLabelText(QStr(Messages[kmExportProgress]));
     const std::string cancel = ButtonCaption(mbCancel);
     progress.setCancelButtonText(cancel.empty() ? QStringLiteral("Cancel") : QStr(cancel));
     progress.setAutoClose(false);
@@ -269,7 +267,7 @@ void TKonvertForm::HelpItemClick() {
     try {
         Application().SetHelpFile(CurrentHelpFile());
     } catch (const std::exception&) {
-        MessageDlg(Messages[0], mtError, mbOK, 0);
+        MessageDlg(Messages[msgIniFileError], mtError, mbOK, 0);
         Application().SetHelpFile(FilePath());
         return;
     }

@@ -20,6 +20,17 @@ extern const char* const TableErrorText;
 extern const char* const MoreFieldsText;
 extern const char* const ConversionDoneText;
 
+// Entries of TKonvertForm::Messages behind the base's msgIniFileError, in the order FormCreate
+// adds their keys.
+enum TKonvertMessage : int {
+    kmOpeningTable = 1, // "~ERROR_OPENING_TAB" (kept for language files; table errors show the
+                        // fixed text with the reader's reason)
+    kmExportCounts,     // "~EXPORT_COUNTS"
+    kmExportUndated,    // "~EXPORT_UNDATED"
+    kmExportProgress,   // "~EXPORT_PROGRESS"
+    kmExportCancelled,  // "~EXPORT_CANCELLED"
+};
+
 class TKonvertForm : public TLgMForm2 {
     Q_OBJECT
 public:
@@ -40,6 +51,11 @@ public:
     void ZweimalTextClick();
     void OKBitBtnClick();
     void FormDestroy();
+
+    // Target columns an export needs: 2 (date and one text) or 3 (date and two texts).
+    int ColumnCount = 2;
+    // Field names of the table opened last, in field order.
+    TStringList FieldNames;
 
     void HelpItemClick();
     void InfiItemClick();

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(edit->text(), QStr(fx->Samples + "/termine.dbf"));
         QCOMPARE(items(source()), QStringList({"DATUM", "BETREFF", "ORT"}));
         QVERIFY(form->Table1.Active());
-        QCOMPARE(FieldNames->Count(), 3);
+        QCOMPARE(form->FieldNames.Count(), 3);
         chooseFile("termine_dos.dbf");
         QCOMPARE(items(source()), QStringList({"DATUM", "BETREFF", "ORT", "NOTIZ"}));
         // The Paradox filter lists the other tables; the selection is gone and the lists with it.
@@ -196,14 +196,14 @@ private slots:
         QCOMPARE(items(target()), QStringList({"DATUM", "BETREFF"}));
         // Checking never clears; it allows a third column, and no fourth.
         click("ZweimalText");
-        QCOMPARE(ColumnCount, 3);
+        QCOMPARE(form->ColumnCount, 3);
         QCOMPARE(target()->count(), 2);
         addColumn("ORT");
         addColumn("ORT", true);
         QCOMPARE(items(target()), QStringList({"DATUM", "BETREFF", "ORT"}));
         // Unchecking with three columns clears them all.
         click("ZweimalText");
-        QCOMPARE(ColumnCount, 2);
+        QCOMPARE(form->ColumnCount, 2);
         QCOMPARE(target()->count(), 0);
         // The same field may be chosen twice; Delete clears.
         addColumn("ORT");
@@ -508,12 +508,6 @@ private slots:
         QVERIFY(
             ReadFileBytes(fx->Out("Export.dif")).rfind("\"01.01.2000\",\"\",\"Termin 0\"\r\n", 0) ==
             0);
-    }
-
-    void destroyingTheWindowFreesTheFieldNames() {
-        QVERIFY(FieldNames);
-        Application().DestroyComponents();
-        QVERIFY(!FieldNames);
     }
 };
 

@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(components[1], static_cast<QObject*>(AboutBox.data()));
         QVERIFY(!AboutBox->isVisible());
         QVERIFY(fx->Lang.Boxes.Boxes().empty());
-        QCOMPARE(ColumnCount, 2);
+        QCOMPARE(form->ColumnCount, 2);
         // Starting writes nothing beside the program.
         QVERIFY(!FileExists(fx->Lang.Ini()));
     }
@@ -256,10 +256,12 @@ private slots:
         QCOMPARE(child<QPushButton>("DelCol")->text(), deleteButton);
         QCOMPARE(child<QPushButton>("CopyCol")->text(), QString(">"));
         QCOMPARE(form->Messages.Count(), 6);
-        QCOMPARE(QStr(form->Messages[1]), openError);
-        QCOMPARE(QStr(ExportCountsText(form->Messages[2], form->Messages[3], {12, 3, 4})), counts);
-        QCOMPARE(QStr(form->Messages[4]), progress);
-        QCOMPARE(QStr(form->Messages[5]), cancelled);
+        QCOMPARE(QStr(form->Messages[kmOpeningTable]), openError);
+        QCOMPARE(QStr(ExportCountsText(form->Messages[kmExportCounts],
+                                       form->Messages[kmExportUndated], {12, 3, 4})),
+                 counts);
+        QCOMPARE(QStr(form->Messages[kmExportProgress]), progress);
+        QCOMPARE(QStr(form->Messages[kmExportCancelled]), cancelled);
         // Alt+O is the OK button's; the menu has a letter of its own.
         QCOMPARE(form->findChild<QMenu*>("OptionsMenu")->title(), options);
         QCOMPARE(AboutBox->windowTitle(), QString("Infos"));
@@ -330,7 +332,7 @@ private slots:
         QCOMPARE(child<QPushButton>("DelCol")->text(), QString("&Delete"));
         QCOMPARE(child<QLabel>("VonLab")->text(), QString("by"));
         QCOMPARE(child<QLabel>("KonvertLab")->text(), QString("Vornaxel 3.02 (32 Bit)"));
-        QCOMPARE(form->Messages[1], std::string("Error opening the table"));
+        QCOMPARE(form->Messages[kmOpeningTable], std::string("Error opening the table"));
         QCOMPARE(AboutBox->findChild<QLabel*>("Label2")->text(), QString("Distribution:"));
         QCOMPARE(AboutBox->Version()->text(), QString("Version 3.02 (32 Bit), 13.03.00"));
         QCOMPARE(child<QListWidget>("SourceColListBox")->item(0)->text(), QString("DATUM"));

@@ -1,4 +1,0 @@
-#include "KonvGl.h"
-
-int ColumnCount = 2;
-std::unique_ptr<TStringList> FieldNames;
