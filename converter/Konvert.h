@@ -74,5 +74,7 @@ private:
     TSaveDialog* saveDialog_;
 };
 
-// The program's main window.
+// The program's main window, set by the program's start (Vornaxel.cpp) where the application
+// creates it, and read by the tests and the picture tool; it clears itself when the window is
+// destroyed.
 extern QPointer<TKonvertForm> KonvertForm;

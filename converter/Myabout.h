@@ -31,5 +31,6 @@ private:
     std::unique_ptr<Ui::TAboutBox> ui;
 };
 
-// The program's about box (created hidden at start).
+// The program's about box (created hidden at start), opened from the main window's menu;
+// program-wide like the main window, cleared when it is destroyed.
 extern QPointer<TAboutBox> AboutBox;

@@ -199,7 +199,8 @@ private:
     std::optional<std::vector<FilePath>> beforeUnpack_;
 };
 
-// The program-wide main window: set while it exists.
+// The program-wide main window: set while it exists. The file copy reports its progress on it,
+// and the unattended run drives it.
 extern QPointer<TSetupForm> SetupForm;
 
 // Copies the plain files of SourceDir into the existing folder TargetDir (both without a
