@@ -6,6 +6,7 @@
 #include "LngEdMemo.h"
 #include "LngInps.h"
 #include "Lngedits.h"
+#include "QtLanguage.h"
 #include "Screen.h"
 #include "SysUtils.h"
 #include "Variant.h"
@@ -33,6 +34,9 @@ void TLgMForm::TranslateForm() {
         // A language file that exists but cannot be read: say so and go on with what is loaded.
         MessageDlg(e.what(), mtError, mbOK, 0);
     }
+    // Qt's own texts follow: the language file's extension is the country number.
+    const std::string extension = ExtractFileExt(Translator->LanguageFileName);
+    SetQtLanguage(extension.empty() ? std::string() : extension.substr(1));
     TLngForm::TranslateForm();
     for (QObject* component : Application().Components()) {
         auto* form = qobject_cast<TLngForm*>(component);

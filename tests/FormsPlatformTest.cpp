@@ -7,6 +7,7 @@
 #include "Hint.h"
 #include "ModalDriver.h"
 #include "QtDialogs.h"
+#include "QtLanguage.h"
 #include "QtText.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
@@ -14,10 +15,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -108,6 +111,8 @@ private slots:
     void saveDialogRefusal_data();
     void saveDialogRefusal();
     void qtSaveDialogRefusesAndStaysOpen();
+    void qtTextsFollowTheLanguage_data();
+    void qtTextsFollowTheLanguage();
 };
 
 void FormsPlatformTest::cleanup() {
@@ -674,6 +679,34 @@ void FormsPlatformTest::qtSaveDialogRefusesAndStaysOpen() {
     QVERIFY(refusals[1].startsWith(QStringLiteral("This file is read-only:\n")));
     QVERIFY(openAfterRefusals);
     QCOMPARE(QPath(chosen), dir.filePath(QStringLiteral("neu.dif")));
+}
+
+void FormsPlatformTest::qtTextsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("German") << "049" << true
+                            << QString::fromUtf8("Gr\xC3\xB6\xC3\x9F"
+                                                 "e");
+    QTest::newRow("French") << "033" << true << "Taille";
+    QTest::newRow("English") << "044" << false << "Size";
+    QTest::newRow("unknown number") << "999" << false << "Size";
+}
+
+// Qt's own texts (here the file dialog's "Size" column) in the program's language; a later
+// language replaces the earlier one.
+void FormsPlatformTest::qtTextsFollowTheLanguage() {
+    QFETCH(QString, number);
+    QFETCH(bool, installed);
+    QFETCH(QString, size);
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                           QStringLiteral("/qtbase_de.qm")))
+        QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
+    QVERIFY(SetQtLanguage("049"));
+    QCOMPARE(SetQtLanguage(number.toStdString()), installed);
+    QCOMPARE(QCoreApplication::translate("QFileSystemModel", "Size"), size);
+    SetQtLanguage("044");
+    QCOMPARE(QCoreApplication::translate("QFileSystemModel", "Size"), QStringLiteral("Size"));
 }
 
 QTEST_MAIN(FormsPlatformTest)
