@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
             ours.push_back(timeFileCopy(source, root / "by-filecopy"));
         }
         const double ratio = median(ours) / median(cp);
-        std::printf("%5d files of %4zu KiB: FileCopy %.3f s, cp -r %.3f s, ratio %.2f (limit %.1f)\n",
-                    c.Files, c.Size >> 10, median(ours), median(cp), ratio, c.Limit);
+        std::printf(
+            "%5d files of %4zu KiB: FileCopy %.3f s, cp -r %.3f s, ratio %.2f (limit %.1f)\n",
+            c.Files, c.Size >> 10, median(ours), median(cp), ratio, c.Limit);
         ok = ok && ratio <= c.Limit;
         fs::remove_all(root);
     }

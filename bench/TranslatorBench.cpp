@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kKeys = 2000;
 
-std::string keyOf(int i) { return "~KEY_NUMBER_" + std::to_string(i) + "_OF_THE_FILE"; }
+std::string keyOf(int i) {
+    return "~KEY_NUMBER_" + std::to_string(i) + "_OF_THE_FILE";
+}
 
 struct Languages {
     TempDir dir;
@@ -25,13 +27,16 @@ struct Languages {
         for (const char* number : {"049", "044"}) {
             std::string bytes;
             for (int i = 0; i < lines; ++i)
-                bytes += ScrambleLine(keyOf(i) + "=Text " + number + " &" + std::to_string(i)) + "\r\n";
+                bytes +=
+                    ScrambleLine(keyOf(i) + "=Text " + number + " &" + std::to_string(i)) + "\r\n";
             WriteFileBytes(ChangeFileExt(program, std::string(".") + number).Bytes(), bytes);
         }
         for (int k = 0; k < kKeys; ++k)
             keys.push_back(keyOf(static_cast<int>(static_cast<long long>(k) * lines / kKeys)));
     }
-    FilePath file(const char* number) const { return ChangeFileExt(program, std::string(".") + number); }
+    FilePath file(const char* number) const {
+        return ChangeFileExt(program, std::string(".") + number);
+    }
 };
 
 TStringList readLanguage(const FilePath& file) {

@@ -59,7 +59,8 @@ TEST_F(AppPathsTest, InstalledProgramReadsSharedFilesAndWritesTheUsersFolders) {
     EXPECT_TRUE(Boxes.Boxes().empty());
     EXPECT_EQ(ReadFileBytes(Dir.File("config/vornaxel/prog.ini")), "[DEFAULT]\r\nLANGUAGE=044\r\n");
     EXPECT_EQ(ReadFileBytes(Dir.File("usr/bin/prog")), "");
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.File("usr/bin")), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.File("usr/bin")), fs::directory_iterator()),
+              1);
 }
 
 TEST_F(AppPathsTest, TheUsersLanguageFileWinsAndIsWrittenInTheUsersFolder) {
@@ -83,7 +84,8 @@ TEST_F(AppPathsTest, ProgramWithItsFilesBesideItKeepsEverythingThere) {
     EXPECT_TRUE(KeepsFilesBesideProgram());
     EXPECT_EQ(ShippedDataFolder(), Dir.File("usr/bin/"));
     EXPECT_EQ(SettingsFile(), Dir.File("usr/bin/prog.ini"));
-    EXPECT_EQ(WritableDataFile(FilePath(Dir.File("usr/bin/prog.044"))), Dir.File("usr/bin/prog.044"));
+    EXPECT_EQ(WritableDataFile(FilePath(Dir.File("usr/bin/prog.044"))),
+              Dir.File("usr/bin/prog.044"));
     CreateTranslator();
     ASSERT_TRUE(Translator->LoadLanguage());
     EXPECT_EQ(Translator->Translate("~HELLO", false), "Daneben");

@@ -230,20 +230,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--oem", "-o", "x"},
                   2,
                   "unknown option --oem"},
-        ErrorCase{"UnknownFormat",
-                  {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format", "csv", "-o",
-                   "x"},
-                  2,
-                  "unknown format csv (dif or ics)"},
+        ErrorCase{
+            "UnknownFormat",
+            {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format", "csv", "-o", "x"},
+            2,
+            "unknown format csv (dif or ics)"},
         ErrorCase{"FormatWithoutValue",
                   {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format"},
                   2,
                   "--format needs a value"},
-        ErrorCase{"IcsUnknownField",
-                  {"@/termine.dbf", "--date", "DATE", "--text", "ORT", "--format", "ics", "-o",
-                   "x"},
-                  1,
-                  "has no field \"DATE\""},
+        ErrorCase{
+            "IcsUnknownField",
+            {"@/termine.dbf", "--date", "DATE", "--text", "ORT", "--format", "ics", "-o", "x"},
+            1,
+            "has no field \"DATE\""},
         ErrorCase{"TwoTables",
                   {"@/termine.dbf", "@/termine.db", "--date", "DATUM", "--text", "ORT", "-o", "x"},
                   2,
@@ -285,8 +285,8 @@ TEST_P(ExportProgramNames, ReadAndWriteExactlyTheNamedFiles) {
     const std::string name = GetParam();
     std::filesystem::create_directory(dir.File(name));
     std::filesystem::copy_file(kSamples + "/termine.dbf", dir.File(name + "/" + name + ".dbf"));
-    const std::vector<std::string> columns = {"--date", "DATUM", "--text", "BETREFF", "--text",
-                                              "ORT", "--yearly"};
+    const std::vector<std::string> columns = {"--date", "DATUM", "--text",  "BETREFF",
+                                              "--text", "ORT",   "--yearly"};
     std::vector<std::string> relative = {name + "/" + name + ".dbf", "-o", name + "/" + name};
     relative.insert(relative.end(), columns.begin(), columns.end());
     RunResult run = runExport(dir, relative);

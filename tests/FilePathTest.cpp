@@ -37,25 +37,29 @@ constexpr std::uint32_t R = kReplacementCharacter;
 
 INSTANTIATE_TEST_SUITE_P(
     FilePath, Utf8Decoding,
-    testing::Values(
-        DecodeCase{"Ascii", "a/b.dbf", {'a', '/', 'b', '.', 'd', 'b', 'f'}, true},
-        DecodeCase{"Umlaut", "\xC3\xBC", {0xFC}, true},
-        DecodeCase{"Polish", "\xC5\x81\xC3\xB3\x64\xC5\xBA", {0x141, 0xF3, 'd', 0x17A}, true},
-        DecodeCase{"Cyrillic", "\xD0\x94\xD0\xBE\xD0\xBC", {0x414, 0x43E, 0x43C}, true},
-        DecodeCase{"Cjk", "\xE6\x97\xA5", {0x65E5}, true},
-        DecodeCase{"FourBytes", "\xF0\x9F\x98\x80", {0x1F600}, true},
-        DecodeCase{"HighestCodePoint", "\xF4\x8F\xBF\xBF", {0x10FFFF}, true},
-        DecodeCase{"Latin1Byte", "M\xFCller", {'M', R, 'l', 'l', 'e', 'r'}, false},
-        DecodeCase{"OverlongSlash", "\xC0\xAF", {R, R}, false},
-        DecodeCase{"OverlongThreeBytes", "\xE0\x80\xAF", {R, R, R}, false},
-        DecodeCase{"OverlongFourBytes", "\xF0\x80\x80\xAF", {R, R, R, R}, false},
-        DecodeCase{"Surrogate", "\xED\xA0\x80", {R, R, R}, false},
-        DecodeCase{"AboveUnicode", "\xF4\x90\x80\x80", {R, R, R, R}, false},
-        DecodeCase{"F5Lead", "\xF5\x80\x80\x80", {R, R, R, R}, false},
-        DecodeCase{"StrayContinuation", "a\x80" "b", {'a', R, 'b'}, false},
-        DecodeCase{"CutAtTheEnd", "x\xE6\x97", {'x', R, R}, false},
-        DecodeCase{"CutBeforeAscii", "\xE6\x97z", {R, R, 'z'}, false},
-        DecodeCase{"Empty", "", {}, true}),
+    testing::Values(DecodeCase{"Ascii", "a/b.dbf", {'a', '/', 'b', '.', 'd', 'b', 'f'}, true},
+                    DecodeCase{"Umlaut", "\xC3\xBC", {0xFC}, true},
+                    DecodeCase{
+                        "Polish", "\xC5\x81\xC3\xB3\x64\xC5\xBA", {0x141, 0xF3, 'd', 0x17A}, true},
+                    DecodeCase{"Cyrillic", "\xD0\x94\xD0\xBE\xD0\xBC", {0x414, 0x43E, 0x43C}, true},
+                    DecodeCase{"Cjk", "\xE6\x97\xA5", {0x65E5}, true},
+                    DecodeCase{"FourBytes", "\xF0\x9F\x98\x80", {0x1F600}, true},
+                    DecodeCase{"HighestCodePoint", "\xF4\x8F\xBF\xBF", {0x10FFFF}, true},
+                    DecodeCase{"Latin1Byte", "M\xFCller", {'M', R, 'l', 'l', 'e', 'r'}, false},
+                    DecodeCase{"OverlongSlash", "\xC0\xAF", {R, R}, false},
+                    DecodeCase{"OverlongThreeBytes", "\xE0\x80\xAF", {R, R, R}, false},
+                    DecodeCase{"OverlongFourBytes", "\xF0\x80\x80\xAF", {R, R, R, R}, false},
+                    DecodeCase{"Surrogate", "\xED\xA0\x80", {R, R, R}, false},
+                    DecodeCase{"AboveUnicode", "\xF4\x90\x80\x80", {R, R, R, R}, false},
+                    DecodeCase{"F5Lead", "\xF5\x80\x80\x80", {R, R, R, R}, false},
+                    DecodeCase{"StrayContinuation",
+                               "a\x80"
+                               "b",
+                               {'a', R, 'b'},
+                               false},
+                    DecodeCase{"CutAtTheEnd", "x\xE6\x97", {'x', R, R}, false},
+                    DecodeCase{"CutBeforeAscii", "\xE6\x97z", {R, R, 'z'}, false},
+                    DecodeCase{"Empty", "", {}, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct ShowCase {
@@ -78,11 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
     FilePath, PathShowing,
     testing::Values(ShowCase{"Ascii", "/home/a/t.dbf", "/home/a/t.dbf"},
                     ShowCase{"Cp1252Letters", "/M\xC3\xBCller/\xE2\x82\xAC", "/M\xFCller/\x80"},
-                    ShowCase{"PolishBaseLetters", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "L\xF3" "dz"},
+                    ShowCase{"PolishBaseLetters", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+                             "L\xF3"
+                             "dz"},
                     ShowCase{"CzechBaseLetters", "Ji\xC5\x99\xC3\xAD", "Jir\xED"},
                     ShowCase{"Cyrillic", "\xD0\x94\xD0\xBE\xD0\xBC", "???"},
                     ShowCase{"Latin1Byte", "M\xFCller", "M?ller"},
-                    ShowCase{"OverlongSlashIsNoSlash", "a\xC0\xAF" "b", "a??b"}),
+                    ShowCase{"OverlongSlashIsNoSlash",
+                             "a\xC0\xAF"
+                             "b",
+                             "a??b"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(FilePath, AnsiRoundTripOnlyForNamesCp1252Has) {

@@ -1,8 +1,8 @@
 // Writers that replace whole files: a failed write leaves what was there byte for byte and no
 // temporary file; pipes and folders are refused without blocking.
+#include "SafeFile.h"
 #include "FileSizeLimit.h"
 #include "IniFiles.h"
-#include "SafeFile.h"
 #include "StringList.h"
 #include "TempDir.h"
 
@@ -42,7 +42,9 @@ const Writer kWriters[] = {
          lines.SaveToFile(f);
      }},
     {"IniFile",
-     [](const FilePath& f) { TIniFile(f).WriteString("DEFAULT", "LANGUAGE", std::string(200000, '4')); }},
+     [](const FilePath& f) {
+         TIniFile(f).WriteString("DEFAULT", "LANGUAGE", std::string(200000, '4'));
+     }},
 };
 
 enum class Fault { FullDisk, FolderInTheWay, Pipe, UnwritableFolder };
@@ -54,10 +56,14 @@ struct FaultCase {
 
 std::string faultName(Fault f) {
     switch (f) {
-    case Fault::FullDisk: return "FullDisk";
-    case Fault::FolderInTheWay: return "FolderInTheWay";
-    case Fault::Pipe: return "Pipe";
-    case Fault::UnwritableFolder: return "UnwritableFolder";
+    case Fault::FullDisk:
+        return "FullDisk";
+    case Fault::FolderInTheWay:
+        return "FolderInTheWay";
+    case Fault::Pipe:
+        return "Pipe";
+    case Fault::UnwritableFolder:
+        return "UnwritableFolder";
     }
     return "";
 }
@@ -108,7 +114,8 @@ TEST_P(SafeFileFaults, OldFileStaysByteForByte) {
 std::vector<FaultCase> allFaults() {
     std::vector<FaultCase> cases;
     for (const Writer& w : kWriters)
-        for (Fault f : {Fault::FullDisk, Fault::FolderInTheWay, Fault::Pipe, Fault::UnwritableFolder})
+        for (Fault f :
+             {Fault::FullDisk, Fault::FolderInTheWay, Fault::Pipe, Fault::UnwritableFolder})
             cases.push_back({&w, f});
     return cases;
 }

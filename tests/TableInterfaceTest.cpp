@@ -348,21 +348,28 @@ TEST_P(TableFolderNames, OpenWithTheirMemoFiles) {
     dbf.version = 0x83;
     dbf.fields = {{"NOTIZ", 'M', 10}};
     dbf.AddRecord({DbfMemoRef(memo.Add("gefunden"))});
-    WriteFileBytes(folder + "/Gr\xC3\xBC\xC3\x9F" "e.dbf", dbf.Bytes());
-    WriteFileBytes(folder + "/GR\xC3\x9C\xC3\x9F" "E.DBT", memo.Bytes());
+    WriteFileBytes(folder + "/Gr\xC3\xBC\xC3\x9F"
+                            "e.dbf",
+                   dbf.Bytes());
+    WriteFileBytes(folder + "/GR\xC3\x9C\xC3\x9F"
+                            "E.DBT",
+                   memo.Bytes());
     TTable table;
     table.DatabaseName = folder + "/";
-    table.TableName = folder + "/Gr\xC3\xBC\xC3\x9F" "e.dbf";
+    table.TableName = folder + "/Gr\xC3\xBC\xC3\x9F"
+                               "e.dbf";
     table.Open();
     EXPECT_EQ(table.FieldByName("NOTIZ").AsString(), "gefunden");
     table.Close();
     // A bare name is looked up in the folder; a relative path with a folder is taken as it is.
-    table.TableName = FilePath("Gr\xC3\xBC\xC3\x9F" "e.dbf");
+    table.TableName = FilePath("Gr\xC3\xBC\xC3\x9F"
+                               "e.dbf");
     table.Open();
     table.Close();
     ASSERT_TRUE(SetCurrentDir(dir.Path()));
     table.DatabaseName = FilePath(folder);
-    table.TableName = FilePath(std::string(GetParam()) + "/Gr\xC3\xBC\xC3\x9F" "e.dbf");
+    table.TableName = FilePath(std::string(GetParam()) + "/Gr\xC3\xBC\xC3\x9F"
+                                                         "e.dbf");
     table.Open();
     EXPECT_EQ(table.FieldByName("NOTIZ").AsString(), "gefunden");
     ASSERT_TRUE(SetCurrentDir(FilePath("/")));

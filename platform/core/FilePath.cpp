@@ -15,14 +15,22 @@ namespace {
 // Base letters of the Latin letters whose marks do not come off by decomposition.
 char unmarkedLetter(char32_t c) {
     switch (c) {
-    case U'ł': return 'l';
-    case U'Ł': return 'L';
-    case U'đ': return 'd';
-    case U'Đ': return 'D';
-    case U'ı': return 'i';
-    case U'ħ': return 'h';
-    case U'Ħ': return 'H';
-    default: return 0;
+    case U'ł':
+        return 'l';
+    case U'Ł':
+        return 'L';
+    case U'đ':
+        return 'd';
+    case U'Đ':
+        return 'D';
+    case U'ı':
+        return 'i';
+    case U'ħ':
+        return 'h';
+    case U'Ħ':
+        return 'H';
+    default:
+        return 0;
     }
 }
 

@@ -131,6 +131,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     try {
         WriteWholeFile(fileName_, lines.Text());
     } catch (const EFileError& e) {
-        throw EIniFileError("Cannot write INI file \"" + ShowPath(fileName_) + "\": " + e.Message());
+        throw EIniFileError("Cannot write INI file \"" + ShowPath(fileName_) +
+                            "\": " + e.Message());
     }
 }

@@ -106,8 +106,8 @@ TReplacement::TReplacement(const FilePath& target, TLinkRule links) {
         fail(ENOENT);
     target_ = links == TLinkRule::Follow ? resolveLinks(target) : target;
     struct stat st {};
-    const int found = links == TLinkRule::Follow ? ::stat(target_.c_str(), &st)
-                                                  : ::lstat(target_.c_str(), &st);
+    const int found =
+        links == TLinkRule::Follow ? ::stat(target_.c_str(), &st) : ::lstat(target_.c_str(), &st);
     if (found == 0) {
         if (S_ISDIR(st.st_mode))
             fail(EISDIR);
@@ -193,7 +193,8 @@ void TReplacement::Commit() {
         return;
     // The rename itself is made durable by syncing the folder.
     const FilePath folder = ExtractFilePath(target_);
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);

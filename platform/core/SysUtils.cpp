@@ -9,9 +9,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <system_error>
 #include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -102,8 +102,7 @@ bool DirectoryExists(const FilePath& dirName) {
 }
 
 FilePath FindFileIgnoringCase(const FilePath& folder, const std::vector<std::string>& names) {
-    const FilePath prefix =
-        folder.empty() || folder.Bytes().back() == '/' ? folder : folder + "/";
+    const FilePath prefix = folder.empty() || folder.Bytes().back() == '/' ? folder : folder + "/";
     std::vector<std::string> entries;
     bool listed = false;
     for (const auto& name : names) {

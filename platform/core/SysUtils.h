@@ -42,9 +42,9 @@ FilePath ExtractFileName(const FilePath& fileName);
 bool FileExists(const FilePath& fileName);
 bool DirectoryExists(const FilePath& dirName);
 // The regular file in folder (empty: the current folder) whose name equals one of names
-// without regard to case (letters of UTF-8 names, else ASCII letters), as on the systems the programs' files come
-// from: the first name that matches wins, its exact spelling before any other; empty when
-// there is none.
+// without regard to case (letters of UTF-8 names, else ASCII letters), as on the systems the
+// programs' files come from: the first name that matches wins, its exact spelling before any other;
+// empty when there is none.
 FilePath FindFileIgnoringCase(const FilePath& folder, const std::vector<std::string>& names);
 FilePath GetCurrentDir();
 bool SetCurrentDir(const FilePath& dirName);

@@ -25,7 +25,7 @@ std::vector<std::string> namePatterns(const std::string& mask) {
     std::vector<std::string> patterns;
     for (const QString& pattern : MaskPatterns(mask))
         patterns.push_back(pattern == QStringLiteral("*.*") ? std::string("*")
-                                                              : PathOfQt(pattern).Bytes());
+                                                            : PathOfQt(pattern).Bytes());
     return patterns;
 }
 

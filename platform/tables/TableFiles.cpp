@@ -6,7 +6,6 @@
 #include "SysUtils.h"
 #include "Table.h"
 
-
 namespace {
 
 std::string lowerAscii(std::string s) {

@@ -12,7 +12,7 @@ inline int RunWithFileSizeLimit(rlim_t bytes, const std::function<int()>& body) 
     if (child < 0)
         return -1;
     if (child == 0) {
-        const struct rlimit limit {bytes, bytes};
+        const struct rlimit limit { bytes, bytes };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::_exit(body());
     }
