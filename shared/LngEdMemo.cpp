@@ -55,17 +55,23 @@ std::vector<std::string> TLngEdMemo::Utf8Lines() const {
     return lines;
 }
 
-std::string TLngEdMemo::SearchLine(int index) const {
+QString TLngEdMemo::SearchLine(int index) const {
     if (index < 0 || index >= LineCount())
         return {};
-    const QString text = document()->findBlockByNumber(index).text();
-    std::string line;
-    line.reserve(static_cast<size_t>(text.size()));
-    for (const QChar c : text) {
+    return SearchForm(document()->findBlockByNumber(index).text());
+}
+
+QString TLngEdMemo::SearchForm(const QString& text) {
+    QString form = text;
+    for (QChar& c : form) {
         const int ansi = UnicodeToAnsiChar(c.unicode());
-        line.push_back(ansi < 0 ? '\0' : static_cast<char>(ansi));
+        if (ansi < 0)
+            continue;
+        const std::string upper = UpperCaseGerman(std::string(1, static_cast<char>(ansi)));
+        if (static_cast<unsigned char>(upper[0]) != ansi)
+            c = QChar(AnsiCharToUnicode(static_cast<unsigned char>(upper[0])));
     }
-    return UpperCaseGerman(line);
+    return form;
 }
 
 int TLngEdMemo::LineStart(int index) const {

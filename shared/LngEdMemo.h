@@ -22,9 +22,11 @@ public:
     // Characters code page 1252 lacks come out as "?": check Utf8Lines before saving.
     TStringList Lines() const;
     std::vector<std::string> Utf8Lines() const;
-    // Line index for a text search: one byte per position, upper-cased as the search compares,
-    // and a zero byte for a character code page 1252 lacks (no search text holds one).
-    std::string SearchLine(int index) const;
+    // Line index as a text search compares it (see SearchForm), one unit per position.
+    QString SearchLine(int index) const;
+    // Text as a search compares it: characters of code page 1252 upper-cased by its German
+    // rules, every other character as it stands (so it matches only itself, never a "?").
+    static QString SearchForm(const QString& text);
     // The position of line index's first character.
     int LineStart(int index) const;
     void SetLines(const TStringList& lines);

@@ -358,7 +358,8 @@ void TLngEditor::LngEdSaveAsMenuClick() {
         return;
     const FilePath name = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
     if (FileExists(ReadableDataFile(name))) {
-        if (LngMessageDlg(BuiltInMessages[bmOverwriteFile], mtConfirmation, mbOK | mbCancel, 0) == mrOk &&
+        if (LngMessageDlg(BuiltInMessages[bmOverwriteFile], mtConfirmation, mbOK | mbCancel, 0) ==
+                mrOk &&
             SaveTo(name))
             Translator->CurrentLanguageFileName = name;
     } else {
@@ -438,12 +439,13 @@ void TLngEditor::FindMissingTranslation(int StartLine, int StartOffset) {
 }
 
 void TLngEditor::FindSearchString(int StartLine, int StartOffset, const std::string& Text) {
+    const QString text = TLngEdMemo::SearchForm(QString::fromUtf8(Text));
     int offset = StartOffset;
     for (int l = StartLine; l < memo_->LineCount(); ++l) {
-        const std::string line = memo_->SearchLine(l);
-        const auto p = line.find(Text);
-        if (p != std::string::npos) {
-            memo_->SetSel(offset + static_cast<int>(p), static_cast<int>(Text.size()));
+        const QString line = memo_->SearchLine(l);
+        const auto p = line.indexOf(text);
+        if (p >= 0) {
+            memo_->SetSel(offset + static_cast<int>(p), static_cast<int>(text.size()));
             NextLine = l + 1;
             NextOffset = offset + static_cast<int>(line.size()) + 2;
             return;
@@ -464,9 +466,16 @@ void TLngEditor::EdSearchDummyMenuClick() {
     SearchMode = 1;
     NextLine = 0;
     NextOffset = 0;
-    const std::string answer =
-        InputBox(BuiltInMessages[bmSearchCaption], BuiltInMessages[bmSearchPrompt], SearchString);
-    SearchString = UpperCaseGerman(answer).substr(0, kMaxSearch);
+    // Typed as UTF-8: a character code page 1252 lacks is looked for as it is, not as "?".
+    const std::string answer = InputBoxUtf8(BuiltInMessages[bmSearchCaption],
+                                            BuiltInMessages[bmSearchPrompt], SearchString);
+    QString text = TLngEdMemo::SearchForm(QString::fromUtf8(answer));
+    // At most kMaxSearch characters, a character outside the basic plane being one.
+    qsizetype units = 0;
+    for (size_t n = 0; n < kMaxSearch && units < text.size(); ++n)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    text.truncate(units);
+    SearchString = text.toStdString();
     if (!SearchString.empty())
         FindSearchString(0, 0, SearchString);
 }

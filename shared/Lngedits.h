@@ -31,7 +31,7 @@ public:
     // the index of its line.
     int NextOffset = 0;
     int NextLine = 0;
-    // Upper-cased text of the last text search, at most 100 characters.
+    // Upper-cased text of the last text search (UTF-8, any script), at most 100 characters.
     std::string SearchString;
     // 0: missing translations, 1: text search.
     int SearchMode = 0;

@@ -107,6 +107,7 @@ private slots:
     void qtMessageBoxes_data();
     void qtMessageBoxes();
     void qtInputBox();
+    void qtInputBoxKeepsWhatIsTyped();
     void qtSaveFileDialog();
     void saveDialogRefusal_data();
     void saveDialogRefusal();
@@ -530,6 +531,24 @@ void FormsPlatformTest::qtInputBox() {
         box->reject();
     });
     QCOMPARE(qt.InputBox("Suche", "Text:", "alt"), std::string("alt"));
+}
+
+void FormsPlatformTest::qtInputBoxKeepsWhatIsTyped() {
+    QtDialogs qt;
+    QString proposed;
+    onNextBox<QInputDialog>([&](QInputDialog* box) {
+        proposed = box->textValue();
+        box->setTextValue(QStringLiteral("\u0142\u4E2D\u00FC?"));
+        box->accept();
+    });
+    QCOMPARE(qt.InputBoxUtf8("Suche", "Text:", "\xC5\x82"),
+             std::string("\xC5\x82\xE4\xB8\xAD\xC3\xBC?"));
+    QCOMPARE(proposed, QStringLiteral("\u0142"));
+    onNextBox<QInputDialog>([](QInputDialog* box) {
+        box->setTextValue(QStringLiteral("neu"));
+        box->reject();
+    });
+    QCOMPARE(qt.InputBoxUtf8("Suche", "Text:", "\xC5\x82"), std::string("\xC5\x82"));
 }
 
 void FormsPlatformTest::qtSaveFileDialog() {

@@ -295,6 +295,86 @@ private slots:
         QCOMPARE(e.ed->SearchString, std::string(100, 'B'));
     }
 
+    // The search text keeps every character as typed: one that code page 1252 lacks is found
+    // as itself and never stands for a "?", and find-next goes on with it.
+    void textSearchFindsWhatWasTyped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("nextLine");
+        QTest::addColumn<int>("nextColumn");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("nextSelected");
+        const QString mixed = QStringLiteral("~A=why?\n~B=z\u0142o\n~C=ok?\n~D=\u0142");
+        QTest::newRow("l stroke, not a question mark")
+            << mixed << QStringLiteral("\u0142") << 1 << 4 << 3 << 3 << QStringLiteral("\u0142")
+            << QStringLiteral("\u0142");
+        QTest::newRow("question mark, not an l stroke")
+            << mixed << QStringLiteral("?") << 0 << 6 << 2 << 5 << QStringLiteral("?")
+            << QStringLiteral("?");
+        QTest::newRow("cjk") << QStringLiteral("~A=?\n~B=\u4E2D\u6587\n~C=x\u4E2D")
+                             << QStringLiteral("\u4E2D") << 1 << 3 << 2 << 4
+                             << QStringLiteral("\u4E2D") << QStringLiteral("\u4E2D");
+        // Outside the basic plane: one character of two positions.
+        const QString ext = QString::fromUtf8("\xF0\xA0\x80\x80");
+        QTest::newRow("cjk outside the basic plane")
+            << QStringLiteral("~A=??\n~B=") + ext + QStringLiteral("?\n~C=?") + ext << ext << 1 << 3
+            << 2 << 4 << ext << ext;
+        QTest::newRow("u umlaut finds both cases")
+            << QStringLiteral("~A=\u00DCber\n~B=?\n~C=gr\u00FCn") << QStringLiteral("\u00FC") << 0
+            << 3 << 2 << 5 << QStringLiteral("\u00DC") << QStringLiteral("\u00FC");
+        QTest::newRow("l stroke with other text")
+            << mixed << QStringLiteral("Z\u0142") << 1 << 3 << -1 << 0 << QStringLiteral("z\u0142")
+            << QString();
+    }
+    void textSearchFindsWhatWasTyped() {
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, nextLine);
+        QFETCH(int, nextColumn);
+        QFETCH(QString, selected);
+        QFETCH(QString, nextSelected);
+        Editor e;
+        e.memo->setPlainText(text);
+        e.f.Boxes.InputNextUtf8(typed.toStdString());
+        e.ed->EdSearchDummyMenuClick();
+        QCOMPARE(e.memo->SelStart(), e.memo->LineStart(line) + column);
+        QCOMPARE(e.memo->textCursor().selectedText(), selected);
+        e.ed->EdSearchContinueClick();
+        if (nextLine < 0) {
+            QCOMPARE(e.f.Boxes.Boxes().size(), size_t(1));
+        } else {
+            QVERIFY(e.f.Boxes.Boxes().empty());
+            QCOMPARE(e.memo->SelStart(), e.memo->LineStart(nextLine) + nextColumn);
+            QCOMPARE(e.memo->textCursor().selectedText(), nextSelected);
+        }
+        // The box proposes the text again with every character, and a cancelled box searches
+        // for it from the top.
+        e.f.Boxes.InputNextUtf8(std::nullopt);
+        e.ed->EdSearchDummyMenuClick();
+        QCOMPARE(QString::fromStdString(e.f.Boxes.Inputs().back().DefaultUtf8),
+                 TLngEdMemo::SearchForm(typed));
+        QCOMPARE(e.memo->SelStart(), e.memo->LineStart(line) + column);
+    }
+
+    // The limit counts characters, whatever their script.
+    void textSearchKeepsAtMost100Characters_data() {
+        QTest::addColumn<QString>("character");
+        QTest::newRow("cjk") << QStringLiteral("\u4E2D");
+        QTest::newRow("outside the basic plane") << QString::fromUtf8("\xF0\xA0\x80\x80");
+        QTest::newRow("l stroke") << QStringLiteral("\u0142");
+    }
+    void textSearchKeepsAtMost100Characters() {
+        QFETCH(QString, character);
+        Editor e;
+        e.f.Boxes.InputNextUtf8(character.repeated(150).toStdString());
+        e.ed->EdSearchDummyMenuClick();
+        QCOMPARE(QString::fromStdString(e.ed->SearchString), character.repeated(100));
+    }
+
     void printingKeepsEveryLineOnItsPage_data() {
         QTest::addColumn<bool>("installer");
         QTest::newRow("converter") << false;

@@ -89,6 +89,19 @@ bool InputPath(const std::string& caption, const std::string& prompt, const File
     return Dialogs().InputPath(caption, prompt, def, path);
 }
 
+std::string InputBoxUtf8(const std::string& caption, const std::string& prompt,
+                         const std::string& def) {
+    return Dialogs().InputBoxUtf8(caption, prompt, def);
+}
+
+std::string IDialogs::InputBoxUtf8(const std::string& caption, const std::string& prompt,
+                                   const std::string& def) {
+    const std::string shown = Utf8ToAnsi(def);
+    const std::string answer = InputBox(caption, prompt, shown);
+    // The default left as it stands keeps the characters CP1252 could not show.
+    return answer == shown ? def : AnsiToUtf8(answer);
+}
+
 std::string SaveDialogRefusal(const TSaveDialogRequest& request, const FilePath& chosen) {
     if (request.PathMustExist) {
         const FilePath folder = ExtractFilePath(chosen);

@@ -53,6 +53,11 @@ public:
     // script), not through the CP1252 texts. False when cancelled.
     virtual bool InputPath(const std::string& caption, const std::string& prompt,
                            const FilePath& def, FilePath& path) = 0;
+    // An input box whose text keeps what is typed (any script) as UTF-8, for texts that are
+    // compared with what the user sees rather than stored in CP1252; def (UTF-8) when the user
+    // cancels. A backend that only knows CP1252 texts answers through InputBox.
+    virtual std::string InputBoxUtf8(const std::string& caption, const std::string& prompt,
+                                     const std::string& def);
 };
 
 // Captions of the boxes' buttons in the program's current language; empty keeps the backend's
@@ -79,3 +84,6 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def);
 bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
                FilePath& path);
+// Caption and prompt are CP1252; def and the result are UTF-8.
+std::string InputBoxUtf8(const std::string& caption, const std::string& prompt,
+                         const std::string& def);

@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "CodePage.h"
+
 ScriptedDialogs::ScriptedDialogs() : previous_(&Dialogs()) {
     SetDialogs(this);
 }
@@ -30,19 +32,31 @@ int ScriptedDialogs::MessageDlg(const std::string& text, TMsgDlgType type, TMsgD
     return mrCancel;
 }
 
+std::optional<std::string> ScriptedDialogs::nextInput(bool utf8) {
+    if (inputs_.empty())
+        return std::nullopt;
+    Typed answer = std::move(inputs_.front());
+    inputs_.pop_front();
+    if (!answer.Text || answer.Utf8 == utf8)
+        return answer.Text;
+    return utf8 ? AnsiToUtf8(*answer.Text) : Utf8ToAnsi(*answer.Text);
+}
+
 std::string ScriptedDialogs::InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& def) {
-    inputBoxes_.push_back({caption, prompt, def});
-    if (inputs_.empty())
-        return def;
-    auto answer = inputs_.front();
-    inputs_.pop_front();
-    return answer ? *answer : def;
+    inputBoxes_.push_back({caption, prompt, def, AnsiToUtf8(def)});
+    return nextInput(false).value_or(def);
+}
+
+std::string ScriptedDialogs::InputBoxUtf8(const std::string& caption, const std::string& prompt,
+                                          const std::string& def) {
+    inputBoxes_.push_back({caption, prompt, Utf8ToAnsi(def), def});
+    return nextInput(true).value_or(def);
 }
 
 bool ScriptedDialogs::InputPath(const std::string& caption, const std::string& prompt,
                                 const FilePath& def, FilePath& path) {
-    inputBoxes_.push_back({caption, prompt, ShowPath(def)});
+    inputBoxes_.push_back({caption, prompt, ShowPath(def), ShowPathUtf8(def)});
     if (paths_.empty())
         return false;
     auto answer = paths_.front();

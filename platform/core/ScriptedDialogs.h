@@ -19,7 +19,8 @@ public:
     struct Input {
         std::string Caption;
         std::string Prompt;
-        std::string Default;
+        std::string Default;     // CP1252 (characters it lacks as "?")
+        std::string DefaultUtf8; // the same as UTF-8, with every character
     };
 
     ScriptedDialogs();
@@ -30,8 +31,12 @@ public:
     // Answers for the next message boxes; without one a box is answered with OK
     // (or the first button it has).
     void AnswerNext(int modalResult) { answers_.push_back(modalResult); }
-    // The next input box returns this text; std::nullopt cancels it.
-    void InputNext(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
+    // The next input box returns this CP1252 text; std::nullopt cancels it.
+    void InputNext(std::optional<std::string> text) { inputs_.push_back({std::move(text), false}); }
+    // ... or this text typed as UTF-8 (a CP1252 box gets it with "?" for what CP1252 lacks).
+    void InputNextUtf8(std::optional<std::string> text) {
+        inputs_.push_back({std::move(text), true});
+    }
     // The next save dialog chooses this path; std::nullopt cancels it.
     void SaveNext(std::optional<FilePath> path) { saves_.push_back({std::move(path), 0}); }
     void SaveNext(const std::string& path) { saves_.push_back({FilePath(path), 0}); }
@@ -58,11 +63,19 @@ public:
                               int& filterIndex) override;
     bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
                    FilePath& path) override;
+    std::string InputBoxUtf8(const std::string& caption, const std::string& prompt,
+                             const std::string& def) override;
 
 private:
     IDialogs* previous_;
     std::deque<int> answers_;
-    std::deque<std::optional<std::string>> inputs_;
+    struct Typed {
+        std::optional<std::string> Text;
+        bool Utf8 = false;
+    };
+    // The next scripted answer, if any, as UTF-8 or CP1252.
+    std::optional<std::string> nextInput(bool utf8);
+    std::deque<Typed> inputs_;
     struct Save {
         std::optional<FilePath> Path;
         int FilterIndex = 0; // 0: the type the dialog shows first

@@ -106,6 +106,18 @@ QString captionOf(TMsgDlgType type) {
     }
 }
 
+// An input box over the active window with the buttons in the program's language.
+void prepareInput(QInputDialog& dialog, const std::string& caption, const std::string& prompt,
+                  const QString& def) {
+    dialog.setWindowTitle(QStr(caption));
+    dialog.setLabelText(QStr(prompt));
+    dialog.setTextValue(def);
+    if (const std::string ok = ButtonCaption(mbOK); !ok.empty())
+        dialog.setOkButtonText(QStr(ok));
+    if (const std::string cancel = ButtonCaption(mbCancel); !cancel.empty())
+        dialog.setCancelButtonText(QStr(cancel));
+}
+
 } // namespace
 
 int QtDialogs::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
@@ -144,26 +156,21 @@ int QtDialogs::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButt
 std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt,
                                 const std::string& def) {
     QInputDialog dialog(boxParent());
-    dialog.setWindowTitle(QStr(caption));
-    dialog.setLabelText(QStr(prompt));
-    dialog.setTextValue(QStr(def));
-    if (const std::string ok = ButtonCaption(mbOK); !ok.empty())
-        dialog.setOkButtonText(QStr(ok));
-    if (const std::string cancel = ButtonCaption(mbCancel); !cancel.empty())
-        dialog.setCancelButtonText(QStr(cancel));
+    prepareInput(dialog, caption, prompt, QStr(def));
     return dialog.exec() == QDialog::Accepted ? AnsiStr(dialog.textValue()) : def;
+}
+
+std::string QtDialogs::InputBoxUtf8(const std::string& caption, const std::string& prompt,
+                                    const std::string& def) {
+    QInputDialog dialog(boxParent());
+    prepareInput(dialog, caption, prompt, QString::fromUtf8(def));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue().toStdString() : def;
 }
 
 bool QtDialogs::InputPath(const std::string& caption, const std::string& prompt,
                           const FilePath& def, FilePath& path) {
     QInputDialog dialog(boxParent());
-    dialog.setWindowTitle(QStr(caption));
-    dialog.setLabelText(QStr(prompt));
-    dialog.setTextValue(QPath(def));
-    if (const std::string ok = ButtonCaption(mbOK); !ok.empty())
-        dialog.setOkButtonText(QStr(ok));
-    if (const std::string cancel = ButtonCaption(mbCancel); !cancel.empty())
-        dialog.setCancelButtonText(QStr(cancel));
+    prepareInput(dialog, caption, prompt, QPath(def));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     path = PathOfQt(dialog.textValue().trimmed());

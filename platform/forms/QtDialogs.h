@@ -14,4 +14,6 @@ public:
                               int& filterIndex) override;
     bool InputPath(const std::string& caption, const std::string& prompt, const FilePath& def,
                    FilePath& path) override;
+    std::string InputBoxUtf8(const std::string& caption, const std::string& prompt,
+                             const std::string& def) override;
 };
