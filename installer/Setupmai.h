@@ -99,6 +99,8 @@ struct TSetupState {
     std::string ZipFileName;
     int NumberOfDisks = 0;
     int StepCounter = gsNotStarted; // the registration's last step (TGroupStep)
+    // A step failed that the registration goes on after (gsShowGroup): no success box at its end.
+    bool GroupStepFailed = false;
     // Names (relative to TargetPath) the run copied or unpacked.
     std::vector<FilePath> InstalledFiles;
 };

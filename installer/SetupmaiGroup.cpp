@@ -46,6 +46,11 @@ void TSetupForm::endRegistration() {
     DdeProgman->CloseLink();
     Timer()->stop();
     recordEntries();
+    // After a failed step the error box has spoken; the success box would contradict it.
+    if (State.GroupStepFailed) {
+        Close();
+        return;
+    }
     finish();
 }
 
@@ -71,8 +76,10 @@ void TSetupForm::TimerTimer() {
     case gsShowGroup:
         // Counted on before the box, so that ticks behind the box go on with gsDatesItem.
         ++State.StepCounter;
-        if (!DdeProgman->ExecuteMacro("[ShowGroup(" + groupText(ProgName) + ",1)]", false))
+        if (!DdeProgman->ExecuteMacro("[ShowGroup(" + groupText(ProgName) + ",1)]", false)) {
+            State.GroupStepFailed = true;
             MessageDlg(Messages[smGroupNotCreated] + " (2)", mtError, mbOK);
+        }
         break;
     case gsDatesItem:
         sendOrEnd("[AddItem(" + dates + "," + groupText(Messages[smDatesTitle]) + ")]", "(4)");

@@ -288,6 +288,7 @@ void TSetupForm::askForGroup() {
         // The open link knows its folders, and so where the last installation is recorded.
         removeOlderItems();
         State.StepCounter = gsNotStarted;
+        State.GroupStepFailed = false;
         Timer()->start();
     } else {
         MessageDlg(Messages[smGroupNotCreated] + " (0)", mtError, mbOK);

@@ -110,12 +110,13 @@ private slots:
         QCOMPARE(r.f.Watch.Boxes[0].Type, mtError);
         QCOMPARE(r.f.Watch.Boxes[0].Buttons, TMsgDlgButtons(mbOK));
         if (goesOn) {
-            // The timer runs on behind the box, and the sequence ends as usual.
+            // The timer runs on behind the box and the sequence ends as usual, but without the
+            // success box: the failure stands.
             QVERIFY(r.f.Watch.Boxes[0].TimerActive);
             QCOMPARE(ticks, 13);
             QCOMPARE(r.f.Link->Calls().size(), size_t(12));
-            QCOMPARE(r.f.Texts(),
-                     (std::vector<std::string>{failure, r.form->Messages[smSucceeded]}));
+            QCOMPARE(r.f.Texts(), std::vector<std::string>{failure});
+            QVERIFY(!r.form->Succeeded());
             QCOMPARE(r.f.Link->CloseCount(), 1);
         } else {
             // Stopped before the box; nothing after the failing command; the link is left open.
