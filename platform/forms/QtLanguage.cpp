@@ -8,10 +8,15 @@
 #include <memory>
 
 namespace {
-// Program-wide, as the application's translators are.
-std::unique_ptr<QTranslator>& installed() {
-    static std::unique_ptr<QTranslator> translator;
-    return translator;
+// Program-wide, as the application's translators are: the installed translation and its
+// language, so that a translation of the window in the same language loads nothing again.
+struct TInstalled {
+    std::unique_ptr<QTranslator> Translator;
+    std::string Language;
+};
+TInstalled& installed() {
+    static TInstalled current;
+    return current;
 }
 } // namespace
 
@@ -26,12 +31,14 @@ std::string QtLanguageOfCountry(const std::string& countryNumber) {
 }
 
 bool SetQtLanguage(const std::string& countryNumber) {
-    auto& current = installed();
-    if (current) {
-        QCoreApplication::removeTranslator(current.get());
-        current.reset();
-    }
+    TInstalled& current = installed();
     const std::string language = QtLanguageOfCountry(countryNumber);
+    if (current.Translator && language == current.Language)
+        return true;
+    if (current.Translator) {
+        QCoreApplication::removeTranslator(current.Translator.get());
+        current = {};
+    }
     if (language.empty())
         return false;
     auto translator = std::make_unique<QTranslator>();
@@ -39,6 +46,6 @@ bool SetQtLanguage(const std::string& countryNumber) {
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     QCoreApplication::installTranslator(translator.get());
-    current = std::move(translator);
+    current = {std::move(translator), language};
     return true;
 }
