@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr size_t kWriteBuffer = 1 << 20;
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -83,11 +81,17 @@ char* copy(char* out, std::string_view bytes) {
 } // namespace
 
 char* WriteExportDate(char* out, std::string_view d) {
+    if (d.size() == 10) { // "dd.mm.yyyy" mostly: characters 1-2, 4-5 and 7-10
+        const char* p = d.data();
+        const char date[10] = {p[0], p[1], '.', p[3], p[4], '.', p[6], p[7], p[8], p[9]};
+        std::memcpy(out, date, sizeof date);
+        return out + sizeof date;
+    }
     out = copyChars(out, d, 1, 2);
     *out++ = '.';
     out = copyChars(out, d, 4, 5);
     *out++ = '.';
-    if (d.size() == 10 || isTimestamp(d))
+    if (isTimestamp(d))
         return copyChars(out, d, 7, 10);
     if (hasTwoDigitYear(d)) {
         *out++ = d[6] < '3' ? '2' : '1';
@@ -99,28 +103,43 @@ char* WriteExportDate(char* out, std::string_view d) {
     return copyChars(out, d, 7, 8);
 }
 
+namespace {
+
+// Eight bytes of a text to code page 850: copied as they are, then the few outside ASCII
+// (umlauts) through the table.
+void convertWord(char* out, const char* in, const TOemTable& oem) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::uint64_t eight;
+    std::memcpy(&eight, in, sizeof eight);
+    std::memcpy(out, &eight, sizeof eight);
+    for (std::uint64_t high = eight & kHighBits; high != 0; high &= high - 1) {
+        const int at = std::endian::native == std::endian::little ? std::countr_zero(high) / 8
+                                                                  : 7 - std::countl_zero(high) / 8;
+        out[at] = oem.bytes[static_cast<unsigned char>(in[at])];
+    }
+}
+
+} // namespace
+
 char* WriteExportText(char* out, std::string_view text, bool ansi) {
     if (ansi)
         return copy(out, text);
     const TOemTable& oem = oemTable();
     const char* in = text.data();
-    const char* const end = in + text.size();
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    while (oem.asciiStays && end - in >= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, in, sizeof eight);
-        std::memcpy(out, &eight, sizeof eight);
-        // Then the few bytes outside ASCII (umlauts) through the table.
-        for (std::uint64_t high = eight & kHighBits; high != 0; high &= high - 1) {
-            const int at = std::countr_zero(high) / 8;
-            out[at] = oem.bytes[static_cast<unsigned char>(in[at])];
-        }
-        in += 8;
-        out += 8;
+    const size_t n = text.size();
+    if (n < 8 || !oem.asciiStays) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = oem.bytes[static_cast<unsigned char>(in[i])];
+        return out + n;
     }
-    while (in < end)
-        *out++ = oem.bytes[static_cast<unsigned char>(*in++)];
-    return out;
+    // Whole words; the last one ends with the text and may cover bytes done already, which
+    // come out the same as they are read from the text, not from out.
+    for (size_t i = 0;; i += 8) {
+        const size_t at = std::min(i, n - 8);
+        convertWord(out + at, in + at, oem);
+        if (at == n - 8)
+            return out + n;
+    }
 }
 
 size_t ExportLineRoom(std::string_view text, const std::string_view* second) {
@@ -196,7 +215,7 @@ TExportFile::TExportFile(const FilePath& fileName) : fileName_(fileName) {
     } catch (const EFileError& e) {
         fail(e);
     }
-    buffer_.resize(kWriteBuffer);
+    buffer_.resize(kBlockBytes);
 }
 
 TExportFile::~TExportFile() {
@@ -211,7 +230,7 @@ TExportFile::~TExportFile() {
     file_->KeepIfNew();
 }
 
-char* TExportFile::Room(size_t n) {
+char* TExportFile::roomAfterFlush(size_t n) {
     if (!file_)
         throw EInOutError("The export file " + ShowPath(fileName_) + " is closed.");
     if (used_ + n > buffer_.size()) {
@@ -220,12 +239,6 @@ char* TExportFile::Room(size_t n) {
             buffer_.resize(n);
     }
     return buffer_.data() + used_;
-}
-
-void TExportFile::Wrote(const char* end) {
-    used_ = static_cast<size_t>(end - buffer_.data());
-    if (used_ >= kWriteBuffer)
-        flush();
 }
 
 void TExportFile::Write(std::string_view bytes) {

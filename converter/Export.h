@@ -65,11 +65,20 @@ public:
     void Write(std::string_view bytes);
     // Room for n more bytes, at the place returned; Wrote(end) then says where they end. The
     // bytes go to the file in blocks of a megabyte or more.
-    char* Room(size_t n);
-    void Wrote(const char* end);
+    char* Room(size_t n) {
+        return file_ && used_ + n <= buffer_.size() ? buffer_.data() + used_ : roomAfterFlush(n);
+    }
+    void Wrote(const char* end) {
+        used_ = static_cast<size_t>(end - buffer_.data());
+        if (used_ >= kBlockBytes)
+            flush();
+    }
     void Close();
 
 private:
+    // The buffer is written out when it holds this much.
+    static constexpr size_t kBlockBytes = 1 << 20;
+    char* roomAfterFlush(size_t n);
     void flush();
     [[noreturn]] void fail(const EFileError& error) const;
 

@@ -2,6 +2,7 @@
 // page, the line bytes, the ".dif" name rule, and whole exports of dBASE and Paradox tables with
 // their failures.
 #include "Export.h"
+#include "CodePage.h"
 #include "DbfFixture.h"
 #include "FileSizeLimit.h"
 #include "ParadoxFixture.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +90,27 @@ TEST(ExportText, ConvertsToCodePage850UnlessAnsi) {
 TEST(ExportText, ConvertsTheWholeOfALongText) {
     const std::string longText(1000, '\xFC');
     EXPECT_EQ(ConvertToOem(longText), std::string(1000, '\x81'));
+}
+
+TEST(ExportText, EveryLengthAndByteAsTheCodePageSaysAndNothingBeyond) {
+    // The conversion goes eight bytes at a time: every length around the word size, every
+    // alignment, all 256 byte values, and guard bytes behind the text that must stay.
+    std::mt19937 random(850);
+    for (size_t length = 0; length <= 40; ++length)
+        for (size_t align = 0; align < 8; ++align) {
+            std::string text(length, '\0');
+            for (char& c : text)
+                c = static_cast<char>(random() % 4 ? random() % 128 : random() % 256);
+            std::string expected;
+            for (const char c : text)
+                expected += AnsiToOem(std::string(1, c));
+            std::string out(align + length + 8, '#');
+            char* end = WriteExportText(out.data() + align, text, false);
+            ASSERT_EQ(end, out.data() + align + length);
+            ASSERT_EQ(out.substr(align, length), expected) << "length " << length;
+            ASSERT_EQ(out.substr(0, align) + out.substr(align + length),
+                      std::string(align + 8, '#'));
+        }
 }
 
 TEST(ExportText, JoinsTwoTextsWithOneBlankAlsoWhenOneIsEmpty) {

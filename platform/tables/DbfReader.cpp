@@ -333,7 +333,18 @@ bool TDbfReader::First() {
 bool TDbfReader::Next() {
     if (!record_)
         return false;
-    return seekLive(current_ + 1);
+    const std::uint64_t next = current_ + 1;
+    // Mostly the next record is live, in the buffer and looked at for the first time.
+    if (next >= scanned_ && next >= bufferFirst_ && next - bufferFirst_ < bufferCount_) {
+        const char* r = buffer_.data() + (next - bufferFirst_) * recordLength_;
+        if (*r != '*') {
+            scanned_ = next + 1;
+            record_ = r;
+            current_ = next;
+            return true;
+        }
+    }
+    return seekLive(next);
 }
 
 bool TDbfReader::flag(int bit) const {
@@ -368,12 +379,16 @@ void TDbfReader::memoText(const Field& f, const char* p, bool text, std::string&
 }
 
 TDirectText TDbfReader::DirectText(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= fields_.size() || !recoder_->Identity())
+    if (index < 0 || static_cast<size_t>(index) >= fields_.size())
         return {};
     const Field& f = fields_[static_cast<size_t>(index)];
-    if (f.kind != Kind::Text || f.nullBit >= 0)
+    if (f.nullBit >= 0)
         return {};
-    return {true, true, f.offset, f.length};
+    if (f.kind == Kind::Date)
+        return {TDirectForm::DbfDate, f.offset, f.length};
+    if (f.kind == Kind::Text && recoder_->Identity())
+        return {TDirectForm::DbfText, f.offset, f.length};
+    return {};
 }
 
 void TDbfReader::FieldText(int index, std::string& out) {
@@ -406,18 +421,9 @@ void TDbfReader::FieldText(int index, std::string& out) {
         return;
     }
     case Kind::Date: {
-        int v[8];
-        for (int i = 0; i < 8; ++i) {
-            if (p[i] < '0' || p[i] > '9')
-                return; // blank or not a date
-            v[i] = p[i] - '0';
-        }
-        if (!IsValidDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
-                         v[6] * 10 + v[7]))
-            return;
-        // "dd.mm.yyyy" from the stored digits themselves.
-        const char text[10] = {p[6], p[7], '.', p[4], p[5], '.', p[0], p[1], p[2], p[3]};
-        out.append(text, sizeof text);
+        char text[10];
+        if (DbfDateText(p, text)) // blank or not a date: no text
+            out.append(text, sizeof text);
         return;
     }
     case Kind::Decimal:

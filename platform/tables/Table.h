@@ -83,8 +83,8 @@ public:
     // the text as they stand, else into scratch (its storage reused). Valid until the table
     // moves or scratch changes.
     std::string_view View(std::string& scratch) const {
-        if (direct_.Direct && *record_)
-            return direct_.Of(*record_);
+        if (direct_.Direct() && *record_)
+            return direct_.Of(*record_, scratch);
         return madeView(scratch);
     }
 
@@ -93,7 +93,8 @@ private:
     std::string_view madeView(std::string& scratch) const;
 
     TTableReader* reader_;
-    // Text fields that need no conversion are read from the table's current record directly.
+    // Text fields that need no conversion, and dBASE dates, are read from the current record
+    // directly.
     TDirectText direct_;
     const char* const* record_ = nullptr;
     int index_;
