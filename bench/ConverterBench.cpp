@@ -5,6 +5,7 @@
 // of the export file. The peak is the program's own high-water mark, read from /proc while it
 // runs (the kernel's figure at the end would include this process's memory as a floor); the
 // tables are written by child processes, so that this one stays small anyway.
+#include "ChildProcess.h"
 #include "DbfFixture.h"
 #include "ParadoxFixture.h"
 #include "TempDir.h"
@@ -16,13 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -98,27 +96,16 @@ long exportTable(const std::string& table, const std::string& output) {
                                      "ORT",
                                      "-o",
                                      output};
-    std::vector<char*> raw;
-    for (auto& a : argv)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    long peak = -1;
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {
-        int status = 0;
-        long highest = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            highest = std::max(highest, highWaterKiB(pid));
-            usleep(500);
-        }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            peak = highest;
+    const pid_t pid = StartChild(argv);
+    if (pid < 0)
+        return -1;
+    long highest = 0;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        highest = std::max(highest, highWaterKiB(pid));
+        usleep(500);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    return peak;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? highest : -1;
 }
 
 void run(benchmark::State& state, const std::string& table) {

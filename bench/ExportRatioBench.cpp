@@ -9,6 +9,7 @@
 // used as they are), for a profile of one program.
 // The same program is each loop when started with --loop KIND TABLE OUT (so that each runs as a
 // process of its own, as the export does).
+#include "ChildProcess.h"
 #include "CodePage.h"
 #include "DbfFixture.h"
 #include "ParadoxFixture.h"
@@ -27,15 +28,11 @@ extern "C" {
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -256,23 +253,12 @@ void writeTables(const std::string& dbfPath, const std::string& pxPath, int reco
 }
 
 // Seconds of one whole process, or a negative number when it failed.
-double runProcess(std::vector<std::string> argv) {
-    std::vector<char*> raw;
-    for (auto& a : argv)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+double runProcess(const std::vector<std::string>& argv) {
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0)
-        waitpid(pid, &status, 0);
+    const int code = RunChild(argv);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    return code == 0 ? seconds : -1;
 }
 
 std::string self() {

@@ -1,6 +1,7 @@
 // vornaxel-export, the command-line export: the sample tables give the lines of the format
 // (checked against literal files), its options map onto the export, and every wrong call ends
 // with a message and a non-zero exit code without leaving an export file behind.
+#include "ChildProcess.h"
 #include "Export.h"
 #include "SysUtils.h"
 #include "Table.h"
@@ -10,10 +11,6 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -29,25 +26,10 @@ struct RunResult {
 RunResult runExport(const TempDir& dir, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     const TestPath out = dir.File(".stdout");
     const TestPath err = dir.File(".stderr");
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
-    pid_t pid = 0;
     RunResult run;
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    run.ExitCode = RunChild(argv, {out.c_str(), err.c_str(), dir.Path(), false});
     run.Out = ReadFileBytes(out);
     run.Err = ReadFileBytes(err);
     std::filesystem::remove(out.c_str());

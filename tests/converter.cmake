@@ -23,7 +23,8 @@ target_compile_definitions(accelerator_tests PRIVATE
 gtest_discover_tests(accelerator_tests PROPERTIES TIMEOUT 60)
 
 add_executable(export_program_tests ${CMAKE_CURRENT_LIST_DIR}/ExportProgramTest.cpp
-                                    ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
+                                    ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/support/ChildProcess.cpp)
 target_include_directories(export_program_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(export_program_tests PRIVATE converter_export GTest::gtest_main)
 target_compile_definitions(export_program_tests PRIVATE

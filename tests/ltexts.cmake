@@ -19,6 +19,7 @@ gtest_discover_tests(ltexts_tests PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 60)
 add_executable(ltexts_office_tests
     ${CMAKE_CURRENT_LIST_DIR}/LTextsOfficeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/OfficeConverter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/support/ChildProcess.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(ltexts_office_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(ltexts_office_tests PRIVATE shared_ltexts GTest::gtest_main)

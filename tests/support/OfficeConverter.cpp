@@ -1,5 +1,6 @@
 #include "OfficeConverter.h"
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 #include <QCryptographicHash>
@@ -8,33 +9,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // Runs the program (looked up in PATH) with its output sent to a file; true on exit code 0.
-bool run(std::vector<std::string> argv, const std::string& output = "/dev/null") {
-    std::vector<char*> raw;
-    for (auto& a : argv)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return status == 0;
+bool run(const std::vector<std::string>& argv, const std::string& output = "/dev/null") {
+    return RunChild(argv, {output, "/dev/null", {}, true}) == 0;
 }
 
 bool onPath(const std::string& program) {
