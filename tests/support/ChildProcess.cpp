@@ -25,9 +25,9 @@ pid_t StartChild(const std::vector<std::string>& argv, const TChildOptions& opti
     if (!options.Folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.Folder.c_str());
     pid_t pid = 0;
-    const int started =
-        options.SearchPath ? posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ)
-                           : posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    const int started = options.SearchPath
+                            ? posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ)
+                            : posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return started == 0 ? pid : -1;
 }
