@@ -25,6 +25,7 @@ include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
 
 add_executable(tables_tests
     ${CMAKE_CURRENT_LIST_DIR}/FieldBytesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MappedTableTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TableCorruptionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TableDbfOracleTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TableInterfaceTest.cpp

@@ -1,5 +1,6 @@
 #include "ByteSource.h"
 
+#include "MappedFile.h"
 #include "SysUtils.h"
 #include "Table.h"
 
@@ -28,8 +29,15 @@ TFileSource::TFileSource(const FilePath& path) {
 }
 
 TFileSource::~TFileSource() {
+    mapping_.reset();
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+const TMappedFile* TFileSource::Mapping() {
+    if (!mapping_)
+        mapping_ = std::make_unique<TMappedFile>(fd_, size_);
+    return mapping_->Data() ? mapping_.get() : nullptr;
 }
 
 bool TFileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {

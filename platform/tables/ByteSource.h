@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class TMappedFile;
 
 class TByteSource {
 public:
@@ -14,6 +17,8 @@ public:
     // Reads exactly n bytes at offset; false when they lie (partly) past the end.
     // Throws EDatabaseError when the medium fails.
     virtual bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) = 0;
+    // The whole file mapped into memory, or nullptr where it is read with ReadAt only.
+    virtual const TMappedFile* Mapping() { return nullptr; }
 
 protected:
     std::uint64_t size_ = 0;
@@ -28,9 +33,12 @@ public:
     TFileSource(const TFileSource&) = delete;
     TFileSource& operator=(const TFileSource&) = delete;
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override;
+    // Mapped on first use; nullptr when the file cannot be mapped.
+    const TMappedFile* Mapping() override;
 
 private:
     int fd_ = -1;
+    std::unique_ptr<TMappedFile> mapping_;
 };
 
 // Bytes held by the caller; they must outlive the source.

@@ -4,6 +4,7 @@
 #include "ByteSource.h"
 #include "DbfCodePage.h"
 #include "DbfMemo.h"
+#include "MappedFile.h"
 #include "TextRecoder.h"
 #include "ValueText.h"
 
@@ -245,9 +246,18 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings) {
                 std::to_string(recordLength_) + " bytes, the file holds " +
                 std::to_string(space / recordLength_));
 
-    chunkRecords_ = std::max<std::uint64_t>(1, 65536 / recordLength_);
-    buffer_.resize(chunkRecords_ * recordLength_);
     held_.resize(recordLength_);
+    mapping_ = file_->Mapping();
+    if (mapping_) {
+        // The records where they lie, without a copy.
+        chunk_ = mapping_->Data() + headerLength_;
+        bufferFirst_ = 0;
+        bufferCount_ = recordCount_;
+    } else {
+        chunkRecords_ = std::max<std::uint64_t>(1, 65536 / recordLength_);
+        buffer_.resize(chunkRecords_ * recordLength_);
+        chunk_ = buffer_.data();
+    }
     openMemo(siblings);
 }
 
@@ -288,9 +298,18 @@ void TDbfReader::openMemo(const TSiblingOpener& siblings) {
     // Without a memo file the memo values are empty; the other fields stay readable.
 }
 
+void TDbfReader::checkMapped(const char* r) const {
+    if (!mapping_->Holds(r + recordLength_ - 1))
+        damaged("the file became shorter while it was read");
+}
+
 const char* TDbfReader::recordAt(std::uint64_t index) {
-    if (index >= bufferFirst_ && index < bufferFirst_ + bufferCount_)
-        return buffer_.data() + (index - bufferFirst_) * recordLength_;
+    if (index >= bufferFirst_ && index < bufferFirst_ + bufferCount_) {
+        const char* r = chunk_ + (index - bufferFirst_) * recordLength_;
+        if (mapping_)
+            checkMapped(r);
+        return r;
+    }
     if (record_ && record_ != held_.data()) {
         std::memcpy(held_.data(), record_, recordLength_);
         record_ = held_.data();
@@ -307,8 +326,8 @@ const char* TDbfReader::recordAt(std::uint64_t index) {
 bool TDbfReader::seekLive(std::uint64_t from) {
     for (std::uint64_t i = from; i < recordCount_; ++i) {
         // Mostly the record is in the buffer already.
-        const char* r = i - bufferFirst_ < bufferCount_ && i >= bufferFirst_
-                            ? buffer_.data() + (i - bufferFirst_) * recordLength_
+        const char* r = i - bufferFirst_ < bufferCount_ && i >= bufferFirst_ && !mapping_
+                            ? chunk_ + (i - bufferFirst_) * recordLength_
                             : recordAt(i);
         const bool firstLook = i >= scanned_;
         scanned_ = std::max(scanned_, i + 1);
@@ -336,7 +355,9 @@ bool TDbfReader::Next() {
     const std::uint64_t next = current_ + 1;
     // Mostly the next record is live, in the buffer and looked at for the first time.
     if (next >= scanned_ && next >= bufferFirst_ && next - bufferFirst_ < bufferCount_) {
-        const char* r = buffer_.data() + (next - bufferFirst_) * recordLength_;
+        const char* r = chunk_ + (next - bufferFirst_) * recordLength_;
+        if (mapping_)
+            checkMapped(r);
         if (*r != '*') {
             scanned_ = next + 1;
             record_ = r;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TDbfMemo;
+class TMappedFile;
 class TTextRecoder;
 
 class TDbfReader : public TTableReader {
@@ -63,6 +64,8 @@ private:
     void openMemo(const TSiblingOpener& siblings);
     void chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver);
     bool seekLive(std::uint64_t from);
+    // Throws when the mapped file was cut short before the end of the record at r.
+    void checkMapped(const char* r) const;
     const char* recordAt(std::uint64_t index);
     bool flag(int bit) const;
     void memoText(const Field& f, const char* p, bool text, std::string& out);
@@ -81,7 +84,10 @@ private:
     std::int64_t nullFlagsOffset_ = -1;
     std::uint32_t nullFlagsLength_ = 0;
 
-    // Records [bufferFirst_, bufferFirst_ + bufferCount_) are in buffer_.
+    // Records [bufferFirst_, bufferFirst_ + bufferCount_) lie at chunk_: all of them in the
+    // file's mapping, else some in buffer_.
+    const TMappedFile* mapping_ = nullptr;
+    const char* chunk_ = nullptr;
     std::vector<char> buffer_;
     std::uint64_t bufferFirst_ = 0;
     std::uint64_t bufferCount_ = 0;
