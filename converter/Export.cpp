@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -54,22 +57,9 @@ char* copyChars(char* out, std::string_view text, size_t from, size_t to) {
     return out + n;
 }
 
-// ConvertToOem byte by byte, made once from the code page's own map.
-struct TOemTable {
-    TOemTable() {
-        for (int c = 0; c < 256; ++c) {
-            bytes[static_cast<size_t>(c)] = AnsiToOem(std::string(1, static_cast<char>(c)))[0];
-            asciiStays = asciiStays && (c >= 0x80 || bytes[static_cast<size_t>(c)] == c);
-        }
-    }
-    std::array<char, 256> bytes{};
-    // Both code pages agree on ASCII: eight such bytes are copied as they are.
-    bool asciiStays = true;
-};
-
-const TOemTable& oemTable() {
-    static const TOemTable table;
-    return table;
+char oemByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return static_cast<char>(b < 0x80 ? b : kAnsiToOemHigh[b - 0x80]);
 }
 
 char* copy(char* out, std::string_view bytes) {
@@ -105,9 +95,9 @@ char* WriteExportDate(char* out, std::string_view d) {
 
 namespace {
 
-// Eight bytes of a text to code page 850: copied as they are, then the few outside ASCII
-// (umlauts) through the table.
-void convertWord(char* out, const char* in, const TOemTable& oem) {
+// Eight bytes of a text to code page 850: copied as they are (ASCII is the same in both), then
+// the few outside ASCII (umlauts) through the table.
+void convertWord(char* out, const char* in) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
     std::uint64_t eight;
     std::memcpy(&eight, in, sizeof eight);
@@ -115,7 +105,7 @@ void convertWord(char* out, const char* in, const TOemTable& oem) {
     for (std::uint64_t high = eight & kHighBits; high != 0; high &= high - 1) {
         const int at = std::endian::native == std::endian::little ? std::countr_zero(high) / 8
                                                                   : 7 - std::countl_zero(high) / 8;
-        out[at] = oem.bytes[static_cast<unsigned char>(in[at])];
+        out[at] = oemByte(in[at]);
     }
 }
 
@@ -124,19 +114,35 @@ void convertWord(char* out, const char* in, const TOemTable& oem) {
 char* WriteExportText(char* out, std::string_view text, bool ansi) {
     if (ansi)
         return copy(out, text);
-    const TOemTable& oem = oemTable();
     const char* in = text.data();
     const size_t n = text.size();
-    if (n < 8 || !oem.asciiStays) {
+    if (n < 8) {
         for (size_t i = 0; i < n; ++i)
-            out[i] = oem.bytes[static_cast<unsigned char>(in[i])];
+            out[i] = oemByte(in[i]);
         return out + n;
     }
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the same way.
+    if (n >= 16) {
+        for (size_t i = 0;; i += 16) {
+            const size_t at = std::min(i, n - 16);
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), bytes);
+            for (auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes)); high != 0;
+                 high &= high - 1) {
+                const int k = std::countr_zero(high);
+                out[at + static_cast<size_t>(k)] = oemByte(in[at + static_cast<size_t>(k)]);
+            }
+            if (at == n - 16)
+                return out + n;
+        }
+    }
+#endif
     // Whole words; the last one ends with the text and may cover bytes done already, which
     // come out the same as they are read from the text, not from out.
     for (size_t i = 0;; i += 8) {
         const size_t at = std::min(i, n - 8);
-        convertWord(out + at, in + at, oem);
+        convertWord(out + at, in + at);
         if (at == n - 8)
             return out + n;
     }

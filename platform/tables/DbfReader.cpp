@@ -4,7 +4,6 @@
 #include "ByteSource.h"
 #include "DbfCodePage.h"
 #include "DbfMemo.h"
-#include "MappedFile.h"
 #include "TextRecoder.h"
 #include "ValueText.h"
 
@@ -298,9 +297,8 @@ void TDbfReader::openMemo(const TSiblingOpener& siblings) {
     // Without a memo file the memo values are empty; the other fields stay readable.
 }
 
-void TDbfReader::checkMapped(const char* r) const {
-    if (!mapping_->Holds(r + recordLength_ - 1))
-        damaged("the file became shorter while it was read");
+void TDbfReader::cutShort() {
+    damaged("the file became shorter while it was read");
 }
 
 const char* TDbfReader::recordAt(std::uint64_t index) {

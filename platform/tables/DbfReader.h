@@ -1,6 +1,7 @@
 #pragma once
 // Reader of dBASE tables: dBASE III, IV, 5 and 7 (level 7 headers), FoxPro 2 and Visual FoxPro.
 // Records stream through a fixed buffer; memo texts are read from the memo file on demand.
+#include "MappedFile.h"
 #include "TableReader.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <vector>
 
 class TDbfMemo;
-class TMappedFile;
 class TTextRecoder;
 
 class TDbfReader : public TTableReader {
@@ -65,7 +65,11 @@ private:
     void chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver);
     bool seekLive(std::uint64_t from);
     // Throws when the mapped file was cut short before the end of the record at r.
-    void checkMapped(const char* r) const;
+    void checkMapped(const char* r) const {
+        if (!mapping_->Holds(r + recordLength_ - 1))
+            cutShort();
+    }
+    [[noreturn, gnu::cold]] static void cutShort();
     const char* recordAt(std::uint64_t index);
     bool flag(int bit) const;
     void memoText(const Field& f, const char* p, bool text, std::string& out);

@@ -4,6 +4,9 @@
 // by the readers and by the inline path of TField::View, which reads such fields without a call
 // into the reader.
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,8 +63,31 @@ inline std::size_t FirstNul(const char* p, std::size_t n) {
 // A dBASE C field: its trailing blanks dropped; a NUL ends the text, whose own trailing blanks go
 // as well.
 inline std::size_t DbfTextLength(const char* p, std::size_t length) {
-    // The same as dropping the blanks first: behind the last other byte there is no NUL.
-    return WithoutTrailingBlanks(p, FirstNul(p, length));
+#if defined(__SSE2__)
+    // Fields of 16 to 32 bytes, the usual ones, in two loads (the second ending with the field)
+    // and no loop: the NULs and the other bytes as bit masks over the field.
+    if (length >= 16 && length <= 32) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 16));
+        const __m128i zeros = _mm_setzero_si128(), blanks = _mm_set1_epi8(' ');
+        const auto mask = [](__m128i bytes) {
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(bytes)));
+        };
+        const unsigned shift = static_cast<unsigned>(length - 16);
+        const std::uint64_t nuls =
+            mask(_mm_cmpeq_epi8(head, zeros)) | mask(_mm_cmpeq_epi8(tail, zeros)) << shift;
+        const std::uint64_t others = (mask(_mm_cmpeq_epi8(head, blanks)) ^ 0xFFFF) |
+                                     (mask(_mm_cmpeq_epi8(tail, blanks)) ^ 0xFFFF) << shift;
+        // The text ends at the first NUL; then its blanks at the end go.
+        const unsigned end =
+            nuls ? static_cast<unsigned>(std::countr_zero(nuls)) : static_cast<unsigned>(length);
+        const std::uint64_t kept = others & ((std::uint64_t{1} << end) - 1);
+        return kept ? static_cast<std::size_t>(64 - std::countl_zero(kept)) : 0;
+    }
+#endif
+    const std::size_t n = WithoutTrailingBlanks(p, length);
+    const std::size_t nul = FirstNul(p, n);
+    return nul == n ? n : WithoutTrailingBlanks(p, nul);
 }
 
 // "dd.mm.yyyy" from a dBASE date field's stored "yyyymmdd" into out[0, 10); false, with nothing
