@@ -221,7 +221,8 @@ TExportFile::TExportFile(const FilePath& fileName) : fileName_(fileName) {
     } catch (const EFileError& e) {
         fail(e);
     }
-    buffer_.resize(kBlockBytes);
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+    capacity_ = kBlockBytes;
 }
 
 TExportFile::~TExportFile() {
@@ -230,7 +231,7 @@ TExportFile::~TExportFile() {
     // A failed export: the lines made so far count as written, as with an unbuffered file.
     try {
         if (used_ > 0)
-            file_->Write(std::string_view(buffer_.data(), used_));
+            file_->Write(std::string_view(buffer_.get(), used_));
     } catch (const EFileError&) {
     }
     file_->KeepIfNew();
@@ -239,12 +240,14 @@ TExportFile::~TExportFile() {
 char* TExportFile::roomAfterFlush(size_t n) {
     if (!file_)
         throw EInOutError("The export file " + ShowPath(fileName_) + " is closed.");
-    if (used_ + n > buffer_.size()) {
+    if (used_ + n > capacity_) {
         flush();
-        if (n > buffer_.size())
-            buffer_.resize(n);
+        if (n > capacity_) {
+            buffer_ = std::make_unique_for_overwrite<char[]>(n);
+            capacity_ = n;
+        }
     }
-    return buffer_.data() + used_;
+    return buffer_.get() + used_;
 }
 
 void TExportFile::Write(std::string_view bytes) {
@@ -255,7 +258,7 @@ void TExportFile::flush() {
     const size_t n = used_;
     used_ = 0;
     try {
-        file_->Write(std::string_view(buffer_.data(), n));
+        file_->Write(std::string_view(buffer_.get(), n));
     } catch (const EFileError& e) {
         fail(e);
     }

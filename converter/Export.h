@@ -66,10 +66,10 @@ public:
     // Room for n more bytes, at the place returned; Wrote(end) then says where they end. The
     // bytes go to the file in blocks of a megabyte or more.
     char* Room(size_t n) {
-        return file_ && used_ + n <= buffer_.size() ? buffer_.data() + used_ : roomAfterFlush(n);
+        return file_ && used_ + n <= capacity_ ? buffer_.get() + used_ : roomAfterFlush(n);
     }
     void Wrote(const char* end) {
-        used_ = static_cast<size_t>(end - buffer_.data());
+        used_ = static_cast<size_t>(end - buffer_.get());
         if (used_ >= kBlockBytes)
             flush();
     }
@@ -84,7 +84,9 @@ private:
 
     FilePath fileName_;
     std::unique_ptr<TReplacement> file_;
-    std::vector<char> buffer_;
+    // Not cleared first: a small export touches only the pages it writes.
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
     size_t used_ = 0;
 };
 
