@@ -3,6 +3,8 @@
 // convert, dBASE dates): how long the text is, and where a field's text lies in a record. Shared
 // by the readers and by the inline path of TField::View, which reads such fields without a call
 // into the reader.
+#include "ValueText.h"
+
 #include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -100,14 +102,9 @@ inline bool DbfDateText(const char* p, char* out) {
     if ((word & kHighNibbles) != kZeros || ((word + kSixes) & kHighNibbles) != kZeros)
         return false;
     const std::uint64_t d = word - kZeros;
-    const auto digit = [d](int i) { return static_cast<unsigned>(d >> (8 * i)) & 0xFF; };
-    const unsigned year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
-    const unsigned month = digit(4) * 10 + digit(5), day = digit(6) * 10 + digit(7);
-    static constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year == 0 || month - 1 > 11 || day == 0)
-        return false;
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    if (day > (month == 2 && leap ? 29u : kDays[month - 1]))
+    const auto digit = [d](int i) { return static_cast<int>(d >> (8 * i)) & 0xFF; };
+    if (!IsValidDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3),
+                     digit(4) * 10 + digit(5), digit(6) * 10 + digit(7)))
         return false;
     const char text[10] = {p[6], p[7], '.', p[4], p[5], '.', p[0], p[1], p[2], p[3]};
     std::memcpy(out, text, sizeof text);

@@ -11,10 +11,6 @@ namespace {
 // 1970-01-01 as an ordinal day.
 constexpr std::int64_t kUnixEpochOrdinal = 719163;
 
-bool isLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
 // Civil date of a day count since 1970-01-01 (the well-known era-based algorithm).
 void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
     z += 719468;
@@ -61,14 +57,6 @@ void appendNormalised(std::string& out, bool negative, const char* intDigits, st
 }
 
 } // namespace
-
-bool IsValidDate(int year, int month, int day) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return false;
-    const int days = month == 2 && isLeap(year) ? 29 : kDays[month - 1];
-    return day <= days;
-}
 
 bool CivilFromOrdinal(std::int64_t ordinal, int& year, int& month, int& day) {
     // 01.01.0001 to 31.12.9999

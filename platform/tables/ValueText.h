@@ -12,7 +12,14 @@ bool CivilFromOrdinal(std::int64_t ordinal, int& year, int& month, int& day);
 constexpr std::int64_t OrdinalFromJulianDay(std::int64_t julianDay) {
     return julianDay - 1721425;
 }
-bool IsValidDate(int year, int month, int day);
+// A date of the years 1 to 9999 (inline: the dBASE date fields are checked per record).
+constexpr bool IsValidDate(int year, int month, int day) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
+}
 
 // "dd.mm.yyyy"; years outside 1..9999 and impossible dates give nothing.
 void AppendDate(std::string& out, int year, int month, int day);
