@@ -13,11 +13,14 @@ function(qt_discover_tests target)
     set(env QT_QPA_PLATFORM=offscreen HOME=${home} XDG_DATA_HOME=${home}/.local/share
             XDG_CONFIG_HOME=${home}/.config XDG_CACHE_HOME=${home}/.cache
             XDG_RUNTIME_DIR=${home}/runtime ${ARG_ENVIRONMENT})
+    # Qt warns about a runtime folder others can read.
     file(MAKE_DIRECTORY ${home}/runtime)
+    file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)
     set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_functions.txt)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/runtime
+        COMMAND chmod 0700 ${home}/runtime
         COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${home}
                 XDG_RUNTIME_DIR=${home}/runtime ASAN_OPTIONS=detect_leaks=0
                 $<TARGET_FILE:${target}> -functions > ${list_file}

@@ -80,7 +80,7 @@ TEST_F(TranslatorTest, DefaultsWithoutIniFile) {
     EXPECT_FALSE(FileExists(F.Ini()));
 }
 
-TEST_F(TranslatorTest, UnreadableIniShowsEntry2AndFallsBackTo049) {
+TEST_F(TranslatorTest, UnreadableIniShowsNoCountryNumberAndFallsBackTo049) {
     std::filesystem::create_directory(F.Ini());
     CreateTranslator();
     ASSERT_EQ(F.Boxes.Boxes().size(), 1u);
@@ -176,7 +176,7 @@ TEST_F(TranslatorTest, CommitMatchesKeysExactlyAndSortsOnce) {
     EXPECT_FALSE(FileExists(F.Ini()));
 }
 
-TEST_F(TranslatorTest, MissingLanguageFileShowsEntry3AndKeepsLines) {
+TEST_F(TranslatorTest, MissingLanguageFileShowsFileMissingAndKeepsLines) {
     F.WriteLanguage("049", kGerman);
     auto& t = Load();
     const auto before = t.LanguageLines.Lines();
@@ -213,7 +213,7 @@ TEST_F(TranslatorTest, UnreadableLanguageFileRaisesAndEmptiesLines) {
     EXPECT_FALSE(t.LoadLanguage());
 }
 
-TEST_F(TranslatorTest, FailedIniWriteShowsEntry4AndStillCommits) {
+TEST_F(TranslatorTest, FailedIniWriteShowsCannotWriteAndStillCommits) {
     F.WriteLanguage("049", kGerman);
     auto& t = Load();
     t.Translate("~OK", false);
