@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "KonvGl.h"
 #include "Table.h"
+#include "ValueText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,15 +15,6 @@ constexpr size_t kLineOctets = 75;
 
 bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
-}
-
-bool isLeapYear(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int daysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
 }
 
 // The number of the digits at text[from, from + count), or -1.
@@ -98,7 +90,7 @@ std::string IcsDate(const std::string& dateText) {
     if (d.size() != 10 || d[2] != '.' || d[5] != '.')
         return {};
     const int day = number(d, 0, 2), month = number(d, 3, 2), year = number(d, 6, 4);
-    if (day < 1 || month < 1 || month > 12 || year < 1 || day > daysInMonth(year, month))
+    if (!IsValidDate(year, month, day))
         return {};
     return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2);
 }

@@ -302,12 +302,8 @@ void TDbfReader::cutShort() {
 }
 
 const char* TDbfReader::recordAt(std::uint64_t index) {
-    if (index >= bufferFirst_ && index < bufferFirst_ + bufferCount_) {
-        const char* r = chunk_ + (index - bufferFirst_) * recordLength_;
-        if (mapping_)
-            checkMapped(r);
+    if (const char* r = buffered(index))
         return r;
-    }
     if (record_ && record_ != held_.data()) {
         std::memcpy(held_.data(), record_, recordLength_);
         record_ = held_.data();
@@ -323,10 +319,7 @@ const char* TDbfReader::recordAt(std::uint64_t index) {
 
 bool TDbfReader::seekLive(std::uint64_t from) {
     for (std::uint64_t i = from; i < recordCount_; ++i) {
-        // Mostly the record is in the buffer already.
-        const char* r = i - bufferFirst_ < bufferCount_ && i >= bufferFirst_ && !mapping_
-                            ? chunk_ + (i - bufferFirst_) * recordLength_
-                            : recordAt(i);
+        const char* r = recordAt(i);
         const bool firstLook = i >= scanned_;
         scanned_ = std::max(scanned_, i + 1);
         if (*r != '*') {
@@ -352,11 +345,9 @@ bool TDbfReader::Next() {
         return false;
     const std::uint64_t next = current_ + 1;
     // Mostly the next record is live, in the buffer and looked at for the first time.
-    if (next >= scanned_ && next >= bufferFirst_ && next - bufferFirst_ < bufferCount_) {
-        const char* r = chunk_ + (next - bufferFirst_) * recordLength_;
-        if (mapping_)
-            checkMapped(r);
-        if (*r != '*') {
+    if (next >= scanned_) {
+        const char* r = buffered(next);
+        if (r && *r != '*') {
             scanned_ = next + 1;
             record_ = r;
             current_ = next;

@@ -64,10 +64,15 @@ private:
     void openMemo(const TSiblingOpener& siblings);
     void chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver);
     bool seekLive(std::uint64_t from);
-    // Throws when the mapped file was cut short before the end of the record at r.
-    void checkMapped(const char* r) const {
-        if (!mapping_->Holds(r + recordLength_ - 1))
+    // The record at index when it lies in the buffer or the mapping, else nullptr. Throws when
+    // the mapped file was cut short before the record's end.
+    const char* buffered(std::uint64_t index) const {
+        if (index < bufferFirst_ || index - bufferFirst_ >= bufferCount_)
+            return nullptr;
+        const char* r = chunk_ + (index - bufferFirst_) * recordLength_;
+        if (mapping_ && !mapping_->Holds(r + recordLength_ - 1))
             cutShort();
+        return r;
     }
     [[noreturn, gnu::cold]] static void cutShort();
     const char* recordAt(std::uint64_t index);
