@@ -106,7 +106,8 @@ void TLText::showError(TLTextError entry, const char* separator, const std::stri
 bool TLText::fits(std::int64_t length) {
     if (length <= capacity())
         return true;
-    showError(leBufferTooSmall, ":", ShowPath(TextfilePath(currentTextfile_)) + neededSize(length));
+    showError(leBufferTooSmall, ":", ShowPath(TextfilePath(currentTextfile_)) +
+                                         (block_ ? neededSize(length) : std::string()));
     return false;
 }
 

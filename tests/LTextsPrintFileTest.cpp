@@ -64,6 +64,9 @@ TEST_P(AddRtfRefusalTest, NothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddRtfRefusalTest,
     ::testing::Values(RefusalCase{"cut document", kLetterOne, LoadCut},
+                      // An empty document changes nothing.
+                      RefusalCase{"empty document", kLetterOne,
+                                  [](LTextFixture& T) { T.SetDocument(""); }},
                       RefusalCase{"cut document, no print file", std::nullopt, LoadCut},
                       RefusalCase{
                           "document without final brace", kLetterOne,
@@ -97,7 +100,8 @@ TEST(AddRtf, ACutDocumentLeavesEarlierLettersAlone) {
     T.F.Boxes.Clear();
     ASSERT_TRUE(T.Text->LoadTextfile("limit.rtf"));
     EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" +
-                                                     T.F.Dir.File("limit.rtf")});
+                                                     T.F.Dir.File("limit.rtf") +
+                                                     " (BufferSize 18885)"});
     EXPECT_TRUE(T.Text->AddRtf());
 }
 
@@ -185,9 +189,9 @@ TEST(AddRtf, TextBehindTheDocumentsGroupIsLeftOutAsReadersDo) {
     T.Text->SetPrintFilename(print);
     T.SetDocument("{\\rtf1{\\f0 F}One \\{x\\} \\\\}\r\nnot RTF } {at all");
     ASSERT_TRUE(T.Text->AddRtf());
-    T.SetDocument("{\\rtf1{\\f0 F}Two{\\*\\x\\bin3 }}}}");
+    T.SetDocument("{\\rtf1{\\f0 F}Two{\\*\\x\\bin3 }}}}}");
     ASSERT_TRUE(T.Text->AddRtf());
-    EXPECT_EQ(ReadFileBytes(print), "{\\rtf1{\\f0 F}One \\{x\\} \\\\{\\f0 F}Two{\\*\\x\\bin3 }}}}");
+    EXPECT_EQ(ReadFileBytes(print), "{\\rtf1{\\f0 F}One \\{x\\} \\\\{\\f0 F}Two{\\*\\x\\bin3 }}}}}");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
