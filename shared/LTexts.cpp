@@ -106,8 +106,9 @@ void TLText::showError(TLTextError entry, const char* separator, const std::stri
 bool TLText::fits(std::int64_t length) {
     if (length <= capacity())
         return true;
-    showError(leBufferTooSmall, ":", ShowPath(TextfilePath(currentTextfile_)) +
-                                         (block_ ? neededSize(length) : std::string()));
+    showError(leBufferTooSmall, ":",
+              ShowPath(TextfilePath(currentTextfile_)) +
+                  (block_ ? neededSize(length) : std::string()));
     return false;
 }
 

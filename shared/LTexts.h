@@ -241,7 +241,7 @@ private:
     // The walk, in positions of the block (before its replacements are put in).
     int variablePos_ = -1; // in positions of the document as the host sees it
     bool walking_ = false;
-    bool onVariable_ = false; // on a marker not yet replaced
+    bool onVariable_ = false;             // on a marker not yet replaced
     std::vector<TRtfMarker> walkMarkers_; // found when the walk began
     std::size_t walkNext_ = 0;
     std::int64_t walkShift_ = 0; // growth of the replacements put in since

@@ -60,7 +60,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
 }
 
-
 // The print file's final "}" and the blanks behind it, which the next document overwrites.
 struct FinalBrace {
     off_t At = -1; // -1: the file does not end with "}"
@@ -139,7 +138,8 @@ bool TLText::LoadTextfile(const std::string& name) {
     if (textLength_ >= stop) {
         // The size that takes the whole file with the room loading leaves.
         showError(leBufferTooSmall, ":",
-                  ShowPath(path) + neededSize(static_cast<std::int64_t>(st.st_size) + FileBlock + 1));
+                  ShowPath(path) +
+                      neededSize(static_cast<std::int64_t>(st.st_size) + FileBlock + 1));
         char more = 0;
         cut_ = readSome(in.Get(), &more, 1) != 0;
     }

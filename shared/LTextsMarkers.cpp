@@ -206,8 +206,8 @@ std::string TLText::GetNextVariable() {
         return {};
     }
     const TRtfMarker& m = walkMarkers_[walkNext_++];
-    variablePos_ = static_cast<int>(static_cast<std::int64_t>(m.Start) + walkShift_ +
-                                    pendingGrowth_);
+    variablePos_ =
+        static_cast<int>(static_cast<std::int64_t>(m.Start) + walkShift_ + pendingGrowth_);
     onVariable_ = true;
     return UpperCaseGerman(m.Name);
 }

@@ -196,18 +196,41 @@ namespace {
 
 // Destinations whose text no reader shows.
 bool hiddenDestination(std::string_view word) {
-    static constexpr std::string_view hidden[] = {
-        "fonttbl",  "colortbl",   "stylesheet", "info",       "pict",      "listtable",
-        "listoverridetable",      "rsidtbl",    "generator",  "themedata", "colorschememapping",
-        "datastore", "latentstyles", "xmlnstbl", "pgdsctbl",  "object",    "objdata",
-        "fldinst",  "filetbl",    "revtbl",     "pntext",     "pntxta",    "pntxtb",
-        "bkmkstart", "bkmkend",   "nonshppict", "userprops", "template",  "mmathPr"};
+    static constexpr std::string_view hidden[] = {"fonttbl",
+                                                  "colortbl",
+                                                  "stylesheet",
+                                                  "info",
+                                                  "pict",
+                                                  "listtable",
+                                                  "listoverridetable",
+                                                  "rsidtbl",
+                                                  "generator",
+                                                  "themedata",
+                                                  "colorschememapping",
+                                                  "datastore",
+                                                  "latentstyles",
+                                                  "xmlnstbl",
+                                                  "pgdsctbl",
+                                                  "object",
+                                                  "objdata",
+                                                  "fldinst",
+                                                  "filetbl",
+                                                  "revtbl",
+                                                  "pntext",
+                                                  "pntxta",
+                                                  "pntxtb",
+                                                  "bkmkstart",
+                                                  "bkmkend",
+                                                  "nonshppict",
+                                                  "userprops",
+                                                  "template",
+                                                  "mmathPr"};
     return std::find(std::begin(hidden), std::end(hidden), word) != std::end(hidden);
 }
 
 bool breaksText(std::string_view word) {
-    static constexpr std::string_view breaks[] = {"par",  "line", "sect",    "page", "cell",
-                                                   "row", "tab",  "nestcell", "nestrow", "column"};
+    static constexpr std::string_view breaks[] = {"par", "line", "sect",     "page",    "cell",
+                                                  "row", "tab",  "nestcell", "nestrow", "column"};
     return std::find(std::begin(breaks), std::end(breaks), word) != std::end(breaks);
 }
 
@@ -411,7 +434,7 @@ private:
     std::size_t binary_ = 0;
     int skip_ = 0; // fallback characters of a \uN still to pass over
     enum class FallbackOf { None, Current, Found };
-    FallbackOf fallbackOf_ = FallbackOf::None; // whose bytes a \uN's fallback extends
+    FallbackOf fallbackOf_ = FallbackOf::None;         // whose bytes a \uN's fallback extends
     std::size_t lastWordEnd_ = std::string_view::npos; // behind an undelimited control word
     bool open_ = false;
     TRtfMarker current_;

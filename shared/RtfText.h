@@ -29,15 +29,15 @@ struct TRtfMarker {
     // A stretch of the marker's characters' own bytes (with a \uN's fallback).
     struct Piece {
         std::size_t Begin = 0;
-        std::size_t End = 0;     // behind the last byte
-        bool AfterWord = false;  // directly behind a control word that has no delimiter
+        std::size_t End = 0;    // behind the last byte
+        bool AfterWord = false; // directly behind a control word that has no delimiter
     };
-    std::size_t Start = 0;       // the "<"
-    std::size_t End = 0;         // behind the ">"
+    std::size_t Start = 0; // the "<"
+    std::size_t End = 0;   // behind the ">"
     // The visible name in CP1252; a character CP1252 lacks is spelled "\uN" (decimal).
     std::string Name;
-    int Uc = 1;                  // \ucN in force at the "<"
-    std::vector<Piece> Pieces;   // in order; the first begins at Start
+    int Uc = 1;                // \ucN in force at the "<"
+    std::vector<Piece> Pieces; // in order; the first begins at Start
 };
 
 // Every marker of the document, in order ("<~" markers only when keysOnly).

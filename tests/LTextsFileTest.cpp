@@ -101,9 +101,9 @@ TEST_P(LTextFileTest, KeyValuesThatDoNotFitAreRefusedOnce) {
         expected += value;
     EXPECT_EQ(T.Doc(), expected + "<~LONG><~LONG>");
     // The size named takes the eleventh value (one marker of 7 bytes behind it).
-    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path +
-                                                     " (BufferSize " +
-                                                     std::to_string(2301 + 11 * 255 + 7) + ")"});
+    EXPECT_EQ(T.BoxTexts(),
+              std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path + " (BufferSize " +
+                                       std::to_string(2301 + 11 * 255 + 7) + ")"});
 }
 
 TEST_P(LTextFileTest, DirectoryTestOfTheInstaller) {

@@ -203,8 +203,8 @@ TEST_P(EscapeTest, RtfText) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EscapeTest,
                          ::testing::Values(EscapeCase{"plain text & 100%", "plain text & 100%"},
-                                           EscapeCase{"<a> > b", "\\'3ca> > b"},
-                                           EscapeCase{"", ""}, EscapeCase{"\\{}", "\\\\\\{\\}"},
+                                           EscapeCase{"<a> > b", "\\'3ca> > b"}, EscapeCase{"", ""},
+                                           EscapeCase{"\\{}", "\\\\\\{\\}"},
                                            EscapeCase{"a\r", "a\\line "},
                                            EscapeCase{"\r\r\n\n", "\\line \\line \\line "},
                                            EscapeCase{"\x7F\x80\xA0", "\x7F\\u8364?\\u160?"},
@@ -224,7 +224,8 @@ TEST(KeyMarkers, ValuesAreRtfTextAndKeysAreReadThroughEscapes) {
                                            "e"),
               0);
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
-    EXPECT_EQ(T.Doc(), "{Preis \\{netto\\} \\\\ brutto Gr\\u246?\\u223?e Gr\\u246?\\u223?e Not found!}");
+    EXPECT_EQ(T.Doc(),
+              "{Preis \\{netto\\} \\\\ brutto Gr\\u246?\\u223?e Gr\\u246?\\u223?e Not found!}");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
@@ -241,7 +242,8 @@ TEST(LibreOfficeTemplate, MarkersWithUmlautsAreFound) {
     T.Text->PutStrings({{"KUNDE", "M\xFCller"}, {"preis \x80", "10 \x80"}});
     EXPECT_TRUE(T.Text->UnfilledMarkers().empty());
     const std::string doc = T.Doc();
-    for (const std::string value : {"Kunde: M\\u252?ller}", "e: 42 cm}", "Preis: 10 \\u8364? netto}"})
+    for (const std::string value :
+         {"Kunde: M\\u252?ller}", "e: 42 cm}", "Preis: 10 \\u8364? netto}"})
         EXPECT_NE(doc.find(value), std::string::npos) << value;
     EXPECT_EQ(doc.find('<'), std::string::npos);
     EXPECT_TRUE(T.BoxTexts().empty());

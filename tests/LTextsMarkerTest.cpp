@@ -13,8 +13,8 @@ namespace {
 struct SplitCase {
     std::string label;
     std::string doc;
-    std::string name;     // the visible name UnfilledMarkers reports (CP1252)
-    std::string filled;   // the document after PutString(name, "Wert")
+    std::string name;   // the visible name UnfilledMarkers reports (CP1252)
+    std::string filled; // the document after PutString(name, "Wert")
 };
 
 void PrintTo(const SplitCase& c, std::ostream* os) {
@@ -153,13 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, UnicodeValueTest,
     ::testing::Values(
         UnicodeCase{"Polish", "Łódź Żółć", "\\u321?\\u243?d\\u378? \\u379?\\u243?\\u322?\\u263?"},
-        UnicodeCase{"Cyrillic", "Дмитрий", "\\u1044?\\u1084?\\u1080?\\u1090?\\u1088?\\u1080?\\u1081?"},
+        UnicodeCase{"Cyrillic", "Дмитрий",
+                    "\\u1044?\\u1084?\\u1080?\\u1090?\\u1088?\\u1080?\\u1081?"},
         UnicodeCase{"CJK", "東京", "\\u26481?\\u20140?"},
         // Past U+7FFF the number is negative; past the basic plane a surrogate pair.
         UnicodeCase{"Hangul", "한", "\\u-10916?"},
         UnicodeCase{"emoji", "a😀b", "a\\u-10179?\\u-8704?b"},
         UnicodeCase{"German", "Müller € äöß", "M\\u252?ller \\u8364? \\u228?\\u246?\\u223?"},
-        UnicodeCase{"not UTF-8", "a\xFF" "b", "a\\u-3?b"},
+        UnicodeCase{"not UTF-8",
+                    "a\xFF"
+                    "b",
+                    "a\\u-3?b"},
         UnicodeCase{"RTF syntax", "{\\}\r\n\t<", "\\{\\\\\\}\\line \\tab \\'3c"}));
 
 TEST(MarkerValues, FallbackFollowsTheUcInForce) {
@@ -217,7 +221,8 @@ TEST(PathProperties, TakeStringsLiteralsAndFilePaths) {
     LTextFixture T;
     T.Text->SetPrintFilename("out/print.rtf");
     EXPECT_EQ(T.Text->PrintFilename(), FilePath("out/print.rtf"));
-    const std::string polish = "/tmp/\xC5\x81\xC3\xB3" "d\xC5\xBA.rtf";
+    const std::string polish = "/tmp/\xC5\x81\xC3\xB3"
+                               "d\xC5\xBA.rtf";
     T.Text->SetPrintFilename(polish);
     EXPECT_EQ(T.Text->PrintFilename().Bytes(), polish);
     T.Text->SetPrintFilename(FilePath("x.rtf"));

@@ -162,9 +162,9 @@ TEST(PutPicture, AGroupThatWouldNotFitIsRefused) {
     const std::string before = T.Doc();
     T.Text->PutPicture("A", &picture, 0, 0);
     EXPECT_EQ(T.Doc(), before);
-    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path +
-                                                     " (BufferSize " +
-                                                     std::to_string(5000 + group.size()) + ")"});
+    EXPECT_EQ(T.BoxTexts(),
+              std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path + " (BufferSize " +
+                                       std::to_string(5000 + group.size()) + ")"});
     T.SetDocument("<_A>" + std::string(5000 - group.size(), '.'));
     T.Text->PutPicture("A", &picture, 0, 0);
     EXPECT_EQ(T.Text->TextLength(), 5000);

@@ -63,20 +63,19 @@ TEST_P(AddRtfRefusalTest, NothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddRtfRefusalTest,
-    ::testing::Values(RefusalCase{"cut document", kLetterOne, LoadCut},
-                      // An empty document changes nothing.
-                      RefusalCase{"empty document", kLetterOne,
-                                  [](LTextFixture& T) { T.SetDocument(""); }},
-                      RefusalCase{"cut document, no print file", std::nullopt, LoadCut},
-                      RefusalCase{
-                          "document without final brace", kLetterOne,
-                          [](LTextFixture& T) { T.SetDocument("{\\rtf1{\\f0 F}Two\\par"); }},
-                      RefusalCase{"notes, not a print file", "my notes\nline two\n", SetLetterTwo},
-                      RefusalCase{"text behind the final brace",
-                                  "{\\rtf1{\\f0 F}One}" + std::string(100, 'Z'), SetLetterTwo},
-                      RefusalCase{"no final brace", "{\\rtf1{\\f0 F}One", SetLetterTwo},
-                      RefusalCase{"not starting as RTF", "{notes}", SetLetterTwo},
-                      RefusalCase{"shorter than the RTF start", "{}", SetLetterTwo}));
+    ::testing::Values(
+        RefusalCase{"cut document", kLetterOne, LoadCut},
+        // An empty document changes nothing.
+        RefusalCase{"empty document", kLetterOne, [](LTextFixture& T) { T.SetDocument(""); }},
+        RefusalCase{"cut document, no print file", std::nullopt, LoadCut},
+        RefusalCase{"document without final brace", kLetterOne,
+                    [](LTextFixture& T) { T.SetDocument("{\\rtf1{\\f0 F}Two\\par"); }},
+        RefusalCase{"notes, not a print file", "my notes\nline two\n", SetLetterTwo},
+        RefusalCase{"text behind the final brace", "{\\rtf1{\\f0 F}One}" + std::string(100, 'Z'),
+                    SetLetterTwo},
+        RefusalCase{"no final brace", "{\\rtf1{\\f0 F}One", SetLetterTwo},
+        RefusalCase{"not starting as RTF", "{notes}", SetLetterTwo},
+        RefusalCase{"shorter than the RTF start", "{}", SetLetterTwo}));
 
 TEST(AddRtf, ACutDocumentLeavesEarlierLettersAlone) {
     LTextFixture T;
@@ -99,9 +98,9 @@ TEST(AddRtf, ACutDocumentLeavesEarlierLettersAlone) {
     T.Template("limit.rtf", "{\\rtf1{x}" + std::string(2490, 'y') + "}");
     T.F.Boxes.Clear();
     ASSERT_TRUE(T.Text->LoadTextfile("limit.rtf"));
-    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" +
-                                                     T.F.Dir.File("limit.rtf") +
-                                                     " (BufferSize 18885)"});
+    EXPECT_EQ(T.BoxTexts(),
+              std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" +
+                                       T.F.Dir.File("limit.rtf") + " (BufferSize 18885)"});
     EXPECT_TRUE(T.Text->AddRtf());
 }
 
@@ -191,7 +190,8 @@ TEST(AddRtf, TextBehindTheDocumentsGroupIsLeftOutAsReadersDo) {
     ASSERT_TRUE(T.Text->AddRtf());
     T.SetDocument("{\\rtf1{\\f0 F}Two{\\*\\x\\bin3 }}}}}");
     ASSERT_TRUE(T.Text->AddRtf());
-    EXPECT_EQ(ReadFileBytes(print), "{\\rtf1{\\f0 F}One \\{x\\} \\\\{\\f0 F}Two{\\*\\x\\bin3 }}}}}");
+    EXPECT_EQ(ReadFileBytes(print),
+              "{\\rtf1{\\f0 F}One \\{x\\} \\\\{\\f0 F}Two{\\*\\x\\bin3 }}}}}");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
@@ -236,8 +236,8 @@ TEST(AddRtf, EachDocumentOnANewPageWhenAsked) {
 TEST(BufferSize, TheMessageNamesTheSizeThatIsNeeded) {
     LTextFixture T;
     T.Text->SetBufferSize(5000);
-    const std::string file =
-        T.Template("big.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}<_P> " + std::string(6000, 'x') + "}");
+    const std::string file = T.Template("big.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}<_P> " +
+                                                       std::string(6000, 'x') + "}");
     T.Text->LoadTextfile("big.rtf");
     const std::string prefix = "~ERROR_LTEXT_BUFFER_TOO_SMALL:" + file + " (BufferSize ";
     auto boxes = T.BoxTexts();

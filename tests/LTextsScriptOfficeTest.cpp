@@ -57,20 +57,19 @@ TEST_P(CodePageOfficeTest, ValueReadsAsWritten) {
     EXPECT_EQ(ExportedText(print), GetParam().shown + ": " + kValue + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Templates, CodePageOfficeTest,
-    ::testing::Values(CodePageCase{"cp1251.rtf", "Привет"}, CodePageCase{"cp936.rtf", "你好"},
-                      CodePageCase{"mac.rtf", "Grüße"},
-                      CodePageCase{"greek-font.rtf", "Stadt: Αθήνα"}));
+INSTANTIATE_TEST_SUITE_P(Templates, CodePageOfficeTest,
+                         ::testing::Values(CodePageCase{"cp1251.rtf", "Привет"},
+                                           CodePageCase{"cp936.rtf", "你好"},
+                                           CodePageCase{"mac.rtf", "Grüße"},
+                                           CodePageCase{"greek-font.rtf", "Stadt: Αθήνα"}));
 
 TEST(SplitMarkersOffice, FilledAsTheyShow) {
     SKIP_WITHOUT_OFFICE();
     LTextFixture T;
     T.Text->SetDirectory(LTEXTS_DATA_DIR);
     ASSERT_TRUE(T.Text->LoadTextfile("split-forms.rtf"));
-    EXPECT_EQ(T.Text->UnfilledMarkers(),
-              (std::vector<std::string>{"FETT", "REVISION", "ZEILE", "GR\xD6SSE", "MARKE",
-                                        "ZWEI"}));
+    EXPECT_EQ(T.Text->UnfilledMarkers(), (std::vector<std::string>{"FETT", "REVISION", "ZEILE",
+                                                                   "GR\xD6SSE", "MARKE", "ZWEI"}));
     T.Text->PutStringsUnicode({{"fett", "Łódź"},
                                {"revision", "Дмитрий"},
                                {"zeile", "東京"},
@@ -111,7 +110,9 @@ TEST(LibreOfficeLetter, FormattedMarkersInHeaderFooterAndTableAreFilled) {
                                {"datum", "15. Dezember 2026"},
                                {"artikel", "Schreibmaschine «Москва»"},
                                {"unterschrift", "Jürgen Weiß"}});
-    T.Text->PutString("gr\xF6\xDF" "e", "x"); // no such marker: nothing happens
+    T.Text->PutString("gr\xF6\xDF"
+                      "e",
+                      "x"); // no such marker: nothing happens
     T.Text->PutString("gr\xF6sse", "42 \x80 <netto>");
     EXPECT_TRUE(T.Text->UnfilledMarkers().empty());
     EXPECT_TRUE(T.BoxTexts().empty());

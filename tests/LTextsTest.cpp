@@ -405,8 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"<a>b<~K><\xE4>", {"A", "~K", "\xC4"}, {}, "<a>b<~K><\xE4>"},
         WalkCase{"<a>b<c>", {"A", "C"}, {"1", "2"}, "1b2"},
         // Values are not walked into; a marker right behind an empty value is found.
-        WalkCase{"<a><b>x<c>", {"A", "B", "C"}, {"<a>", "", "<c><c>"},
-                 "\\'3ca>x\\'3cc>\\'3cc>"},
+        WalkCase{"<a><b>x<c>", {"A", "B", "C"}, {"<a>", "", "<c><c>"}, "\\'3ca>x\\'3cc>\\'3cc>"},
         WalkCase{"<a>", {"A"}, {"v"}, "v"}, WalkCase{"", {}, {}, ""},
         // Values go in as RTF text; names are read through their escapes.
         WalkCase{"<GR\\u214\\'d6SSE>x<b>", {"GR\xD6SSE", "B"}, {"a\tb", "{}"}, "a\\tab bx\\{\\}"},

@@ -21,7 +21,7 @@
 namespace {
 
 struct Filling {
-    std::string customer; // CP1252
+    std::string customer;    // CP1252
     QString unicodeCustomer; // used instead when not empty
     TPictureFormat format;
     // Values for the variable walk, by upper-cased name.
