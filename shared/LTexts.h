@@ -3,9 +3,10 @@
 // A template may hold markers "<NAME>": key markers "<~KEY>" take the key's value in the
 // current language when the template is loaded; the host fills the other markers (variables)
 // with PutString, PutStrings, PutPicture ("<_NAME>") or the variable walk. Values go in as RTF
-// text, so that they show as written; names are matched also where a word processor saved them
-// with escapes. AddRtf collects documents in one print file. The document lives in one block of
-// BufferSize bytes and never grows past it.
+// text in Unicode, so that they show as written in any template; markers are found by the text
+// a reader sees, wherever a word processor split them (RtfText.h has the rule). AddRtf
+// collects documents in one print file. The document lives in one block of BufferSize bytes
+// and never grows past it.
 #include "RtfText.h"
 #include "StringList.h"
 
@@ -126,8 +127,9 @@ public:
     FilePath TextfilePath(const std::string& name) const { return directory_ + PathFromAnsi(name); }
     // First position >= from holding the character, or -1.
     int FindChar(char character, int from);
-    // On success position is one past the marker's "<" (on the "~") and key its name;
-    // otherwise position is -1 and key empty.
+    // The byte searches: a "<" up to the next ">", as written (the fill operations use the
+    // markers a reader sees instead). On success position is one past the marker's "<" (on
+    // the "~") and key its name; otherwise position is -1 and key empty.
     void FindKeyMarker(int& position, std::string& key);
     // On success position is on the marker's "<" and name its name.
     void FindMarker(int& position, std::string& name);
@@ -192,13 +194,13 @@ private:
                       bool quiet = false);
     // The markers of the document as a reader sees them.
     std::vector<TRtfMarker> markers(bool keysOnly) const;
-    // Edits that put the value (escaped for the marker's \uc) where the marker's "<" is and
-    // remove the rest of its characters, positions moved by shift; values go into pool. Returns
-    // how much the document grows.
-    // The same with a value already in pool at valueAt, a space before it.
+    // Edits that put the value (in pool at valueAt, a space before it) where the marker's "<"
+    // is and remove the rest of its characters, positions moved by shift. Returns how much the
+    // document grows.
     static std::int64_t markerEditsAt(const TRtfMarker& marker, std::size_t valueAt,
                                       std::size_t valueLength, std::int64_t shift,
                                       std::vector<Edit>& edits);
+    // The same for a value that goes into pool escaped for the marker's \uc.
     static std::int64_t markerEdits(const TRtfMarker& marker, std::string_view utf8Value,
                                     std::int64_t shift, std::vector<Edit>& edits,
                                     std::string& pool);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -231,4 +232,58 @@ TEST(PathProperties, TakeStringsLiteralsAndFilePaths) {
     EXPECT_EQ(T.Text->Directory(), FilePath("vorlagen/"));
     T.Text->SetDirectory(std::string("a"));
     EXPECT_EQ(T.Text->Directory(), FilePath("a/"));
+}
+
+namespace {
+
+// Depth changes of the document's groups, in order: what filling must keep.
+std::string GroupShape(const std::string& doc) {
+    std::string shape;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        if (doc[i] == '\\') {
+            if (doc.compare(i, 4, "\\bin") == 0 && i + 4 < doc.size() && doc[i + 4] >= '0' &&
+                doc[i + 4] <= '9') {
+                i += 4 + static_cast<size_t>(doc[i + 4] - '0') + 1; // one digit, the space, data
+                continue;
+            }
+            ++i;
+        } else if (doc[i] == '{' || doc[i] == '}') {
+            shape += doc[i];
+        }
+    }
+    return shape;
+}
+
+} // namespace
+
+// Documents made of the pieces word processors write around markers: filling every marker
+// keeps the groups as they were, and leaves no marker of those names behind.
+TEST(MarkerValues, FillingKeepsTheGroupsOfAnyDocument) {
+    const std::vector<std::string> pieces = {
+        "<",      ">",         "{",   "}",   "\\b ",  "\\b",    "\\'d6",    "\\u214?",
+        "\\uc0 ", "\\uc2 ",    "A",   "N",   " ",     "\r\n",   "{\\*\\x ", "\\par ",
+        "@",      "\\bin2 {}", "\\{", "\\}", "\\'3c", "\\u60?", "~",        "_"};
+    std::uint32_t seed = 26;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string doc = "{\\rtf1 ";
+        const std::uint32_t length = 5 + next(40);
+        for (std::uint32_t i = 0; i < length; ++i)
+            doc += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
+        doc += "}";
+        LTextFixture T;
+        T.SetDocument(doc);
+        const std::vector<std::string> names = T.Text->UnfilledMarkers();
+        std::map<std::string, std::string> values;
+        for (const auto& n : names)
+            values[n] = "W";
+        T.Text->PutStrings(values);
+        EXPECT_EQ(GroupShape(T.Doc()), GroupShape(doc)) << Shown(doc);
+        for (const auto& n : T.Text->UnfilledMarkers())
+            EXPECT_EQ(values.count(n), 0u) << Shown(doc) << " left " << n;
+        EXPECT_TRUE(T.BoxTexts().empty());
+    }
 }
