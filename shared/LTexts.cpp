@@ -106,8 +106,14 @@ void TLText::showError(TLTextError entry, const char* separator, const std::stri
 bool TLText::fits(std::int64_t length) {
     if (length <= capacity())
         return true;
-    showError(leBufferTooSmall, ":", ShowPath(TextfilePath(currentTextfile_)));
+    showError(leBufferTooSmall, ":",
+              ShowPath(TextfilePath(currentTextfile_)) +
+                  (block_ ? neededSize(length) : std::string()));
     return false;
+}
+
+std::string TLText::neededSize(std::int64_t bytes) {
+    return " (BufferSize " + std::to_string(bytes) + ")";
 }
 
 int TLText::FindChar(char character, int from) {

@@ -3,9 +3,10 @@
 // A template may hold markers "<NAME>": key markers "<~KEY>" take the key's value in the
 // current language when the template is loaded; the host fills the other markers (variables)
 // with PutString, PutStrings, PutPicture ("<_NAME>") or the variable walk. Values go in as RTF
-// text, so that they show as written; names are matched also where a word processor saved them
-// with escapes. AddRtf collects documents in one print file. The document lives in one block of
-// BufferSize bytes and never grows past it.
+// text in Unicode, so that they show as written in any template; markers are found by the text
+// a reader sees, wherever a word processor split them (RtfText.h has the rule). AddRtf
+// collects documents in one print file. The document lives in one block of BufferSize bytes
+// and never grows past it.
 #include "RtfText.h"
 #include "StringList.h"
 
@@ -58,8 +59,17 @@ public:
     const FilePath& Directory() const { return directory_; }
     // Trimmed; a "/" is added to a non-empty directory that lacks it.
     void SetDirectory(const FilePath& value);
+    // The same with the name's bytes as a string or a literal (the system's spelling, UTF-8).
+    void SetDirectory(const std::string& bytes) { SetDirectory(FilePath(bytes)); }
+    void SetDirectory(const char* bytes) { SetDirectory(FilePath(bytes)); }
     const FilePath& PrintFilename() const { return printFilename_; }
     void SetPrintFilename(const FilePath& value) { printFilename_ = value; }
+    void SetPrintFilename(const std::string& bytes) { printFilename_ = FilePath(bytes); }
+    void SetPrintFilename(const char* bytes) { printFilename_ = FilePath(bytes); }
+    // Whether AddRtf starts each document after the first on a new page (\page); off, so that
+    // print files keep their bytes unless asked.
+    bool NewPagePerDocument() const { return newPagePerDocument_; }
+    void SetNewPagePerDocument(bool value) { newPagePerDocument_ = value; }
     TPictureFormat PictureFormat() const { return pictureFormat_; }
     void SetPictureFormat(TPictureFormat value) { pictureFormat_ = value; }
 
@@ -68,17 +78,25 @@ public:
     // meta-object system.
     Q_INVOKABLE void ChangeLanguage();
     // Appends the document to the print file; false when that failed, and then the print file
-    // is as it was. Refused: a document cut on loading or without its final "}", and a print
-    // file that does not start with "{\rtf" or end with "}".
+    // is as it was. Refused: an empty document, one cut on loading, one left from before a
+    // template failed to load, one whose group never closes, and a print file that does not
+    // start with "{\rtf" or end with "}". Text behind the document's group is left out, as
+    // readers leave it.
     bool AddRtf();
-    // Replaces every marker of that name (any case) by the value, written as RTF text.
-    // Names match through the escapes word processors write (\'hh, \uN).
+    // Replaces every marker of that name (any case) by the CP1252 value, written as RTF text
+    // that reads the same whatever the template's code page and font. Markers are found by the
+    // text a reader sees: through the escapes (\'hh, \uN), control words, groups and line
+    // breaks a word processor puts inside them. The value takes the place and formatting of
+    // the marker's "<"; the rest of the marker's characters go, its groups stay.
     void PutString(const std::string& name, const std::string& value);
+    // PutString with a value in Unicode: any script, also beyond the basic plane.
+    void PutUnicode(const std::string& name, const QString& value);
     // PutString for every pair, in one pass over the document: all or, when the result would
     // not fit, none. Values are not searched for markers, so a value holding a marker of another
     // name keeps it (PutString after PutString would fill it).
     void PutStrings(const std::map<std::string, std::string>& values);
-    // Names of the markers in the document, each once (first spelling, escapes decoded).
+    void PutStringsUnicode(const std::map<std::string, QString>& values);
+    // Names of the markers in the document as a reader sees them, each once (first spelling).
     std::vector<std::string> UnfilledMarkers();
     // Replaces every marker "<_name>" by an RTF picture group in PictureFormat; nothing happens
     // for a null bitmap pointer. Transparent pixels are put onto white.
@@ -101,6 +119,7 @@ public:
     std::string GetFirstVariable();
     std::string GetNextVariable();
     void ReplaceVariable(const std::string& value);
+    void ReplaceVariableUnicode(const QString& value);
 
     // Loads a template from Directory; true when its bytes (all, or as many as fit) are now the
     // document. A file that cannot be opened leaves the previous document.
@@ -108,8 +127,9 @@ public:
     FilePath TextfilePath(const std::string& name) const { return directory_ + PathFromAnsi(name); }
     // First position >= from holding the character, or -1.
     int FindChar(char character, int from);
-    // On success position is one past the marker's "<" (on the "~") and key its name;
-    // otherwise position is -1 and key empty.
+    // The byte searches: a "<" up to the next ">", as written (the fill operations use the
+    // markers a reader sees instead). On success position is one past the marker's "<" (on
+    // the "~") and key its name; otherwise position is -1 and key empty.
     void FindKeyMarker(int& position, std::string& key);
     // On success position is on the marker's "<" and name its name.
     void FindMarker(int& position, std::string& name);
@@ -158,7 +178,9 @@ private:
     static void processMessages();
     void allocateBlock();
     int capacity() const { return block_ ? bufferSize_ : 0; }
-    // Shows leBufferTooSmall unless a document of that length fits.
+    // The BufferSize a message asks for, after the path.
+    static std::string neededSize(std::int64_t bytes);
+    // Shows leBufferTooSmall, with the size needed, unless a document of that length fits.
     bool fits(std::int64_t length);
     // The entry's text, then separator and detail (" " or ":" and a path or text).
     void showError(TLTextError entry, const char* separator = "",
@@ -170,10 +192,21 @@ private:
     // like no marker.
     bool locateMarker(int from, bool keyOnly, int& start, int& end, CloseHint& hint,
                       bool quiet = false);
-    // The name of the marker start..end with its escapes decoded.
-    std::string markerName(int start, int end, TRtfUcTracker& uc) const;
-    // Edits of the markers named upperName, each search resuming behind a match.
-    std::vector<Edit> matchingMarkers(const std::string& upperName);
+    // The markers of the document as a reader sees them.
+    std::vector<TRtfMarker> markers(bool keysOnly) const;
+    // Edits that put the value (in pool at valueAt, a space before it) where the marker's "<"
+    // is and remove the rest of its characters, positions moved by shift. Returns how much the
+    // document grows.
+    static std::int64_t markerEditsAt(const TRtfMarker& marker, std::size_t valueAt,
+                                      std::size_t valueLength, std::int64_t shift,
+                                      std::vector<Edit>& edits);
+    // The same for a value that goes into pool escaped for the marker's \uc.
+    static std::int64_t markerEdits(const TRtfMarker& marker, std::string_view utf8Value,
+                                    std::int64_t shift, std::vector<Edit>& edits,
+                                    std::string& pool);
+    void putUtf8(const std::string& name, std::string_view utf8Value);
+    void putStringsUtf8(const std::map<std::string, std::string>& utf8Values);
+    void replaceVariableUtf8(std::string_view utf8Value);
     // Puts every edit in with one move of each stretch of text between them; edits are in
     // order, apart, and the result fits.
     void applyEdits(const std::vector<Edit>& edits, std::string_view pool);
@@ -201,18 +234,19 @@ private:
     std::unique_ptr<char, FreeBlock> block_;
     // The document lacks bytes of its template (too large, or a read error).
     bool cut_ = false;
+    // The last LoadTextfile failed: the document is not the template asked for.
+    bool loadFailed_ = false;
+    bool newPagePerDocument_ = false;
     // Counts document changes, so that work interrupted by window messages notices them.
     std::uint64_t revision_ = 0;
 
     // The walk, in positions of the block (before its replacements are put in).
     int variablePos_ = -1; // in positions of the document as the host sees it
     bool walking_ = false;
-    bool onVariable_ = false; // on a marker not yet replaced
-    int markerStart_ = -1;
-    int markerEnd_ = -1;
-    int walkFrom_ = 0; // where the next search starts
-    CloseHint walkHint_;
-    TRtfUcTracker walkUc_;
+    bool onVariable_ = false;             // on a marker not yet replaced
+    std::vector<TRtfMarker> walkMarkers_; // found when the walk began
+    std::size_t walkNext_ = 0;
+    std::int64_t walkShift_ = 0; // growth of the replacements put in since
     std::vector<Edit> pending_;
     std::string pendingValues_;
     std::int64_t pendingGrowth_ = 0;

@@ -4,6 +4,7 @@
 #include "FileHandle.h"
 
 #include "AAUT1.h"
+#include "CodePage.h"
 #include "LTrans.h"
 #include "SafeFile.h"
 #include "SysUtils.h"
@@ -59,12 +60,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
 }
 
-bool endsWithBrace(std::string_view text) {
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return !text.empty() && text.back() == '}';
-}
-
 // The print file's final "}" and the blanks behind it, which the next document overwrites.
 struct FinalBrace {
     off_t At = -1; // -1: the file does not end with "}"
@@ -104,6 +99,7 @@ bool startsAsRtf(int fd) {
 bool TLText::LoadTextfile(const std::string& name) {
     const std::string file = TrimmedCopy(PathToAnsi(ExtractFileName(PathFromAnsi(name))));
     currentTextfile_ = file;
+    loadFailed_ = true;
     if (file.empty())
         return false;
     const FilePath path = TextfilePath(file);
@@ -120,6 +116,7 @@ bool TLText::LoadTextfile(const std::string& name) {
     }
     textLength_ = 0;
     cut_ = false;
+    loadFailed_ = false;
     dropPending();
     changed();
     // Loading stops this far below the capacity, leaving room for what the markers' values
@@ -139,7 +136,10 @@ bool TLText::LoadTextfile(const std::string& name) {
     // The document keeps the bytes read; the rest of the block is not part of it. It is cut
     // when the file holds more, and then it never goes into a print file.
     if (textLength_ >= stop) {
-        showError(leBufferTooSmall, ":", ShowPath(path));
+        // The size that takes the whole file with the room loading leaves.
+        showError(leBufferTooSmall, ":",
+                  ShowPath(path) +
+                      neededSize(static_cast<std::int64_t>(st.st_size) + FileBlock + 1));
         char more = 0;
         cut_ = readSome(in.Get(), &more, 1) != 0;
     }
@@ -157,24 +157,19 @@ void TLText::replaceKeyMarkers() {
     std::vector<Edit> edits;
     std::string pool;
     std::int64_t length = textLength_;
-    CloseHint hint;
-    TRtfUcTracker uc;
-    int position = 0;
-    int start = 0;
-    int end = 0;
-    while (position < textLength_ && locateMarker(position, true, start, end, hint)) {
-        const std::string key = markerName(start, end, uc);
-        const std::string value =
-            EscapeRtfText(Translator ? Translator->LookupValue(key) : "Not found!");
-        const int markerLength = end - start + 1;
-        // A refusal (leBufferTooSmall) is shown once; the markers behind it stay.
-        if (!fits(length + static_cast<std::int64_t>(value.size()) - markerLength))
+    for (const auto& m : markers(true)) {
+        const std::string value = Translator ? Translator->LookupValue(m.Name) : "Not found!";
+        const size_t editCount = edits.size();
+        const size_t poolSize = pool.size();
+        const std::int64_t grown = markerEdits(m, AnsiToUtf8(value), 0, edits, pool);
+        // A refusal (leBufferTooSmall) is shown once; the markers behind it stay. Values are
+        // not searched again, so a value holding its own marker stays as it is.
+        if (!fits(length + grown)) {
+            edits.resize(editCount);
+            pool.resize(poolSize);
             break;
-        length += static_cast<std::int64_t>(value.size()) - markerLength;
-        edits.push_back({start, markerLength, pool.size(), value.size()});
-        pool += value;
-        // Behind the marker: a value holding its own marker is not replaced again.
-        position = end + 1;
+        }
+        length += grown;
     }
     if (edits.empty())
         return;
@@ -183,16 +178,9 @@ void TLText::replaceKeyMarkers() {
 }
 
 void TLText::registerKeyMarkers() {
-    CloseHint hint;
-    TRtfUcTracker uc;
-    int position = 0;
-    int start = 0;
-    int end = 0;
-    while (position < textLength_ && locateMarker(position, true, start, end, hint)) {
+    for (const auto& m : markers(true))
         if (Translator)
-            Translator->Translate(markerName(start, end, uc), false);
-        position = start + 1;
-    }
+            Translator->Translate(m.Name, false);
 }
 
 void TLText::ChangeLanguage() {
@@ -229,9 +217,14 @@ bool TLText::AddRtf() {
 
     // Without its final "}" the document would leave the print file without one, and the next
     // document would be written over some earlier "}".
-    const std::string_view doc = Text();
-    if (cut_ || (!doc.empty() && !endsWithBrace(doc)))
+    // Nor does an empty document, or the one left from before a template failed to load.
+    // Text behind the group that ends the document is not read by any reader, so it goes.
+    std::string_view doc = Text();
+    const size_t end = RtfDocumentEnd(doc);
+    if (cut_ || loadFailed_ || doc.empty() || end == std::string_view::npos)
         return writeFailed();
+    if (!std::all_of(doc.begin() + static_cast<std::ptrdiff_t>(end), doc.end(), isBlank))
+        doc = doc.substr(0, end);
 
     const bool created = !FileExists(printFilename_);
     int fd = -1;
@@ -257,16 +250,23 @@ bool TLText::AddRtf() {
     if (oldSize > 0 && (!startsAsRtf(fd) || !findFinalBrace(fd, oldSize, brace) || brace.At < 0))
         return writeFailed();
 
-    std::string_view data = doc;
+    std::string_view body = doc;
     const off_t writeAt = oldSize > 0 ? brace.At : 0;
     if (oldSize > 0) {
-        const size_t first = data.find('{');
-        const size_t second = first == std::string_view::npos ? first : data.find('{', first + 1);
+        const size_t first = body.find('{');
+        const size_t second = first == std::string_view::npos ? first : body.find('{', first + 1);
         if (second != std::string_view::npos)
-            data.remove_prefix(second);
+            body.remove_prefix(second);
     }
-    if (data.empty())
-        return out.Close() || writeFailed();
+    // A page break ends the document before, so that each one starts on a page of its own.
+    std::string withBreak;
+    std::string_view data = body;
+    if (oldSize > 0 && newPagePerDocument_) {
+        withBreak.reserve(body.size() + 6);
+        withBreak = "\\page ";
+        withBreak += body;
+        data = withBreak;
+    }
     // Cut behind the data, so that no bytes of the old file stay behind the final "}". Print
     // files grow, so a failure is undone in place (old length, old final bytes) rather than by
     // writing the whole file anew.

@@ -3,6 +3,7 @@
 #include "LTexts.h"
 
 #include "AAUT1.h"
+#include "CodePage.h"
 #include "Variant.h"
 
 #include <cstring>
@@ -62,13 +63,8 @@ void TLText::settle() {
     if (pending_.empty())
         return;
     applyEdits(pending_, pendingValues_);
-    // Every replacement lies before the walk's place.
-    const auto shift = static_cast<int>(pendingGrowth_);
-    walkFrom_ += shift;
-    markerStart_ += shift;
-    markerEnd_ += shift;
-    walkHint_ = {};
-    walkUc_ = {};
+    // Every replacement lies before the markers the walk has still to visit.
+    walkShift_ += pendingGrowth_;
     dropPending();
 }
 
@@ -78,90 +74,97 @@ void TLText::dropPending() {
     pendingGrowth_ = 0;
 }
 
-std::string TLText::markerName(int start, int end, TRtfUcTracker& uc) const {
-    const std::string_view raw(block_.get() + start + 1, static_cast<size_t>(end - start - 1));
-    if (raw.find('\\') == std::string_view::npos)
-        return std::string(raw);
-    return DecodeMarkerName(
-        raw, uc.At({block_.get(), static_cast<size_t>(textLength_)}, static_cast<size_t>(start)));
+std::vector<TRtfMarker> TLText::markers(bool keysOnly) const {
+    return FindRtfMarkers({block_.get(), static_cast<size_t>(textLength_)}, keysOnly);
 }
 
-std::vector<TLText::Edit> TLText::matchingMarkers(const std::string& upperName) {
-    std::vector<Edit> edits;
-    CloseHint hint;
-    TRtfUcTracker uc;
-    int position = 0;
-    int start = 0;
-    int end = 0;
-    while (position < textLength_ && locateMarker(position, false, start, end, hint)) {
-        const std::string_view raw(block_.get() + start + 1, static_cast<size_t>(end - start - 1));
-        // A name without escapes can only match a name of its own length.
-        const bool candidate = raw.size() == upperName.size() || raw.find('\\') != raw.npos;
-        if (candidate && UpperCaseGerman(markerName(start, end, uc)) == upperName) {
-            edits.push_back({start, end - start + 1, 0, 0});
-            position = end + 1;
-        } else {
-            position = start + 1;
-        }
+std::int64_t TLText::markerEditsAt(const TRtfMarker& marker, size_t valueAt, size_t valueLength,
+                                   std::int64_t shift, std::vector<Edit>& edits) {
+    std::int64_t growth = 0;
+    for (size_t i = 0; i < marker.Pieces.size(); ++i) {
+        const auto& p = marker.Pieces[i];
+        const int start = static_cast<int>(static_cast<std::int64_t>(p.Begin) + shift);
+        const int length = static_cast<int>(p.End - p.Begin);
+        // Behind a control word without its delimiter the space before the value (or alone,
+        // for a removed character) ends the word, so that the text behind does not join it.
+        const size_t space = p.AfterWord ? 1 : 0;
+        if (i == 0)
+            edits.push_back({start, length, valueAt - space, valueLength + space});
+        else
+            edits.push_back({start, length, 0, space});
+        growth += static_cast<std::int64_t>(edits.back().ValueLength) - length;
     }
-    return edits;
+    return growth;
+}
+
+std::int64_t TLText::markerEdits(const TRtfMarker& marker, std::string_view utf8Value,
+                                 std::int64_t shift, std::vector<Edit>& edits, std::string& pool) {
+    // The pool starts with the space that stands in for a character behind a control word;
+    // every value follows a space of its own.
+    if (pool.empty())
+        pool = " ";
+    pool += ' ';
+    const size_t at = pool.size();
+    pool += EscapeRtfUtf8(utf8Value, marker.Uc);
+    return markerEditsAt(marker, at, pool.size() - at, shift, edits);
+}
+
+void TLText::putUtf8(const std::string& name, std::string_view utf8Value) {
+    settle();
+    const std::string upperName = UpperCaseGerman(name);
+    std::vector<Edit> edits;
+    std::string pool;
+    for (const auto& m : markers(false))
+        if (UpperCaseGerman(m.Name) == upperName)
+            markerEdits(m, utf8Value, 0, edits, pool);
+    applyAllOrNone(edits, pool);
 }
 
 void TLText::PutString(const std::string& name, const std::string& value) {
+    putUtf8(name, AnsiToUtf8(value));
+}
+
+void TLText::PutUnicode(const std::string& name, const QString& value) {
+    putUtf8(name, value.toStdString());
+}
+
+void TLText::putStringsUtf8(const std::map<std::string, std::string>& utf8Values) {
     settle();
-    std::vector<Edit> edits = matchingMarkers(UpperCaseGerman(name));
-    const std::string text = EscapeRtfText(value);
-    for (auto& e : edits)
-        e.ValueLength = text.size();
-    applyAllOrNone(edits, text);
+    // The first name of each spelling wins, as with PutString in the map's order.
+    std::unordered_map<std::string, const std::string*> values;
+    for (const auto& [name, value] : utf8Values)
+        values.try_emplace(UpperCaseGerman(name), &value);
+    std::vector<Edit> edits;
+    std::string pool;
+    for (const auto& m : markers(false)) {
+        const auto found = values.find(UpperCaseGerman(m.Name));
+        if (found != values.end())
+            markerEdits(m, *found->second, 0, edits, pool);
+    }
+    applyAllOrNone(edits, pool);
 }
 
 void TLText::PutStrings(const std::map<std::string, std::string>& values) {
-    settle();
-    // The first name of each spelling wins, as with PutString in the map's order.
-    std::string pool;
-    std::unordered_map<std::string, std::pair<size_t, size_t>> slices;
-    for (const auto& [name, value] : values) {
-        const auto [it, added] = slices.try_emplace(UpperCaseGerman(name));
-        if (!added)
-            continue;
-        const std::string text = EscapeRtfText(value);
-        it->second = {pool.size(), text.size()};
-        pool += text;
-    }
-    std::vector<Edit> edits;
-    CloseHint hint;
-    TRtfUcTracker uc;
-    int position = 0;
-    int start = 0;
-    int end = 0;
-    while (position < textLength_ && locateMarker(position, false, start, end, hint)) {
-        const auto found = slices.find(UpperCaseGerman(markerName(start, end, uc)));
-        if (found != slices.end()) {
-            edits.push_back({start, end - start + 1, found->second.first, found->second.second});
-            position = end + 1;
-        } else {
-            position = start + 1;
-        }
-    }
-    applyAllOrNone(edits, pool);
+    std::map<std::string, std::string> utf8;
+    for (const auto& [name, value] : values)
+        utf8.emplace(name, AnsiToUtf8(value));
+    putStringsUtf8(utf8);
+}
+
+void TLText::PutStringsUnicode(const std::map<std::string, QString>& values) {
+    std::map<std::string, std::string> utf8;
+    for (const auto& [name, value] : values)
+        utf8.emplace(name, value.toStdString());
+    putStringsUtf8(utf8);
 }
 
 std::vector<std::string> TLText::UnfilledMarkers() {
     settle();
     std::vector<std::string> names;
     std::unordered_map<std::string, bool> seen;
-    CloseHint hint;
-    TRtfUcTracker uc;
-    int position = 0;
-    int start = 0;
-    int end = 0;
-    while (position < textLength_ && locateMarker(position, false, start, end, hint, true)) {
-        std::string name = markerName(start, end, uc);
-        if (seen.try_emplace(UpperCaseGerman(name), true).second)
-            names.push_back(std::move(name));
-        position = start + 1;
-    }
+    for (auto& m : markers(false))
+        if (seen.try_emplace(UpperCaseGerman(m.Name), true).second)
+            names.push_back(std::move(m.Name));
     return names;
 }
 
@@ -169,6 +172,9 @@ void TLText::endWalk() {
     variablePos_ = -1;
     walking_ = false;
     onVariable_ = false;
+    walkMarkers_.clear();
+    walkNext_ = 0;
+    walkShift_ = 0;
 }
 
 void TLText::changed() {
@@ -189,41 +195,46 @@ std::string TLText::GetNextVariable() {
         // A walk that has ended starts again at the beginning.
         settle();
         walking_ = true;
-        walkFrom_ = 0;
-        walkHint_ = {};
-        walkUc_ = {};
-    } else if (onVariable_) {
-        walkFrom_ = markerStart_ + 1;
+        walkMarkers_ = markers(false);
+        walkNext_ = 0;
+        walkShift_ = 0;
     }
     onVariable_ = false;
     variablePos_ = -1;
-    int start = 0;
-    int end = 0;
-    if (walkFrom_ >= textLength_ || !locateMarker(walkFrom_, false, start, end, walkHint_)) {
+    if (walkNext_ >= walkMarkers_.size()) {
         endWalk();
         return {};
     }
-    markerStart_ = start;
-    markerEnd_ = end;
-    variablePos_ = static_cast<int>(start + pendingGrowth_);
+    const TRtfMarker& m = walkMarkers_[walkNext_++];
+    variablePos_ =
+        static_cast<int>(static_cast<std::int64_t>(m.Start) + walkShift_ + pendingGrowth_);
     onVariable_ = true;
-    return UpperCaseGerman(markerName(start, end, walkUc_));
+    return UpperCaseGerman(m.Name);
 }
 
 void TLText::ReplaceVariable(const std::string& value) {
+    replaceVariableUtf8(AnsiToUtf8(value));
+}
+
+void TLText::ReplaceVariableUnicode(const QString& value) {
+    replaceVariableUtf8(value.toStdString());
+}
+
+void TLText::replaceVariableUtf8(std::string_view utf8Value) {
     // Only the marker the walk stands on: not after the walk ended, nor twice.
     if (!Variant().TextVariableWalk || !onVariable_)
         return;
-    const std::string text = EscapeRtfText(value);
-    const int length = markerEnd_ - markerStart_ + 1;
-    const std::int64_t grown = static_cast<std::int64_t>(text.size()) - length;
-    if (!fits(textLength_ + pendingGrowth_ + grown))
+    const size_t editCount = pending_.size();
+    const size_t poolSize = pendingValues_.size();
+    const std::int64_t grown =
+        markerEdits(walkMarkers_[walkNext_ - 1], utf8Value, walkShift_, pending_, pendingValues_);
+    if (!fits(textLength_ + pendingGrowth_ + grown)) {
+        pending_.resize(editCount);
+        pendingValues_.resize(poolSize);
         return;
-    pending_.push_back({markerStart_, length, pendingValues_.size(), text.size()});
-    pendingValues_ += text;
+    }
     pendingGrowth_ += grown;
     ++revision_;
-    onVariable_ = false;
     // The walk goes on behind the value, so a value is never walked into.
-    walkFrom_ = markerEnd_ + 1;
+    onVariable_ = false;
 }

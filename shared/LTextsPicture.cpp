@@ -81,7 +81,10 @@ QImage OntoWhite(const QImage& bitmap) {
 
 std::optional<std::string> TLText::PictureGroup(const QImage& bitmap, int widthGoal, int heightGoal,
                                                 TPictureFormat format) {
-    const QImage flat = OntoWhite(bitmap);
+    QImage flat = OntoWhite(bitmap);
+    // Qt reads 24-bit files as 32-bit pixels without alpha: they stay 24-bit.
+    if (flat.format() == QImage::Format_RGB32)
+        flat = flat.convertToFormat(QImage::Format_RGB888);
     const auto bytes = format == TPictureFormat::Png ? pngBytes(flat) : bitmapMetafile(flat);
     if (!bytes)
         return std::nullopt;
@@ -122,8 +125,11 @@ void TLText::PutPicture(const std::string& name, const QImage* bitmap, int width
     std::optional<std::string> group;
     for (;;) {
         settle();
-        std::vector<Edit> edits = matchingMarkers(upperName);
-        if (edits.empty())
+        std::vector<TRtfMarker> found;
+        for (auto& m : markers(false))
+            if (UpperCaseGerman(m.Name) == upperName)
+                found.push_back(std::move(m));
+        if (found.empty())
             return;
         // One group serves every marker. Converting lets window messages run, which may change
         // the document, so the markers are looked up again afterwards.
@@ -134,9 +140,12 @@ void TLText::PutPicture(const std::string& name, const QImage* bitmap, int width
         if (!group)
             return;
         if (revision == revision_) {
-            for (auto& e : edits)
-                e.ValueLength = group->size();
-            applyAllOrNone(edits, *group);
+            // One copy of the group, behind the space that removed characters may need.
+            const std::string pool = " " + *group;
+            std::vector<Edit> edits;
+            for (const auto& m : found)
+                markerEditsAt(m, 1, group->size(), 0, edits);
+            applyAllOrNone(edits, pool);
             return;
         }
     }

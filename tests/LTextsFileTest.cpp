@@ -56,9 +56,9 @@ TEST_P(LTextFileTest, KeyMarkersAreRegisteredThenReplaced) {
 
     ASSERT_TRUE(T.Text->LoadTextfile("a.rtf"));
     EXPECT_EQ(T.Doc(), "{\\rtf1 Rechnung}");
-    // A value holding its own marker is put in once.
+    // A value holding its own marker is put in once, its "<" as text.
     ASSERT_TRUE(T.Text->LoadTextfile("b.rtf"));
-    EXPECT_EQ(T.Doc(), "{Not found! again <~SELF> <VAR>}");
+    EXPECT_EQ(T.Doc(), "{Not found! again \\'3c~SELF> <VAR>}");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
@@ -100,7 +100,10 @@ TEST_P(LTextFileTest, KeyValuesThatDoNotFitAreRefusedOnce) {
     for (int i = 0; i < 10; ++i)
         expected += value;
     EXPECT_EQ(T.Doc(), expected + "<~LONG><~LONG>");
-    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path});
+    // The size named takes the eleventh value (one marker of 7 bytes behind it).
+    EXPECT_EQ(T.BoxTexts(),
+              std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path + " (BufferSize " +
+                                       std::to_string(2301 + 11 * 255 + 7) + ")"});
 }
 
 TEST_P(LTextFileTest, DirectoryTestOfTheInstaller) {
@@ -275,8 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"", "{\\rtf1{\\f1 G}Two}", "{\\rtf1{\\f1 G}Two}"},
         // A document with fewer than two "{" is added whole.
         AppendCase{"{\\rtf1 A}", "{plain}", "{\\rtf1 A{plain}"},
-        // An empty document changes nothing.
-        AppendCase{"{\\rtf1 A}\r\n", "", "{\\rtf1 A}\r\n"},
         // The final "}" is found across the file's 16384-byte blocks.
         AppendCase{"{\\rtf1" + std::string(40000, 'p') + "}" + std::string(20000, ' '),
                    "{\\rtf1{x}}", "{\\rtf1" + std::string(40000, 'p') + "{x}}"}));
@@ -307,7 +308,9 @@ TEST_P(LoadSizeTest, LoadingStopsShortOfTheCapacity) {
     // The document keeps exactly the bytes read.
     EXPECT_EQ(T.Doc(), bytes.substr(0, static_cast<size_t>(c.expectedLength)));
     EXPECT_EQ(T.BoxTexts(), c.tooSmall
-                                ? std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path}
+                                ? std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path +
+                                                           " (BufferSize " +
+                                                           std::to_string(c.fileSize + 16385) + ")"}
                                 : std::vector<std::string>{});
 }
 

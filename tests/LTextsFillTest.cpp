@@ -71,7 +71,8 @@ TEST(PutStrings, AllOrNoneWhenTheResultWouldNotFit) {
     T.SetDocument(doc);
     T.Text->PutStrings({{"A", "12345678"}, {"B", "123456789"}});
     EXPECT_EQ(T.Doc(), doc);
-    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path});
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path +
+                                                     " (BufferSize 5007)"});
     T.F.Boxes.Clear();
     T.Text->PutStrings({{"A", "12345"}, {"B", "12345"}});
     EXPECT_EQ(T.Text->TextLength(), 5000);
@@ -177,7 +178,8 @@ TEST(VariableWalk, AValueThatDoesNotFitIsRefused) {
     T.Text->ReplaceVariable("1234"); // 4997 bytes
     EXPECT_EQ(T.Text->GetNextVariable(), "B");
     T.Text->ReplaceVariable("12345678"); // would need 5002
-    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path});
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path +
+                                                     " (BufferSize 5002)"});
     T.Text->ReplaceVariable("1234");
     EXPECT_EQ(T.Text->GetNextVariable(), "");
     EXPECT_EQ(T.Doc(), std::string(4990, '.') + "12341234");
@@ -200,11 +202,12 @@ TEST_P(EscapeTest, RtfText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EscapeTest,
-                         ::testing::Values(EscapeCase{"plain <text> & 100%", "plain <text> & 100%"},
-                                           EscapeCase{"", ""}, EscapeCase{"\\{}", "\\\\\\{\\}"},
+                         ::testing::Values(EscapeCase{"plain text & 100%", "plain text & 100%"},
+                                           EscapeCase{"<a> > b", "\\'3ca> > b"}, EscapeCase{"", ""},
+                                           EscapeCase{"\\{}", "\\\\\\{\\}"},
                                            EscapeCase{"a\r", "a\\line "},
                                            EscapeCase{"\r\r\n\n", "\\line \\line \\line "},
-                                           EscapeCase{"\x7F\x80\xA0", "\x7F\\'80\\'a0"},
+                                           EscapeCase{"\x7F\x80\xA0", "\x7F\\u8364?\\u160?"},
                                            EscapeCase{"\t9", "\\tab 9"}));
 
 TEST(KeyMarkers, ValuesAreRtfTextAndKeysAreReadThroughEscapes) {
@@ -221,7 +224,8 @@ TEST(KeyMarkers, ValuesAreRtfTextAndKeysAreReadThroughEscapes) {
                                            "e"),
               0);
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
-    EXPECT_EQ(T.Doc(), "{Preis \\{netto\\} \\\\ brutto Gr\\'f6\\'dfe Gr\\'f6\\'dfe Not found!}");
+    EXPECT_EQ(T.Doc(),
+              "{Preis \\{netto\\} \\\\ brutto Gr\\u246?\\u223?e Gr\\u246?\\u223?e Not found!}");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
@@ -238,7 +242,8 @@ TEST(LibreOfficeTemplate, MarkersWithUmlautsAreFound) {
     T.Text->PutStrings({{"KUNDE", "M\xFCller"}, {"preis \x80", "10 \x80"}});
     EXPECT_TRUE(T.Text->UnfilledMarkers().empty());
     const std::string doc = T.Doc();
-    for (const std::string value : {"Kunde: M\\'fcller}", "e: 42 cm}", "Preis: 10 \\'80 netto}"})
+    for (const std::string value :
+         {"Kunde: M\\u252?ller}", "e: 42 cm}", "Preis: 10 \\u8364? netto}"})
         EXPECT_NE(doc.find(value), std::string::npos) << value;
     EXPECT_EQ(doc.find('<'), std::string::npos);
     EXPECT_TRUE(T.BoxTexts().empty());

@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                   24},
         // An indexed picture keeps its indices; its colours are blended.
         AlphaCase{"indexed", QImage::Format_Indexed8, qRgba(0, 0, 0, 0), qRgb(255, 255, 255), 4},
-        // Pictures without alpha keep their depth.
-        AlphaCase{"RGB32", QImage::Format_RGB32, qRgb(1, 2, 3), qRgb(1, 2, 3), 32},
+        // Pictures without alpha keep their depth: RGB32 is how Qt holds a 24-bit picture.
+        AlphaCase{"RGB32", QImage::Format_RGB32, qRgb(1, 2, 3), qRgb(1, 2, 3), 24},
         AlphaCase{"RGB888", QImage::Format_RGB888, qRgb(1, 2, 3), qRgb(1, 2, 3), 24}));
 
 TEST(PictureFormat, PngGroupHoldsThePictureOnWhite) {

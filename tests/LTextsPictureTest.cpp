@@ -154,7 +154,7 @@ TEST(PutPicture, AGroupThatWouldNotFitIsRefused) {
     T.Text->SetBufferSize(5000);
     const std::string path = T.Template("t.rtf", "x");
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
-    const QImage picture = Picture(40, 10, QImage::Format_RGB32);
+    const QImage picture = Picture(50, 10, QImage::Format_RGB32);
     const std::string group = *TLText::PictureGroup(picture, 0, 0);
     ASSERT_GT(group.size(), 3000u);
     // Two groups need more than the buffer, one fits.
@@ -162,7 +162,9 @@ TEST(PutPicture, AGroupThatWouldNotFitIsRefused) {
     const std::string before = T.Doc();
     T.Text->PutPicture("A", &picture, 0, 0);
     EXPECT_EQ(T.Doc(), before);
-    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path});
+    EXPECT_EQ(T.BoxTexts(),
+              std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path + " (BufferSize " +
+                                       std::to_string(5000 + group.size()) + ")"});
     T.SetDocument("<_A>" + std::string(5000 - group.size(), '.'));
     T.Text->PutPicture("A", &picture, 0, 0);
     EXPECT_EQ(T.Text->TextLength(), 5000);
@@ -195,3 +197,29 @@ TEST(PutPicture, WindowMessagesRunDuringTheConversion) {
     // Once after every 100 bytes of picture data.
     EXPECT_EQ(runsDuring, static_cast<int>(g.metafiles[0].size() / 100));
 }
+
+namespace {
+class PictureDepthTest : public ::testing::TestWithParam<QImage::Format> {};
+} // namespace
+
+// Qt reads a 24-bit file as 32-bit pixels without alpha, and a picture with alpha is put onto
+// white: the metafile carries 24 bits for all of them.
+TEST_P(PictureDepthTest, ColourPicturesStay24Bit) {
+    LTextFixture T;
+    T.SetDocument("<_P>");
+    const QImage picture = Picture(30, 20, GetParam());
+    T.Text->PutPicture("p", &picture, 1, 1);
+    const Groups g = SplitGroups(T.Doc());
+    ASSERT_EQ(g.metafiles.size(), 1u);
+    const auto wmf = ParseWmf(g.metafiles[0]);
+    ASSERT_TRUE(wmf);
+    const auto& stretch = wmf->Records[3].Params;
+    const std::vector<std::uint8_t> dib(stretch.begin() + 22, stretch.end());
+    EXPECT_EQ(Word(dib, 14), 24);
+    EXPECT_EQ(DibToImage(dib).convertToFormat(QImage::Format_RGB888),
+              picture.convertToFormat(QImage::Format_RGB888));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureDepthTest,
+                         ::testing::Values(QImage::Format_RGB32, QImage::Format_RGB888,
+                                           QImage::Format_ARGB32));

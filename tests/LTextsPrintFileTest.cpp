@@ -2,6 +2,8 @@
 // file byte for byte as it was.
 #include "LTextsFixture.h"
 
+#include <QImage>
+
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -61,17 +63,19 @@ TEST_P(AddRtfRefusalTest, NothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddRtfRefusalTest,
-    ::testing::Values(RefusalCase{"cut document", kLetterOne, LoadCut},
-                      RefusalCase{"cut document, no print file", std::nullopt, LoadCut},
-                      RefusalCase{
-                          "document without final brace", kLetterOne,
-                          [](LTextFixture& T) { T.SetDocument("{\\rtf1{\\f0 F}Two\\par"); }},
-                      RefusalCase{"notes, not a print file", "my notes\nline two\n", SetLetterTwo},
-                      RefusalCase{"text behind the final brace",
-                                  "{\\rtf1{\\f0 F}One}" + std::string(100, 'Z'), SetLetterTwo},
-                      RefusalCase{"no final brace", "{\\rtf1{\\f0 F}One", SetLetterTwo},
-                      RefusalCase{"not starting as RTF", "{notes}", SetLetterTwo},
-                      RefusalCase{"shorter than the RTF start", "{}", SetLetterTwo}));
+    ::testing::Values(
+        RefusalCase{"cut document", kLetterOne, LoadCut},
+        // An empty document changes nothing.
+        RefusalCase{"empty document", kLetterOne, [](LTextFixture& T) { T.SetDocument(""); }},
+        RefusalCase{"cut document, no print file", std::nullopt, LoadCut},
+        RefusalCase{"document without final brace", kLetterOne,
+                    [](LTextFixture& T) { T.SetDocument("{\\rtf1{\\f0 F}Two\\par"); }},
+        RefusalCase{"notes, not a print file", "my notes\nline two\n", SetLetterTwo},
+        RefusalCase{"text behind the final brace", "{\\rtf1{\\f0 F}One}" + std::string(100, 'Z'),
+                    SetLetterTwo},
+        RefusalCase{"no final brace", "{\\rtf1{\\f0 F}One", SetLetterTwo},
+        RefusalCase{"not starting as RTF", "{notes}", SetLetterTwo},
+        RefusalCase{"shorter than the RTF start", "{}", SetLetterTwo}));
 
 TEST(AddRtf, ACutDocumentLeavesEarlierLettersAlone) {
     LTextFixture T;
@@ -94,8 +98,9 @@ TEST(AddRtf, ACutDocumentLeavesEarlierLettersAlone) {
     T.Template("limit.rtf", "{\\rtf1{x}" + std::string(2490, 'y') + "}");
     T.F.Boxes.Clear();
     ASSERT_TRUE(T.Text->LoadTextfile("limit.rtf"));
-    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" +
-                                                     T.F.Dir.File("limit.rtf")});
+    EXPECT_EQ(T.BoxTexts(),
+              std::vector<std::string>{"~ERROR_LTEXT_BUFFER_TOO_SMALL:" +
+                                       T.F.Dir.File("limit.rtf") + " (BufferSize 18885)"});
     EXPECT_TRUE(T.Text->AddRtf());
 }
 
@@ -176,3 +181,84 @@ INSTANTIATE_TEST_SUITE_P(
                                       "{\\rtf1{\\f0 F}" + std::string(40000, 'p') + "}" +
                                           std::string(3000, ' ') + "\r\n",
                                       20000}));
+
+TEST(AddRtf, TextBehindTheDocumentsGroupIsLeftOutAsReadersDo) {
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("print.rtf");
+    T.Text->SetPrintFilename(print);
+    T.SetDocument("{\\rtf1{\\f0 F}One \\{x\\} \\\\}\r\nnot RTF } {at all");
+    ASSERT_TRUE(T.Text->AddRtf());
+    T.SetDocument("{\\rtf1{\\f0 F}Two{\\*\\x\\bin3 }}}}}");
+    ASSERT_TRUE(T.Text->AddRtf());
+    EXPECT_EQ(ReadFileBytes(print),
+              "{\\rtf1{\\f0 F}One \\{x\\} \\\\{\\f0 F}Two{\\*\\x\\bin3 }}}}}");
+    EXPECT_TRUE(T.BoxTexts().empty());
+}
+
+TEST(AddRtf, RefusedAfterAFailedLoadAndForAnEmptyDocument) {
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("print.rtf");
+    T.Text->SetPrintFilename(print);
+    EXPECT_FALSE(T.Text->AddRtf());
+    EXPECT_FALSE(std::filesystem::exists(print));
+    T.Template("one.rtf", kLetterOne);
+    ASSERT_TRUE(T.Text->LoadTextfile("one.rtf"));
+    EXPECT_TRUE(T.Text->AddRtf());
+    // The letter of before is still in the buffer, but it is not the one asked for.
+    EXPECT_FALSE(T.Text->LoadTextfile("missing.rtf"));
+    T.F.Boxes.Clear();
+    EXPECT_FALSE(T.Text->AddRtf());
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{kWriteError});
+    EXPECT_EQ(ReadFileBytes(print), kLetterOne);
+    ASSERT_TRUE(T.Text->LoadTextfile("one.rtf"));
+    EXPECT_TRUE(T.Text->AddRtf());
+}
+
+TEST(AddRtf, EachDocumentOnANewPageWhenAsked) {
+    LTextFixture T;
+    EXPECT_FALSE(T.Text->NewPagePerDocument());
+    const std::string plain = T.F.Dir.File("plain.rtf");
+    const std::string paged = T.F.Dir.File("paged.rtf");
+    for (const auto& [print, newPage] : {std::pair{plain, false}, std::pair{paged, true}}) {
+        T.Text->SetPrintFilename(print);
+        T.Text->SetNewPagePerDocument(newPage);
+        for (const auto& letter : {kLetterOne, kLetterTwo, kLetterTwo}) {
+            T.SetDocument(letter);
+            ASSERT_TRUE(T.Text->AddRtf());
+        }
+    }
+    const std::string body = "{\\fonttbl{\\f0 Arial;}}\\f0 Letter two\\par";
+    const std::string first = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Letter one\\par";
+    EXPECT_EQ(ReadFileBytes(plain), first + body + body + "}");
+    EXPECT_EQ(ReadFileBytes(paged), first + "\\page " + body + "\\page " + body + "}");
+}
+
+TEST(BufferSize, TheMessageNamesTheSizeThatIsNeeded) {
+    LTextFixture T;
+    T.Text->SetBufferSize(5000);
+    const std::string file = T.Template("big.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}<_P> " +
+                                                       std::string(6000, 'x') + "}");
+    T.Text->LoadTextfile("big.rtf");
+    const std::string prefix = "~ERROR_LTEXT_BUFFER_TOO_SMALL:" + file + " (BufferSize ";
+    auto boxes = T.BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes[0].rfind(prefix, 0), 0u) << boxes[0];
+    const int needed = std::stoi(boxes[0].substr(prefix.size()));
+    T.F.Boxes.Clear();
+    T.Text->SetBufferSize(needed);
+    EXPECT_TRUE(T.BoxTexts().empty());
+    EXPECT_EQ(T.Text->UnfilledMarkers(), std::vector<std::string>{"_P"});
+
+    // A picture larger than the room left: the size named takes it.
+    QImage picture(120, 80, QImage::Format_RGB888);
+    picture.fill(Qt::red);
+    T.Text->PutPicture("p", &picture, 100, 100);
+    boxes = T.BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes[0].rfind(prefix, 0), 0u) << boxes[0];
+    T.F.Boxes.Clear();
+    T.Text->SetBufferSize(std::stoi(boxes[0].substr(prefix.size())));
+    T.Text->PutPicture("p", &picture, 100, 100);
+    EXPECT_TRUE(T.BoxTexts().empty());
+    EXPECT_TRUE(T.Text->UnfilledMarkers().empty());
+}

@@ -62,7 +62,7 @@ TEST_P(LTextVariantTest, VariableWalkIsTheInstallersOnly) {
     text.ReplaceVariable("5 \x80");
     EXPECT_EQ(text.GetNextVariable(), "");
     // Values go in as RTF text.
-    EXPECT_EQ(T.Doc(), "Dear Ann, 5 \\'80.");
+    EXPECT_EQ(T.Doc(), "Dear Ann, 5 \\u8364?.");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
@@ -274,18 +274,21 @@ INSTANTIATE_TEST_SUITE_P(
                       "e",
                       "42", "42 42 <GR\xC9>", 0},
         // A value holding its own marker is put in once, not again and again.
-        PutStringCase{"<A>x<A>", "A", "<A>", "<A>x<A>", 0},
-        PutStringCase{"<A>x<A>", "A", "[<A><A>]", "[<A><A>]x[<A><A>]", 0},
+        PutStringCase{"<A>x<A>", "A", "<A>", "\\'3cA>x\\'3cA>", 0},
+        PutStringCase{"<A>x<A>", "A", "[<A><A>]", "[\\'3cA>\\'3cA>]x[\\'3cA>\\'3cA>]", 0},
         PutStringCase{"<A><A>", "A", "1", "11", 0}, PutStringCase{"x<A>y<A>", "A", "", "xy", 0},
         PutStringCase{"<AB> <A B>", "A", "v", "<AB> <A B>", 0},
         // The search goes on inside a marker of another name.
-        PutStringCase{"<Z<A>", "A", "v", "<Zv", 0}, PutStringCase{"<A> <B", "A", "v", "v <B", 1},
+        PutStringCase{"<Z<A>", "A", "v", "<Zv", 0}, PutStringCase{"<A> <B", "A", "v", "v <B", 0},
         PutStringCase{"x<A>", "A", "", "x", 0}, PutStringCase{"", "A", "v", "", 0},
-        PutStringCase{"<" + std::string(300, 'N') + ">|<" + std::string(299, 'N') + ">",
-                      std::string(300, 'n'), "long", "long|<" + std::string(299, 'N') + ">", 0},
+        // Names are at most 255 characters: longer ones are text.
+        PutStringCase{"<" + std::string(256, 'N') + ">|<" + std::string(255, 'N') + ">",
+                      std::string(255, 'n'), "long", "<" + std::string(256, 'N') + ">|long", 0},
+        PutStringCase{"<" + std::string(256, 'N') + ">", std::string(256, 'n'), "long",
+                      "<" + std::string(256, 'N') + ">", 0},
         // Values are written as RTF text: braces, backslashes, 8-bit bytes, line breaks, tabs.
         PutStringCase{"{<FIRMA>}", "Firma", "M\xFCller {Holding} GmbH",
-                      "{M\\'fcller \\{Holding\\} GmbH}", 0},
+                      "{M\\u252?ller \\{Holding\\} GmbH}", 0},
         PutStringCase{"{<N>}", "N", "5% off} for {you", "{5% off\\} for \\{you}", 0},
         PutStringCase{"{<P>}", "P", "C:\\temp\\new\\report.rtf",
                       "{C:\\\\temp\\\\new\\\\report.rtf}", 0},
@@ -293,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Hauptstr. 1\\line 12345 Berlin\\line DE\\line EU", 0},
         PutStringCase{"<A>", "A", "\n\r\r\n", "\\line \\line \\line ", 0},
         PutStringCase{"<A>", "A", "1\t2", "1\\tab 2", 0},
-        PutStringCase{"<A>", "A", "\x80 \x96 \xE4\xFF", "\\'80 \\'96 \\'e4\\'ff", 0},
+        PutStringCase{"<A>", "A", "\x80 \x96 \xE4\xFF", "\\u8364? \\u8211? \\u228?\\u255?", 0},
         // Marker names match through the escapes word processors write.
         PutStringCase{"<GR\\u214\\'d6SSE>", "gr\xF6sse", "1", "1", 0},
         PutStringCase{"<GR\\'D6SSE> <GR\\'d6SSE>", "GR\xD6SSE", "1", "1 1", 0},
@@ -306,10 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "\x80"
                       "EUX",
                       "1", "{\\uc0 1}<\\u8364 EUX>", 0},
-        PutStringCase{"<\\uc0\\u8364 X>", "\x80X", "1", "1", 0},
-        // Other control words or groups in a name: only the same spelling matches.
-        PutStringCase{"<A\\b B> <A{B}>", "AB", "1", "<A\\b B> <A{B}>", 0},
-        PutStringCase{"<A\\b B> <A{B}>", "a{b}", "1", "<A\\b B> 1", 0},
+        // Control words and groups inside a marker stay (they may matter behind it); names
+        // are what a reader sees.
+        PutStringCase{"<\\uc0\\u8364 X>", "\x80X", "1", "1\\uc0 ", 0},
+        PutStringCase{"<A\\b B> <A{B}>", "AB", "1", "1\\b  1{}", 0},
+        PutStringCase{"<A\\b B> <A{B}>", "a{b}", "1", "<A\\b B> <A{B}>", 0},
         PutStringCase{"<\\u321\\'3fODZ>", "?ODZ", "1", "<\\u321\\'3fODZ>", 0},
         PutStringCase{"<A\\{B\\}\\\\>", "A{B}\\", "1", "1", 0}));
 
@@ -320,7 +324,7 @@ TEST(LTextCapacity, EditsThatWouldNotFitAreRefused) {
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     const std::string full = std::string(4980, 'x') + "<A>-<A>";
     T.SetDocument(full);
-    const std::string refused = "~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path;
+    const std::string refused = "~ERROR_LTEXT_BUFFER_TOO_SMALL:" + path + " (BufferSize 5001)";
 
     EXPECT_FALSE(T.Text->InsertText(std::string(14, 'y'), 3));
     // Two markers growing by 7 each need 14 bytes, one more than is free: none is replaced.
@@ -401,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"<a>b<~K><\xE4>", {"A", "~K", "\xC4"}, {}, "<a>b<~K><\xE4>"},
         WalkCase{"<a>b<c>", {"A", "C"}, {"1", "2"}, "1b2"},
         // Values are not walked into; a marker right behind an empty value is found.
-        WalkCase{"<a><b>x<c>", {"A", "B", "C"}, {"<a>", "", "<c><c>"}, "<a>x<c><c>"},
+        WalkCase{"<a><b>x<c>", {"A", "B", "C"}, {"<a>", "", "<c><c>"}, "\\'3ca>x\\'3cc>\\'3cc>"},
         WalkCase{"<a>", {"A"}, {"v"}, "v"}, WalkCase{"", {}, {}, ""},
         // Values go in as RTF text; names are read through their escapes.
         WalkCase{"<GR\\u214\\'d6SSE>x<b>", {"GR\xD6SSE", "B"}, {"a\tb", "{}"}, "a\\tab bx\\{\\}"},
@@ -423,9 +427,9 @@ TEST(VariableWalk, ReplaceOnlyOnTheCurrentMarker) {
     // After the end the walk starts again at the beginning.
     EXPECT_EQ(T.Text->GetNextVariable(), "B");
     EXPECT_EQ(T.Text->VariablePos(), 2);
-    // A malformed marker ends the walk with leVariable.
+    // A "<" that starts no marker is text: the walk passes it without a message.
     T.SetDocument("<a> <b");
     EXPECT_EQ(T.Text->GetFirstVariable(), "A");
     EXPECT_EQ(T.Text->GetNextVariable(), "");
-    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_GETVAR"});
+    EXPECT_TRUE(T.BoxTexts().empty());
 }

@@ -1,7 +1,9 @@
 // Example of the RTF document component: fills a template with key markers, variables and
 // pictures in German and in English and collects both documents in one print file. The values
 // hold what RTF would otherwise take for its own (braces, backslashes, line breaks); the second
-// document has a logo with a transparent ground and carries its pictures as PNG.
+// document has a logo with a transparent ground and carries its pictures as PNG. The customer
+// of the second document is given in Unicode (any script), and each document starts on a page
+// of its own.
 // Usage: rtfdemo [print file]   (default: rtfdemo.rtf in the current folder)
 #include "LTexts.h"
 #include "LTrans.h"
@@ -19,7 +21,8 @@
 namespace {
 
 struct Filling {
-    std::string customer;
+    std::string customer;    // CP1252
+    QString unicodeCustomer; // used instead when not empty
     TPictureFormat format;
     // Values for the variable walk, by upper-cased name.
     std::map<std::string, std::string> variables;
@@ -36,7 +39,10 @@ bool AddDocument(TLText& text, const Filling& filling) {
     text.PutPicture("Logo", &filling.logo, 4320, 1440);
     text.PutPicture("Chart", &filling.chart, 2880, 1440);
     text.PutPicture("Stamp", &stamp, 1440, 1440);
-    text.PutString("customer", filling.customer);
+    if (filling.unicodeCustomer.isEmpty())
+        text.PutString("customer", filling.customer);
+    else
+        text.PutUnicode("customer", filling.unicodeCustomer);
     for (std::string name = text.GetFirstVariable(); !name.empty(); name = text.GetNextVariable()) {
         const auto value = filling.variables.find(name);
         if (value != filling.variables.end())
@@ -70,12 +76,14 @@ int main(int argc, char** argv) {
     templates.Add("invoice.rtf");
     text->SetRtfList(templates);
     text->SetPrintFilename(printFile);
+    text->SetNewPagePerDocument(true);
     // What a window's translation does at its first translation and at each change of language.
     text->ChangeLanguage();
     text->EraseTextfile();
 
     bool ok = AddDocument(*text,
                           {"M\xFCller {Holding} GmbH\r\nHauptstr. 1\r\n12345 Berlin",
+                           {},
                            TPictureFormat::Metafile,
                            {{"DATE", "15.12.2026"}, {"AMOUNT", "1.234,56 \x80 (5% off} for {you)"}},
                            Logo(QImage::Format_RGB888),
@@ -83,7 +91,9 @@ int main(int argc, char** argv) {
     if (!LoadLanguage("044"))
         return 1;
     text->ChangeLanguage();
-    ok = AddDocument(*text, {"Smith & Sons Ltd.\nRef. C:\\temp\\new\\report.rtf",
+    ok = AddDocument(*text, {{},
+                             QString::fromUtf8("Łódź Textiles Sp. z o.o. / ООО «Дмитрий» / "
+                                               "東京商事\nRef. C:\\temp\\new\\report.rtf"),
                              TPictureFormat::Png,
                              {{"DATE", "December 15, 2026"}, {"AMOUNT", "\xA3 1,054.20\tnet"}},
                              TransparentLogo(),
