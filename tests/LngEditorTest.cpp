@@ -23,7 +23,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -165,6 +168,92 @@ private slots:
         QCOMPARE(e.f.Dir.Read("prog.001"), stored);
         // The loaded language's file was not touched.
         QCOMPARE(Translator->LanguageFileName, e.f.LanguageFile("049"));
+    }
+
+    // Started fresh, the program has used a few keys only; the editor shows them first and the
+    // rest of the file after them, so Save without an edit keeps every line of the file.
+    void editLanguageThenSaveKeepsEveryLine_data() {
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<QString>("shipped");
+        QTest::newRow("converter, small file") << false << QString();
+        QTest::newRow("installer, small file") << true << QString();
+        QTest::newRow("converter, vornaxel.049") << false << QStringLiteral("vornaxel.049");
+        QTest::newRow("installer, setup.044") << true << QStringLiteral("setup.044");
+    }
+    void editLanguageThenSaveKeepsEveryLine() {
+        QFETCH(bool, installer);
+        QFETCH(QString, shipped);
+        SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+        struct Restore { // also when a comparison fails: no main window is left behind
+            ~Restore() {
+                Application().DestroyComponents();
+                SetVariant(TVariant::Converter);
+            }
+        } restore;
+        LanguageFixture f;
+        if (shipped.isEmpty())
+            f.WriteLanguage("049", {"# a comment", "~UNUSED=nie benutzt", "~OK=&Gut",
+                                    "~UNTRANSLATED=", "~OK=zweites", "~ZZZ=letzte"});
+        else
+            WriteFileBytes(f.LanguageFile("049"),
+                           ReadFileBytes(std::string(LANGUAGE_PROGRAM_DIR) + "/" +
+                                         shipped.toStdString()));
+        const std::string before = f.Dir.Read("prog.049");
+        auto* main = Application().CreateForm<TMain>();
+        QVERIFY(Translator->UsedKeys.Count() > 0);
+        std::set<std::string> used;
+        const auto saveAndEnd = [&used](QWidget* modal) {
+            auto* editor = qobject_cast<TLngEditor*>(modal);
+            QVERIFY(editor);
+            for (const auto& line : Translator->UsedKeys.Lines())
+                used.insert(KeyOfLine(line));
+            editor->LngEdSaveMenuClick();
+            editor->LngEdEndMenuClick();
+        };
+        WhenModal(saveAndEnd);
+        main->EditLanguage();
+        const std::string after = f.Dir.Read("prog.049");
+        TStringList a, b;
+        a.SetText(before);
+        b.SetText(after);
+        std::vector<std::string> beforeLines = a.Lines(), afterLines = b.Lines();
+        // The used keys first: every used key the file has stands before the other lines.
+        std::set<std::string> fileKeysUsed;
+        for (const auto& line : a.Lines())
+            if (used.count(KeyOfLine(DescrambleLine(line))))
+                fileKeysUsed.insert(KeyOfLine(DescrambleLine(line)));
+        size_t usedFirst = 0;
+        while (usedFirst < afterLines.size() &&
+               used.count(KeyOfLine(DescrambleLine(afterLines[usedFirst]))))
+            ++usedFirst;
+        QVERIFY(usedFirst >= fileKeysUsed.size());
+        std::sort(beforeLines.begin(), beforeLines.end());
+        std::sort(afterLines.begin(), afterLines.end());
+        // Every line of the file is still there; what was added are used keys the file
+        // lacked, each as an untranslated line.
+        QVERIFY(std::includes(afterLines.begin(), afterLines.end(), beforeLines.begin(),
+                              beforeLines.end()));
+        std::vector<std::string> added;
+        std::set_difference(afterLines.begin(), afterLines.end(), beforeLines.begin(),
+                            beforeLines.end(), std::back_inserter(added));
+        for (const auto& line : added) {
+            const std::string plain = DescrambleLine(line);
+            QVERIFY2(ValueOfLine(plain).empty() || ValueOfLine(plain) == KeyOfLine(plain),
+                     plain.c_str());
+            for (const auto& old : a.Lines())
+                QVERIFY(KeyOfLine(DescrambleLine(old)) != KeyOfLine(plain));
+        }
+        // The lines the program did not use keep their order after the used keys.
+        if (shipped.isEmpty())
+            QCOMPARE(std::vector<std::string>(b.Lines().end() - 4, b.Lines().end()),
+                     (std::vector<std::string>{ScrambleLine("# a comment"),
+                                               ScrambleLine("~UNUSED=nie benutzt"),
+                                               ScrambleLine("~UNTRANSLATED="),
+                                               ScrambleLine("~OK=zweites")}));
+        // Saved again, the file stays as it is now.
+        WhenModal(saveAndEnd);
+        main->EditLanguage();
+        QCOMPARE(f.Dir.Read("prog.049"), after);
     }
 
     void openOfAnUnreadableFileReportsAndKeepsTheText() {

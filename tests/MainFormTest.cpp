@@ -283,14 +283,26 @@ private slots:
             });
             form->EditLanguage();
             QCOMPARE(Translator->CurrentLanguageFileName, f.LanguageFile("049"));
-            QCOMPARE(shown.size(), Translator->UsedKeys.Count());
-            QVERIFY(shown.contains("~MSG_ONE=Eins"));
-            QVERIFY(shown.contains("~MSG_MISSING="));
+            // The used keys first, then the lines of the file the program did not use.
+            const int used = Translator->UsedKeys.Count();
+            QVERIFY(shown.size() >= used);
+            const QStringList usedShown = shown.mid(0, used);
+            QVERIFY(usedShown.contains("~MSG_ONE=Eins"));
+            QVERIFY(usedShown.contains("~MSG_MISSING="));
+            for (const auto& line : kGerman) // every line of the file, once
+                QCOMPARE(shown.count(QString::fromStdString(line)), 1);
+            QCOMPARE(shown.size(), used + static_cast<int>(kGerman.size()) -
+                                       static_cast<int>(std::count_if(
+                                           kGerman.begin(), kGerman.end(),
+                                           [&usedShown](const std::string& line) {
+                                               return usedShown.contains(
+                                                   QString::fromStdString(line));
+                                           })));
             // The commit sorted the used keys.
-            QVERIFY(
-                std::is_sorted(shown.begin(), shown.end(), [](const QString& a, const QString& b) {
-                    return a.compare(b, Qt::CaseInsensitive) < 0;
-                }));
+            QVERIFY(std::is_sorted(usedShown.begin(), usedShown.end(),
+                                   [](const QString& a, const QString& b) {
+                                       return a.compare(b, Qt::CaseInsensitive) < 0;
+                                   }));
             Application().DestroyComponents();
         }
     }
