@@ -245,11 +245,11 @@ private slots:
         }
         // The lines the program did not use keep their order after the used keys.
         if (shipped.isEmpty())
-            QCOMPARE(std::vector<std::string>(b.Lines().end() - 4, b.Lines().end()),
-                     (std::vector<std::string>{ScrambleLine("# a comment"),
-                                               ScrambleLine("~UNUSED=nie benutzt"),
-                                               ScrambleLine("~UNTRANSLATED="),
-                                               ScrambleLine("~OK=zweites")}));
+            QCOMPARE(std::vector<std::string>(b.Lines().end() - 5, b.Lines().end()),
+                     (std::vector<std::string>{
+                         ScrambleLine("# a comment"), ScrambleLine("~UNUSED=nie benutzt"),
+                         ScrambleLine("~UNTRANSLATED="), ScrambleLine("~OK=zweites"),
+                         ScrambleLine("~ZZZ=letzte")}));
         // Saved again, the file stays as it is now.
         WhenModal(saveAndEnd);
         main->EditLanguage();

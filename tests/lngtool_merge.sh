@@ -5,7 +5,7 @@
 # leaves a fuzzy guess that is not taken, nothing else is lost.
 # Usage: lngtool_merge.sh LNGTOOL REFERENCE TRANSLATION (stored language files)
 set -euo pipefail
-tool=$1 reference=$2 translation=$3
+tool=$(realpath "$1") reference=$(realpath "$2") translation=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -19,7 +19,7 @@ old_value=$(sed -n '3s/^[^=]*=//p' full.txt | tr -d '\r')
 "$tool" export-po old.lng --reference "$reference" -o old.po
 # The reference text of the third key changed since the older translation was made.
 "$tool" descramble "$reference" ref.txt
-sed "/^${changed_key}=/s/=\(.*\)/=\1 (changed)/" ref.txt > ref2.txt
+sed "/^${changed_key}=/s/\r\$/.\r/" ref.txt > ref2.txt
 "$tool" scramble ref2.txt ref2.lng
 "$tool" export-pot ref2.lng -o ref.pot
 grep -q 'msgstr "[^"]' ref.pot && { echo "the template holds a translation"; exit 1; }
@@ -37,5 +37,10 @@ grep -qxF "${changed_key}=${old_value}"$'\r' out.txt ||
     { echo "fuzzy guess taken for $changed_key"; exit 1; }
 grep -q "fuzzy or unfinished entries not taken as translations" report.txt
 grep -q "RETIRED_KEY" out.txt && { echo "a retired entry came back"; exit 1; }
+# Into a new file there is no earlier translation: the fuzzy guess stays untranslated.
+"$tool" import-po edited.po -o fresh.lng 2> /dev/null
+"$tool" descramble fresh.lng fresh.txt
+grep -qx "${changed_key}=$(printf '\r')" fresh.txt ||
+    { echo "fuzzy guess taken for $changed_key in a new file"; exit 1; }
 [[ $(wc -l < out.txt) == $(wc -l < ref.txt) ]]
 echo "merged: $(wc -l < out.txt) lines, new key $new_key untranslated, fuzzy $changed_key kept"

@@ -124,10 +124,12 @@ size_t firstNonAscii(const std::string& bytes) {
 // The lines of a file as UTF-8: CP1252 converted, or with fromUtf8 the UTF-8 as it is. A file
 // that is UTF-8 with characters beyond ASCII is refused without fromUtf8: read as CP1252 it
 // would show "Ã¤" for "ä".
-std::vector<std::string> readLines(const std::string& name, const Options& o, bool scrambled) {
+// checking: such a file is read as CP1252, and the check names each UTF-8 line.
+std::vector<std::string> readLines(const std::string& name, const Options& o, bool scrambled,
+                                   bool checking = false) {
     const std::string bytes = readBytes(name);
     const size_t high = firstNonAscii(bytes);
-    if (!o.fromUtf8 && high != std::string::npos && IsValidUtf8(bytes))
+    if (!o.fromUtf8 && !checking && high != std::string::npos && IsValidUtf8(bytes))
         throw EContent(name + ":" + std::to_string(lineOfOffset(bytes, high)) +
                        ": the text is UTF-8, not code page 1252; convert it or give --from-utf8");
     TStringList lines;
@@ -256,7 +258,7 @@ int check(const Options& o) {
     for (const auto& file : o.files) {
         std::vector<std::string> lines;
         try {
-            lines = readLines(file, o, !o.plain);
+            lines = readLines(file, o, !o.plain, true);
         } catch (const EContent& e) {
             std::cout << e.what() << "\n";
             found = true;

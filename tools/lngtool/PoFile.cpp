@@ -318,10 +318,11 @@ std::vector<TLngEntry> ReadPo(const std::string& bytes) {
         const auto space = line.find_first_of(" \t");
         const std::string keyword = line.substr(0, space);
         const size_t valueAt = space == std::string::npos ? line.size() : line.find('"', space);
-        if (keyword == "msgctxt" || (keyword == "msgid" && !current.hasContext)) {
-            if (seenStr || (current.hasId && current.obsolete != obsolete))
-                finish();
-        }
+        // A msgctxt or msgid after a msgstr, or of the other kind (retired or not), begins the
+        // next entry.
+        if ((keyword == "msgctxt" || keyword == "msgid") &&
+            (seenStr || ((current.hasId || current.hasContext) && current.obsolete != obsolete)))
+            finish();
         if (keyword == "msgctxt" || keyword == "msgid")
             current.obsolete = obsolete;
         if (keyword == "msgctxt") {
