@@ -193,7 +193,8 @@ private slots:
         LanguageFixture f;
         if (shipped.isEmpty())
             f.WriteLanguage("049", {"# a comment", "~UNUSED=nie benutzt", "~OK=&Gut",
-                                    "~UNTRANSLATED=", "~OK=zweites", "~ZZZ=letzte"});
+                                    "~PROGNAME=Mein Programm", "~UNTRANSLATED=", "~OK=zweites",
+                                    "~ZZZ=letzte"});
         else
             WriteFileBytes(f.LanguageFile("049"),
                            ReadFileBytes(std::string(LANGUAGE_PROGRAM_DIR) + "/" +
@@ -244,16 +245,25 @@ private slots:
                 QVERIFY(KeyOfLine(DescrambleLine(old)) != KeyOfLine(plain));
         }
         // The lines the program did not use keep their order after the used keys.
-        if (shipped.isEmpty())
-            QCOMPARE(std::vector<std::string>(b.Lines().end() - 5, b.Lines().end()),
+        if (shipped.isEmpty()) {
+            QCOMPARE(std::vector<std::string>(b.Lines().end() - 6, b.Lines().end()),
                      (std::vector<std::string>{
                          ScrambleLine("# a comment"), ScrambleLine("~UNUSED=nie benutzt"),
-                         ScrambleLine("~UNTRANSLATED="), ScrambleLine("~OK=zweites"),
-                         ScrambleLine("~ZZZ=letzte")}));
-        // Saved again, the file stays as it is now.
+                         ScrambleLine("~OK=&Gut"), ScrambleLine("~UNTRANSLATED="),
+                         ScrambleLine("~OK=zweites"), ScrambleLine("~ZZZ=letzte")}));
+            const auto shown = std::find(b.Lines().begin(), b.Lines().end(),
+                                         ScrambleLine("~PROGNAME=Mein Programm"));
+            QVERIFY(shown < b.Lines().end() - 6); // among the used keys, as the file has it
+        }
+        // Saved again (more keys are used by now, and come first), no line goes either.
         WhenModal(saveAndEnd);
         main->EditLanguage();
-        QCOMPARE(f.Dir.Read("prog.049"), after);
+        TStringList again;
+        again.SetText(f.Dir.Read("prog.049"));
+        std::vector<std::string> againLines = again.Lines();
+        std::sort(againLines.begin(), againLines.end());
+        QVERIFY(std::includes(againLines.begin(), againLines.end(), afterLines.begin(),
+                              afterLines.end()));
     }
 
     void openOfAnUnreadableFileReportsAndKeepsTheText() {

@@ -162,8 +162,9 @@ private slots:
         QCOMPARE(f.Boxes.Boxes()[0].Text, std::string("~COUNTRY_NUMBER_FILE_DOES_NOT_EXIST"));
         QCOMPARE(form->Caption(), std::string("Programm"));
         QCOMPARE(messages(*form), std::string("INI-Fehler|Eins|Zwei|~MSG_MISSING|"));
-        // The number asked for is recorded, so the next start tries it again.
-        QCOMPARE(TIniFile(f.Ini()).ReadString("DEFAULT", "LANGUAGE", ""), std::string("044"));
+        // A number without its file is not recorded: the next start would show raw keys.
+        QCOMPARE(TIniFile(f.Ini()).ReadString("DEFAULT", "LANGUAGE", ""), std::string());
+        QCOMPARE(Translator->LanguageFileName, f.LanguageFile("049"));
     }
 
     void hintsFollowTheSetting_data() {
