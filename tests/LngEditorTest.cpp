@@ -13,6 +13,7 @@
 #include "ModalDriver.h"
 #include "Printer.h"
 #include "QtDialogs.h"
+#include "QtLanguage.h"
 #include "QtText.h"
 #include "Variant.h"
 
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -196,9 +198,8 @@ private slots:
                                     "~PROGNAME=Mein Programm", "~UNTRANSLATED=", "~OK=zweites",
                                     "~ZZZ=letzte"});
         else
-            WriteFileBytes(f.LanguageFile("049"),
-                           ReadFileBytes(std::string(LANGUAGE_PROGRAM_DIR) + "/" +
-                                         shipped.toStdString()));
+            WriteFileBytes(f.LanguageFile("049"), ReadFileBytes(std::string(LANGUAGE_PROGRAM_DIR) +
+                                                                "/" + shipped.toStdString()));
         const std::string before = f.Dir.Read("prog.049");
         auto* main = Application().CreateForm<TMain>();
         QVERIFY(Translator->UsedKeys.Count() > 0);
@@ -264,6 +265,23 @@ private slots:
         std::sort(againLines.begin(), againLines.end());
         QVERIFY(std::includes(againLines.begin(), againLines.end(), afterLines.begin(),
                               afterLines.end()));
+    }
+
+    // Qt's own texts (buttons of its dialogs) follow every shipped language.
+    void qtLanguageOfEveryShippedLanguage() {
+        std::istringstream list(ReadFileBytes(LANGUAGE_LIST));
+        std::string line;
+        int languages = 0;
+        while (std::getline(list, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream fields(line);
+            std::string number, code;
+            fields >> number >> code;
+            QCOMPARE(QtLanguageOfCountry(number), code);
+            ++languages;
+        }
+        QVERIFY(languages >= 4);
     }
 
     void openOfAnUnreadableFileReportsAndKeepsTheText() {

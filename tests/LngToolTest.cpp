@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -282,7 +283,8 @@ struct ImportRow {
 };
 
 namespace {
-const std::string kHeader = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+const std::string kHeader =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
 std::string poEntry(const std::string& key, const std::string& id, const std::string& str,
                     const std::string& before = "") {
     return before + "msgctxt \"" + key + "\"\nmsgid \"" + id + "\"\nmsgstr \"" + str + "\"\n\n";
@@ -295,8 +297,9 @@ std::string tsFile(const std::string& messages) {
 std::string tsMessage(const std::string& key, const std::string& translation,
                       const std::string& type = "", const std::string& numerus = "") {
     return "    <message" + numerus + ">\n        <source>" + key + "</source>\n        <comment>" +
-           key + "</comment>\n        <translation" + (type.empty() ? "" : " type=\"" + type + "\"") +
-           ">" + translation + "</translation>\n    </message>\n";
+           key + "</comment>\n        <translation" +
+           (type.empty() ? "" : " type=\"" + type + "\"") + ">" + translation +
+           "</translation>\n    </message>\n";
 }
 } // namespace
 
@@ -315,7 +318,7 @@ std::vector<ImportRow> ImportRows() {
         {"po_fuzzy_keeps_the_earlier_translation", "po",
          kHeader + a + poEntry("~B", "Pear", "Poirier", "#, fuzzy\n#| msgid \"Pears\"\n"),
          "~B=Poire\r\n", "~A=Pomme\r\n~B=Poire\r\n",
-         "1 fuzzy or unfinished entries not taken as translations:\n  " },
+         "1 fuzzy or unfinished entries not taken as translations:\n  "},
         {"po_fuzzy_without_an_earlier_file_stays_untranslated", "po",
          kHeader + poEntry("~B", "Pear", "Poirier", "#, c-format, fuzzy\n"), "", "~B=\r\n",
          "entry 1 (key \"~B\"): fuzzy \"Poirier\", left untranslated"},
@@ -329,7 +332,8 @@ std::vector<ImportRow> ImportRows() {
          tsFile(tsMessage("~A", "", "unfinished") + tsMessage("~OLD", "x", "vanished")), "",
          "~A=\r\n", ""},
         {"po_lconvert_qt_context", "po",
-         "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"X-Qt-Contexts: "
+         "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
+         "charset=UTF-8\\n\"\n\"X-Qt-Contexts: "
          "true\\n\"\n\n" +
              poEntry("f.049|~~A~|B~~C", "~A|B~C", "x|y") + poEntry("f.049|~~NEW", "~NEW", "&Neu"),
          "", "~A|B~C=x|y\r\n~NEW=&Neu\r\n", ""},
@@ -380,9 +384,9 @@ TEST_P(LngToolImport, GivesTheFileOrRefusesByName) {
     dir.Write(std::string("in.") + row.Format, row.Input);
     if (!row.Earlier.empty())
         dir.Write("out", row.Earlier);
-    const ToolRun r = run({std::string("import-") + row.Format,
-                           dir.File(std::string("in.") + row.Format), "-o", dir.File("out"),
-                           "--plain"});
+    const ToolRun r =
+        run({std::string("import-") + row.Format, dir.File(std::string("in.") + row.Format), "-o",
+             dir.File("out"), "--plain"});
     if (row.Expected.empty()) {
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
@@ -487,10 +491,28 @@ TEST(LngTool, ExportPotWritesATemplate) {
     dir.Write("en.044", "~A=&Apple\r\n~B=\r\n~C=~C\r\n");
     ASSERT_EQ(run({"export-pot", dir.File("en.044"), "--plain", "-o", dir.File("x.pot")}).code, 0);
     const std::string pot = dir.Read("x.pot");
-    EXPECT_NE(pot.find("msgctxt \"~A\"\nmsgid \"&Apple\"\nmsgstr \"\"\n"), std::string::npos) << pot;
+    EXPECT_NE(pot.find("msgctxt \"~A\"\nmsgid \"&Apple\"\nmsgstr \"\"\n"), std::string::npos)
+        << pot;
     EXPECT_NE(pot.find("msgctxt \"~C\"\nmsgid \"~C\"\nmsgstr \"\"\n"), std::string::npos) << pot;
     EXPECT_EQ(pot.find("fuzzy"), std::string::npos);
     EXPECT_NE(pot.find("POT-Creation-Date"), std::string::npos);
     ASSERT_EQ(run({"import-po", dir.File("x.pot"), "--plain", "-o", dir.File("back")}).code, 0);
     EXPECT_EQ(dir.Read("back"), "~A=\r\n~B=\r\n~C=\r\n");
+}
+
+// The language codes of the PO and TS headers agree with the list of shipped languages.
+TEST(LngTool, KnowsTheCodeOfEveryShippedLanguage) {
+    std::istringstream list(ReadFileBytes(LANGUAGE_LIST));
+    std::string line;
+    int languages = 0;
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string number, code;
+        fields >> number >> code;
+        EXPECT_EQ(LanguageOfFile("vornaxel." + number), code) << line;
+        ++languages;
+    }
+    EXPECT_GE(languages, 4);
 }

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "BitBtn.h"
 #include "FileListBox.h"
 #include "LSelCos.h"
 #include "LanguageFixture.h"
@@ -12,6 +13,7 @@
 #include "QtText.h"
 #include "Variant.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -142,6 +144,53 @@ private slots:
         QCOMPARE(form->Caption(), std::string("Programm"));
         QCOMPARE(Translator->LanguageFileName, f.LanguageFile("049"));
         QVERIFY(!FileExists(f.Ini()));
+    }
+
+    // A language file saved as UTF-8: said once, in the file's own language, with its name.
+    void utf8LanguageFileIsReportedOnce() {
+        LanguageFixture f;
+        f.WriteLanguage("049", {"~PROGNAME=Programm f\xC3\xBCr alle",
+                                "~LANGUAGE_FILE_IS_UTF8=Die Sprachdatei ist UTF-8 (\xC3\xA4):"});
+        auto* form = Application().CreateForm<TTestMainForm>();
+        QCOMPARE(f.Boxes.Boxes().size(), size_t(1));
+        QCOMPARE(f.Boxes.Boxes()[0].Type, mtWarning);
+        QCOMPARE(f.Boxes.Boxes()[0].Text,
+                 "Die Sprachdatei ist UTF-8 (\xE4):\n" + ShowPath(f.LanguageFile("049")));
+        form->TranslateForm(); // loaded again: not said again
+        QCOMPARE(f.Boxes.Boxes().size(), size_t(1));
+    }
+
+    // Only the program's own language files are offered: another program's file beside it
+    // has no texts of this program.
+    void languageDialogOffersOnlyOwnFiles() {
+        for (bool installer : {false, true}) {
+            SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+            {
+                LanguageFixture f;
+                f.WriteLanguage("049", kGerman);
+                f.WriteLanguage("044", kEnglish);
+                WriteFileBytes(f.Dir.File("other.033"), ScrambleLine("~PROGNAME=Autre") + "\r\n");
+                Application().CreateForm<TTestMainForm>();
+                QStringList offered;
+                WhenModal([&offered, installer](QWidget* modal) {
+                    auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
+                    QVERIFY(dlg);
+                    if (installer)
+                        for (int i = 0; i < dlg->CountryNrComboBox()->count(); ++i)
+                            offered << dlg->CountryNrComboBox()->itemText(i);
+                    else
+                        for (int i = 0; i < dlg->CountryFileListBox()->Count(); ++i)
+                            offered << QString::fromStdString(TSelCountryDlg::CountryNrOfFile(
+                                dlg->CountryFileListBox()->Item(i)));
+                    dlg->CancelBtn()->click();
+                });
+                SelCountryDlg->ShowModal();
+                offered.sort();
+                QCOMPARE(offered, (QStringList{"44", "49"}));
+                Application().DestroyComponents();
+            }
+            SetVariant(TVariant::Converter);
+        }
     }
 
     void missingLanguageFileKeepsTheTexts() {
@@ -292,13 +341,12 @@ private slots:
             QVERIFY(usedShown.contains("~MSG_MISSING="));
             for (const auto& line : kGerman) // every line of the file, once
                 QCOMPARE(shown.count(QString::fromStdString(line)), 1);
-            QCOMPARE(shown.size(), used + static_cast<int>(kGerman.size()) -
-                                       static_cast<int>(std::count_if(
-                                           kGerman.begin(), kGerman.end(),
-                                           [&usedShown](const std::string& line) {
-                                               return usedShown.contains(
-                                                   QString::fromStdString(line));
-                                           })));
+            QCOMPARE(shown.size(),
+                     used + static_cast<int>(kGerman.size()) -
+                         static_cast<int>(std::count_if(
+                             kGerman.begin(), kGerman.end(), [&usedShown](const std::string& line) {
+                                 return usedShown.contains(QString::fromStdString(line));
+                             })));
             // The commit sorted the used keys.
             QVERIFY(std::is_sorted(usedShown.begin(), usedShown.end(),
                                    [](const QString& a, const QString& b) {

@@ -30,7 +30,10 @@ inline std::vector<LngProblemLine> LngProblemLines() {
          "d\xC5\xBA",
          {K::NotInCodePage}},
         {"euro is in it", "~EUR=5 \xE2\x82\xAC", {}},
-        {"control character", "~CTL=a\x01" "b", {K::ControlCharacter}},
+        {"control character",
+         "~CTL=a\x01"
+         "b",
+         {K::ControlCharacter}},
         {"escape sequence", "~ESC=\x1B[31mrot", {K::ControlCharacter}},
         {"tab is text", "~TAB=a\tb", {}},
         // "Wählen" saved as UTF-8 and read as code page 1252: "WÃ¤hlen".

@@ -15,9 +15,9 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <map>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -325,8 +325,10 @@ int exportFile(const Options& o, const std::string& command) {
     const auto entries = ExchangeEntries(lines, reference);
     const std::string name = baseName(file);
     const std::string language = LanguageOfFile(name);
-    const std::string referenceLanguage =
-        asTemplate ? language : o.reference.empty() ? "" : LanguageOfFile(baseName(o.reference));
+    const std::string referenceLanguage = asTemplate ? language
+                                          : o.reference.empty()
+                                              ? ""
+                                              : LanguageOfFile(baseName(o.reference));
     writeText(po ? WritePo(entries, name, language, referenceLanguage, asTemplate)
                  : WriteTs(entries, name, language, referenceLanguage),
               o.out);
@@ -370,8 +372,8 @@ int importFile(const Options& o, bool po) {
         if (e.Unconfirmed) {
             // A fuzzy or unfinished text is a guess: the earlier translation stays.
             const auto it = earlier.find(e.Key);
-            guesses += "  " + where + (po ? "fuzzy" : "unfinished") + " \"" +
-                       ShownText(e.Value) + "\", " +
+            guesses += "  " + where + (po ? "fuzzy" : "unfinished") + " \"" + ShownText(e.Value) +
+                       "\", " +
                        (it != earlier.end() ? "kept \"" + ShownText(it->second) + "\""
                                             : std::string("left untranslated")) +
                        "\n";
@@ -472,7 +474,8 @@ int RunLngTool(const std::vector<std::string>& args) {
         throw EUsage("unknown command " + unknown);
     } catch (const EUsage& e) {
         const std::string line = usageLine(command);
-        std::cerr << "vornaxel-lngtool: " << e.what() << "\n" << (line.empty() ? usageText() : line);
+        std::cerr << "vornaxel-lngtool: " << e.what() << "\n"
+                  << (line.empty() ? usageText() : line);
         return 2;
     } catch (const EContent& e) {
         std::cerr << e.what() << "\n";

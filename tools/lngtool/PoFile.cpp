@@ -146,8 +146,7 @@ std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fi
                       ": a language file of vornaxel. msgctxt is the key; keep it as it is.\n"
                       "msgid \"\"\nmsgstr \"\"\n"
                       "\"Project-Id-Version: " +
-                      comment(fileName) +
-                      "\\n\"\n" +
+                      comment(fileName) + "\\n\"\n" +
                       (asTemplate ? "\"POT-Creation-Date: " : "\"PO-Revision-Date: ") +
                       revisionDate() +
                       "\\n\"\n"
