@@ -397,8 +397,9 @@ void TLngEditor::LngEdSaveAsMenuClick() {
         return;
     const FilePath name = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
     if (FileExists(ReadableDataFile(name))) {
-        if (LngMessageDlg(BuiltInMessages[bmOverwriteFile], mtConfirmation, mbOK | mbCancel, 0) ==
-                mrOk &&
+        // The question names the file it would replace.
+        if (MessageDlg(BuiltInMessages[bmOverwriteFile] + " " + ShowPath(ExtractFileName(name)),
+                       mtConfirmation, mbOK | mbCancel, 0) == mrOk &&
             SaveTo(name))
             Translator->CurrentLanguageFileName = name;
     } else {

@@ -313,6 +313,7 @@ private slots:
         QCOMPARE(e.f.Boxes.Boxes().size(), size_t(1));
         QCOMPARE(e.f.Boxes.Boxes()[0].Type, mtConfirmation);
         QCOMPARE(e.f.Boxes.Boxes()[0].Buttons, mbOK | mbCancel);
+        QVERIFY(e.f.Boxes.Boxes()[0].Text.find("prog.044") != std::string::npos);
         QCOMPARE(e.f.Dir.Read("prog.044"), before);
         QCOMPARE(Translator->CurrentLanguageFileName, e.f.LanguageFile("049"));
         saveAsNumber("44");

@@ -329,8 +329,9 @@ int exportFile(const Options& o, const std::string& command) {
                                           : o.reference.empty()
                                               ? ""
                                               : LanguageOfFile(baseName(o.reference));
-    writeText(po ? WritePo(entries, name, language, referenceLanguage, asTemplate)
-                 : WriteTs(entries, name, language, referenceLanguage),
+    writeText(asTemplate ? WritePot(entries, name, referenceLanguage)
+              : po       ? WritePo(entries, name, language, referenceLanguage)
+                         : WriteTs(entries, name, language, referenceLanguage),
               o.out);
     return 0;
 }

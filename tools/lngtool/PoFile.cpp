@@ -139,7 +139,8 @@ struct PoMessage {
 
 } // namespace
 
-std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
+namespace {
+std::string writePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
                     const std::string& language, const std::string& referenceLanguage,
                     bool asTemplate) {
     std::string out = "# " + comment(fileName) +
@@ -174,6 +175,18 @@ std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fi
         out += "msgstr " + quoted(asTemplate ? std::string() : e.Value) + "\n";
     }
     return out;
+}
+
+} // namespace
+
+std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                    const std::string& language, const std::string& referenceLanguage) {
+    return writePo(entries, fileName, language, referenceLanguage, false);
+}
+
+std::string WritePot(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                     const std::string& referenceLanguage) {
+    return writePo(entries, fileName, std::string(), referenceLanguage, true);
 }
 
 namespace {

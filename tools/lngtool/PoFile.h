@@ -14,10 +14,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// asTemplate: a template (POT) to merge translations against: every msgstr empty.
 std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
-                    const std::string& language, const std::string& referenceLanguage,
-                    bool asTemplate = false);
+                    const std::string& language, const std::string& referenceLanguage);
+// A template (POT) to merge translations against: the sources as msgid, every msgstr empty.
+std::string WritePot(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                     const std::string& referenceLanguage);
 
 // The PO file's bytes as UTF-8: a byte order mark skipped, a declared charset converted.
 std::string PoText(const std::string& bytes);
