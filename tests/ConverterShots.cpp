@@ -207,7 +207,7 @@ int scenes(const QString& outDir, const std::string& samples) {
     // beside the real program.
     const std::vector<std::string> numbers = {"049", "044", "033", "034"};
     for (const auto& number : numbers)
-        for (const std::string file : {"vornaxel." + number, "HELP" + number + ".html"})
+        for (const std::string& file : {"vornaxel." + number, "HELP" + number + ".html"})
             std::filesystem::copy_file(std::string(CONVERTER_PROGRAM_DIR) + "/" + file,
                                        folder.File(file));
     SetProgramFileName(FilePath(folder.File("vornaxel")));
