@@ -2,6 +2,7 @@
 #include "CodePage.h"
 #include "LTrans.h"
 #include "LngCheck.h"
+#include "LngEntries.h"
 #include "LngProblemLines.h"
 #include "TempDir.h"
 
