@@ -86,8 +86,10 @@ TBitBtn* TSelCountryDlg::CancelBtn() const {
 }
 
 std::string TSelCountryDlg::LanguageFileMask() {
+    // Named as the translator names them: the program's name with the number as extension.
     const std::string program = PathToAnsi(ExtractFileName(ProgramFileName()));
-    return program.empty() ? std::string("*.0*") : program + ".0*";
+    return program.empty() ? std::string("*.0*")
+                           : PathToAnsi(ChangeFileExt(FilePath(program), ".0*"));
 }
 
 std::string TSelCountryDlg::CountryNrOfFile(const FilePath& fileName) {

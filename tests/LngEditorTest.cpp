@@ -278,7 +278,8 @@ private slots:
             std::istringstream fields(line);
             std::string number, code;
             fields >> number >> code;
-            QCOMPARE(QtLanguageOfCountry(number), code);
+            // English is Qt's own: nothing to load.
+            QCOMPARE(QtLanguageOfCountry(number), code == "en" ? std::string() : code);
             ++languages;
         }
         QVERIFY(languages >= 4);
