@@ -9,8 +9,11 @@ bash scripts/build.sh
 bin=$PWD/build/bin
 # The picture taker is a test program and lives with the tests.
 shooter=$PWD/build/tests/converter_shots
-for file in "$bin/vornaxel" "$bin/vornaxel-export" "$shooter" "$bin/vornaxel.049" "$bin/vornaxel.044" \
-    "$bin/HELP049.html" "$bin/HELP044.html"; do
+files=("$bin/vornaxel" "$bin/vornaxel-export" "$shooter")
+for n in $(awk '/^[0-9]/ { print $1 }' lang/languages.txt); do # the shipped languages
+    files+=("$bin/vornaxel.$n" "$bin/HELP$n.html")
+done
+for file in "${files[@]}"; do
     [ -e "$file" ] || { echo "run.sh: $file is missing; the build did not finish." >&2; exit 1; }
 done
 # A fresh copy of the sample tables to try exports on; the file list starts in this folder.

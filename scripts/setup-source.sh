@@ -8,8 +8,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$1/bin
 source=$2
+# The shipped languages (lang/languages.txt).
+numbers=$(awk '/^[0-9]/ { print $1 }' "$root/lang/languages.txt")
+setup_files=(setup) converter_files=(vornaxel)
+for n in $numbers; do
+    setup_files+=("setup.$n")
+    converter_files+=("vornaxel.$n" "HELP$n.html")
+done
 
-for file in setup setup.049 setup.044; do
+for file in "${setup_files[@]}"; do
     [ -e "$bin/$file" ] || { echo "$0: $bin/$file is missing; build setup first." >&2; exit 1; }
 done
 # Only a folder this script made before (it holds the script's own marker) is emptied: a real
@@ -23,8 +30,10 @@ rm -rf "$source"
 mkdir -p "$source"
 touch "$source/$marker"
 cp -a "$root/samples/setup-source/." "$source/"
-cp -a "$bin/setup" "$bin/setup.049" "$bin/setup.044" "$source/"
-for file in vornaxel vornaxel.049 vornaxel.044 HELP049.html HELP044.html; do
+for file in "${setup_files[@]}"; do
+    cp -a "$bin/$file" "$source/"
+done
+for file in "${converter_files[@]}"; do
     if [ -e "$bin/$file" ]; then
         cp -a "$bin/$file" "$source/"
     fi

@@ -85,6 +85,13 @@ TBitBtn* TSelCountryDlg::CancelBtn() const {
     return ui->CancelBtn;
 }
 
+std::string TSelCountryDlg::LanguageFileMask() {
+    // Named as the translator names them: the program's name with the number as extension.
+    const std::string program = PathToAnsi(ExtractFileName(ProgramFileName()));
+    return program.empty() ? std::string("*.0*")
+                           : PathToAnsi(ChangeFileExt(FilePath(program), ".0*"));
+}
+
 std::string TSelCountryDlg::CountryNrOfFile(const FilePath& fileName) {
     const std::string ext = ExtractFileExt(fileName);
     return ext.size() > 2 ? PathToAnsi(FilePath(ext.substr(2, 2))) : std::string();
@@ -103,7 +110,9 @@ void TSelCountryDlg::FormCreate() {
         ui->CountryNrComboBox->setCurrentIndex(-1);
     else
         ui->CountryNr->clear();
-    ui->CountryFileListBox->SetMask("*.0*");
+    // Only this program's own language files: another program's file beside it (setup.049
+    // beside vornaxel.049) would offer a number whose texts this program lacks.
+    ui->CountryFileListBox->SetMask(LanguageFileMask());
     // The shipped language files and, for a program installed read-only, the user's own.
     ui->CountryFileListBox->SetDirectory(ShippedDataFolder());
     if (!KeepsFilesBesideProgram())

@@ -38,6 +38,8 @@ public:
     // The country number of a file: the characters at positions 3 and 4 of its extension
     // (the dot counting as 1); fewer when the extension is shorter.
     static std::string CountryNrOfFile(const FilePath& fileName);
+    // The language files the dialog lists: the program's own ("setup.0*").
+    static std::string LanguageFileMask();
 
 protected:
     void showEvent(QShowEvent* event) override;

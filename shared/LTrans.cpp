@@ -3,6 +3,8 @@
 #include "AppPaths.h"
 
 #include "AAUT1.h"
+#include "CodePage.h"
+#include "LngCheck.h"
 #include "SysUtils.h"
 #include "Variant.h"
 
@@ -96,6 +98,29 @@ std::string ScrambleLine(const std::string& line) {
 
 std::string DescrambleLine(const std::string& line) {
     return rotate(line, -kRotation);
+}
+
+TStringList UsedKeysThenOtherLines(const TStringList& used, const TStringList& fileLines) {
+    // The first line of a key is the one the translator reads, so it is the one shown.
+    std::unordered_map<std::string, int> firstLine;
+    for (int i = 0; i < fileLines.Count(); ++i)
+        if (fileLines[i].find('=') != std::string::npos)
+            firstLine.emplace(UpperCaseGerman(KeyOfLine(fileLines[i])), i);
+    std::vector<bool> shown(static_cast<size_t>(fileLines.Count()), false);
+    TStringList out;
+    for (const auto& line : used.Lines()) {
+        const auto it = firstLine.find(UpperCaseGerman(KeyOfLine(line)));
+        if (it == firstLine.end() || shown[static_cast<size_t>(it->second)]) {
+            out.Add(line);
+            continue;
+        }
+        shown[static_cast<size_t>(it->second)] = true;
+        out.Add(fileLines[it->second]);
+    }
+    for (int i = 0; i < fileLines.Count(); ++i)
+        if (!shown[static_cast<size_t>(i)])
+            out.Add(fileLines[i]);
+    return out;
 }
 
 int LngMessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
@@ -225,10 +250,20 @@ bool TTranslator::LoadLanguage() {
         }
         completed.push_back(std::move(line));
     }
-    for (auto& line : completed)
+    bool utf8 = false;
+    for (auto& line : completed) {
+        utf8 = utf8 || LooksLikeUtf8(line);
         LanguageLines.Add(std::move(line));
+    }
     for (auto& message : BuiltInMessages)
         message = Translate(message, false).substr(0, kMaxBuiltInMessage);
+    // Saved by an editor as UTF-8, every umlaut would show as two odd characters: said once.
+    if (utf8 && utf8Reported_.insert(ShowPath(file)).second) {
+        std::string text = Translate("~LANGUAGE_FILE_IS_UTF8", false);
+        if (LooksLikeUtf8(text))
+            text = Utf8ToAnsi(text);
+        MessageDlg(text + "\n" + ShowPath(file), mtWarning, mbOK, 0);
+    }
     return true;
 }
 
@@ -242,6 +277,12 @@ void TTranslator::CommitLanguage() {
             UsedKeys.Put(i, LanguageLines[it->second]);
     }
     CurrentLanguageFileName = LanguageFileName;
+    // A number whose file is missing is never recorded: the next start would show raw keys.
+    if (!FileExists(ReadableDataFile(LanguageFileName))) {
+        UsedKeys.Sort();
+        Committed = true;
+        return;
+    }
     try {
         const std::string ext = ExtractFileExt(LanguageFileName);
         IniFile->WriteString(IniSection, "LANGUAGE", ext.empty() ? ext : ext.substr(1, 3));

@@ -43,6 +43,12 @@ std::string StripAmpersand(const std::string& text);
 std::string ScrambleLine(const std::string& line);
 std::string DescrambleLine(const std::string& line);
 
+// What the language editor shows for the loaded language: the used keys in their order, each
+// as the file has it (an untranslated "~KEY=" stays so), then every other line of the file in
+// the file's order (keys this run did not use, their duplicates, comments). Saving the text
+// thus keeps every line of the file.
+TStringList UsedKeysThenOtherLines(const TStringList& used, const TStringList& fileLines);
+
 class TTranslator {
 public:
     TTranslator();
@@ -77,6 +83,8 @@ private:
     std::uint64_t usedVersion_ = UINT64_MAX;
     std::unordered_set<std::string> usedUpperKeys_;
     std::unordered_map<std::string, int> usedByStrippedValue_;
+    // Files already reported as UTF-8 in this run.
+    std::unordered_set<std::string> utf8Reported_;
 };
 
 // The program-wide translator; null until CreateTranslator. It lives until the program ends.

@@ -1,5 +1,6 @@
 #include "LgMForms.h"
 
+#include "AppPaths.h"
 #include "Application.h"
 #include "LSelCos.h"
 #include "LTrans.h"
@@ -51,7 +52,13 @@ void TLgMForm::SelectLanguage() {
     if (SelCountryDlg->ModalResult() != mrOk)
         return;
     const std::string number = SelCountryDlg->CountryNumber();
-    Translator->LanguageFileName = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
+    const FilePath chosen = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
+    // A number without its file is neither loaded nor recorded: the next start would show keys.
+    if (!FileExists(ReadableDataFile(chosen))) {
+        LngMessageDlg(BuiltInMessages[bmLanguageFileMissing], mtError, mbOK, 0);
+        return;
+    }
+    Translator->LanguageFileName = chosen;
     TranslateForm();
 }
 
@@ -65,8 +72,7 @@ void TLgMForm::EditLanguage() {
         Translator->CurrentLanguageFileName = Translator->LanguageFileName;
         if (Variant().EditorClearedBeforeKeys)
             LngEditor->LngEdMemo()->Clear();
-        LngEditor->LngEdMemo()->SetLines(Translator->UsedKeys);
-        LngEditor->TextLoaded(false);
+        LngEditor->ShowUsedKeys(Translator->UsedKeys);
     } else {
         Translator->CurrentLanguageFileName = editing;
     }

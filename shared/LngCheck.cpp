@@ -5,12 +5,66 @@
 #include "LTrans.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
 namespace {
 constexpr size_t kMaxValue = 255;
+
+// The placeholders of a text, sorted: "%1".."%99" and printf's "%s", "%d" ("%%" is none).
+std::vector<std::string> placeholders(const std::string& text) {
+    std::vector<std::string> found;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '%')
+            continue;
+        const char next = text[i + 1];
+        if (next == '%') {
+            ++i;
+        } else if (next >= '1' && next <= '9') {
+            size_t end = i + 2;
+            while (end < text.size() && end < i + 3 && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            found.push_back(text.substr(i, end - i));
+        } else if (next == 's' || next == 'd' || next == 'u' || next == 'i') {
+            found.push_back(text.substr(i, 2));
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// An accelerator is "&" before a character ("&&" is a plain "&", "& " no accelerator).
+bool hasAccelerator(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        if (text[i + 1] != ' ')
+            return true;
+    }
+    return false;
+}
+
+int firstControl(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
 } // namespace
+
+bool LooksLikeUtf8(const std::string& bytes) {
+    bool high = false;
+    for (const char c : bytes)
+        high = high || static_cast<unsigned char>(c) >= 0x80;
+    return high && IsValidUtf8(bytes);
+}
 
 bool IsUntranslatedLine(const std::string& line) {
     const std::string value = ValueOfLine(line);
@@ -43,6 +97,12 @@ std::vector<TLngProblem> CheckLanguageLines(const std::vector<std::string>& utf8
                                             const TLngCheckOptions& options) {
     std::vector<TLngProblem> problems;
     std::map<std::string, int> firstLine;
+    std::map<std::string, std::string> reference; // upper-cased key: CP1252 value
+    for (const auto& utf8 : options.Reference) {
+        const std::string line = Utf8ToAnsi(utf8);
+        if (line.find('=') != std::string::npos && !IsUntranslatedLine(line))
+            reference.emplace(UpperCaseGerman(KeyOfLine(line)), ValueOfLine(line));
+    }
     for (size_t i = 0; i < utf8Lines.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         const std::string line = Utf8ToAnsi(utf8Lines[i]);
@@ -73,7 +133,19 @@ std::vector<TLngProblem> CheckLanguageLines(const std::vector<std::string>& utf8
             const auto eq = trimmed.find('=');
             if (eq != std::string::npos && trimmed.size() - eq - 1 > kMaxValue)
                 add(TLngProblemKind::ValueTooLong);
+            const auto ref = reference.find(UpperCaseGerman(key));
+            if (hasEquals && ref != reference.end() && !IsUntranslatedLine(line)) {
+                const std::string value = ValueOfLine(line);
+                if (placeholders(value) != placeholders(ref->second))
+                    add(TLngProblemKind::Placeholders);
+                if (hasAccelerator(value) != hasAccelerator(ref->second))
+                    add(TLngProblemKind::Accelerator);
+            }
         }
+        if (const int column = firstControl(line))
+            add(TLngProblemKind::ControlCharacter)->Column = column;
+        if (LooksLikeUtf8(line))
+            add(TLngProblemKind::Utf8Text);
         const TForeignCharacter foreign = FirstCharacterNotInCodePage(utf8Lines[i]);
         if (foreign.Column > 0) {
             TLngProblem* p = add(TLngProblemKind::NotInCodePage);
@@ -101,6 +173,14 @@ std::string LngProblemDescription(const TLngProblem& problem) {
     case TLngProblemKind::NotInCodePage:
         return "character " + DescribeCharacter(problem.Character) + " in column " +
                std::to_string(problem.Column) + " is not in code page 1252";
+    case TLngProblemKind::Placeholders:
+        return "placeholders (%1, %s) differ from the reference language";
+    case TLngProblemKind::Accelerator:
+        return "accelerator \"&\" differs from the reference language";
+    case TLngProblemKind::ControlCharacter:
+        return "control character in column " + std::to_string(problem.Column);
+    case TLngProblemKind::Utf8Text:
+        return "the text is UTF-8, not code page 1252 (the windows would show \"Ã¤\" for \"ä\")";
     }
     return {};
 }
@@ -121,6 +201,14 @@ const char* LngProblemKey(TLngProblemKind kind) {
         return "~CHECK_VALUE_TOO_LONG";
     case TLngProblemKind::NotInCodePage:
         return "~CHECK_NOT_IN_CODE_PAGE";
+    case TLngProblemKind::Placeholders:
+        return "~CHECK_PLACEHOLDERS";
+    case TLngProblemKind::Accelerator:
+        return "~CHECK_ACCELERATOR";
+    case TLngProblemKind::ControlCharacter:
+        return "~CHECK_CONTROL_CHARACTER";
+    case TLngProblemKind::Utf8Text:
+        return "~CHECK_UTF8_TEXT";
     }
     return "";
 }

@@ -13,6 +13,10 @@ enum class TLngProblemKind {
     NoTilde,            // a key not beginning with "~"
     ValueTooLong,       // over 255 characters: cut when the file is read
     NotInCodePage,      // a character code page 1252 lacks: it would be stored as "?"
+    Placeholders,       // %1, %2, %s not the same as in the reference language's line
+    Accelerator,        // an accelerator "&" where the reference has none, or none where it has
+    ControlCharacter,   // NUL or another control byte: cuts or garbles the text
+    Utf8Text,           // UTF-8 bytes in a code page 1252 file: the windows show "WÃ¤hlen"
 };
 
 struct TLngProblem {
@@ -20,7 +24,7 @@ struct TLngProblem {
     TLngProblemKind Kind = TLngProblemKind::MissingTranslation;
     int FirstLine = 0;           // DuplicateKey: where the key first appears
     std::uint32_t Character = 0; // NotInCodePage: the first such character
-    int Column = 0;              // NotInCodePage: its position in the line, from 1
+    int Column = 0;              // NotInCodePage, ControlCharacter: position in the line, from 1
 };
 
 struct TLngCheckOptions {
@@ -28,11 +32,17 @@ struct TLngCheckOptions {
     bool Missing = true;
     // Skip lines beginning with "#" and blank lines, as building a language file drops them.
     bool SkipComments = false;
+    // The reference language's lines (UTF-8): placeholders and accelerators are compared with
+    // the line of the same key there. Empty: not compared.
+    std::vector<std::string> Reference;
 };
 
 // Lines as UTF-8 text (the CP1252 lines of a file converted, or the editor's text).
 std::vector<TLngProblem> CheckLanguageLines(const std::vector<std::string>& utf8Lines,
                                             const TLngCheckOptions& options = {});
+
+// Whether CP1252 bytes are really UTF-8 text (bytes over 127 forming valid UTF-8).
+bool LooksLikeUtf8(const std::string& bytes);
 
 // A CP1252 line the missing-translation search stops on.
 bool IsUntranslatedLine(const std::string& line);

@@ -173,6 +173,24 @@ void TLngEditor::LngEdOpenMenuClick() {
     TextLoaded(false);
 }
 
+void TLngEditor::ShowUsedKeys(const TStringList& used) {
+    TStringList lines;
+    const FilePath file = ReadableDataFile(Translator->CurrentLanguageFileName);
+    if (FileExists(file)) {
+        try {
+            lines.LoadFromFile(file);
+        } catch (const Exception& e) {
+            // Saved, the text would replace lines that could not be read: say so first.
+            reportFileError(e);
+        }
+    }
+    if (Translator->Scrambled)
+        for (int i = 0; i < lines.Count(); ++i)
+            lines.Put(i, DescrambleLine(lines[i]));
+    memo_->SetLines(UsedKeysThenOtherLines(used, lines));
+    TextLoaded(false);
+}
+
 void TLngEditor::TextLoaded(bool isNew) {
     isNew_ = isNew;
     memo_->document()->clearUndoRedoStacks();
@@ -282,9 +300,30 @@ std::string codeOf(std::uint32_t character) {
 }
 } // namespace
 
+std::vector<std::string> TLngEditor::referenceLines() const {
+    // English is the language translators start from; English itself is compared with German.
+    FilePath name = ChangeFileExt(Translator->LanguageFileName, ".044");
+    if (ExtractFileExt(Translator->CurrentLanguageFileName) == ".044")
+        name = ChangeFileExt(Translator->LanguageFileName, ".049");
+    std::vector<std::string> lines;
+    try {
+        const FilePath file = ReadableDataFile(name);
+        if (!FileExists(file))
+            return lines;
+        TStringList stored;
+        stored.LoadFromFile(file);
+        for (const auto& line : stored.Lines())
+            lines.push_back(AnsiToUtf8(Translator->Scrambled ? DescrambleLine(line) : line));
+    } catch (const Exception&) {
+        lines.clear(); // without a readable reference there is nothing to compare with
+    }
+    return lines;
+}
+
 bool TLngEditor::CheckBeforeSave() {
     TLngCheckOptions options;
     options.Missing = false; // a template of untranslated lines is saved without asking
+    options.Reference = referenceLines();
     const std::vector<TLngProblem> problems = CheckLanguageLines(memo_->Utf8Lines(), options);
     // A character code page 1252 lacks would be saved as "?": never.
     for (const auto& p : problems)
@@ -358,8 +397,9 @@ void TLngEditor::LngEdSaveAsMenuClick() {
         return;
     const FilePath name = ChangeFileExt(Translator->LanguageFileName, ".0" + number);
     if (FileExists(ReadableDataFile(name))) {
-        if (LngMessageDlg(BuiltInMessages[bmOverwriteFile], mtConfirmation, mbOK | mbCancel, 0) ==
-                mrOk &&
+        // The question names the file it would replace.
+        if (MessageDlg(BuiltInMessages[bmOverwriteFile] + " " + ShowPath(ExtractFileName(name)),
+                       mtConfirmation, mbOK | mbCancel, 0) == mrOk &&
             SaveTo(name))
             Translator->CurrentLanguageFileName = name;
     } else {

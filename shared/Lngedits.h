@@ -6,6 +6,7 @@
 // without asking.
 #include "FilePath.h"
 #include "LgForms.h"
+#include "StringList.h"
 
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ public:
     // After the program filled the text (the loaded language's keys): unchanged, no undo, the
     // title names CurrentLanguageFileName.
     void TextLoaded(bool isNew = false);
+    // Shows the used keys of the loaded language followed by the other lines of its file
+    // (CurrentLanguageFileName), so that Save drops none of them.
+    void ShowUsedKeys(const TStringList& used);
     bool IsModified() const;
 
     // The lines the missing-translation search stops on (0-based), as the list shows them.
@@ -91,6 +95,8 @@ private:
     void reportFileError(const std::exception& error);
     void updateTitle();
     std::string text(const char* key) const;
+    // The lines of the language the edited one is compared with (UTF-8), or none.
+    std::vector<std::string> referenceLines() const;
 
 protected:
     void reject() override;

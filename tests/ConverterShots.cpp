@@ -205,12 +205,14 @@ int scenes(const QString& outDir, const std::string& samples) {
     TempDir folder;
     // A program folder of its own, so that switching the language writes no INI file
     // beside the real program.
-    for (const char* file : {"vornaxel.049", "vornaxel.044", "HELP049.html", "HELP044.html"})
-        std::filesystem::copy_file(std::string(CONVERTER_PROGRAM_DIR) + "/" + file,
-                                   folder.File(file));
+    const std::vector<std::string> numbers = {"049", "044", "033", "034"};
+    for (const auto& number : numbers)
+        for (const std::string& file : {"vornaxel." + number, "HELP" + number + ".html"})
+            std::filesystem::copy_file(std::string(CONVERTER_PROGRAM_DIR) + "/" + file,
+                                       folder.File(file));
     SetProgramFileName(FilePath(folder.File("vornaxel")));
     const std::string absoluteSamples = std::filesystem::absolute(samples).string();
-    for (const char* number : {"049", "044"})
+    for (const auto& number : numbers)
         scene(outDir, folder.Path(), absoluteSamples, number);
     return 0;
 }

@@ -124,7 +124,8 @@ void FormsDialogsTest::converterListsFilesAndTakesTheNumber() {
         QVERIFY(dlg->OKBtn()->isEnabled());
         QTest::mouseClick(dlg->OKBtn(), Qt::LeftButton);
     });
-    QCOMPARE(listed, (QStringList{"README.044", "VORNAXEL.001", "VORNAXEL.049"}));
+    // Only the program's own files: README.044 has no texts of this program.
+    QCOMPARE(listed, (QStringList{"VORNAXEL.001", "VORNAXEL.049"}));
     QVERIFY(!enabledWhenShown);
     QCOMPARE(result, int(mrOk));
     QCOMPARE(dlg->CountryNumber(), std::string("01"));
@@ -172,14 +173,14 @@ void FormsDialogsTest::converterKeyboard() {
 
 void FormsDialogsTest::converterRefusesNumbersNotOfTwoCharacters() {
     LanguageFixture fx;
-    fx.Dir.Write("A.0", "x");
-    fx.Dir.Write("B.01", "x");
-    fx.Dir.Write("C.0123", "x");
+    fx.Dir.Write("prog.0", "x");
+    fx.Dir.Write("prog.01", "x");
+    fx.Dir.Write("prog.0123", "x");
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
     const int result = RunModal(*dlg, [&] {
         TFileListBox* list = dlg->CountryFileListBox();
-        QCOMPARE(items(list), (QStringList{"A.0", "B.01", "C.0123"}));
+        QCOMPARE(items(list), (QStringList{"prog.0", "prog.01", "prog.0123"}));
         for (int row : {0, 1}) {
             clickRow(list, row);
             QTest::mouseClick(dlg->OKBtn(), Qt::LeftButton);
@@ -234,7 +235,8 @@ void FormsDialogsTest::converterKeepsNumberButNotSelection() {
 void FormsDialogsTest::installerOffersEachNumberOnce() {
     SetVariant(TVariant::Installer);
     LanguageFixture fx;
-    for (const char* name : {"A.001", "B.049", "C.001", "D.0X1", "e.0x1"})
+    // Names differing in case only give one number each.
+    for (const char* name : {"prog.001", "prog.049", "PROG.001", "Prog.0X1", "prog.0x1"})
         fx.Dir.Write(name, "x");
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
@@ -267,7 +269,7 @@ void FormsDialogsTest::installerOffersEachNumberOnce() {
 void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
     SetVariant(TVariant::Installer);
     LanguageFixture fx;
-    for (const char* name : {"A.001", "B.049", "C.001"})
+    for (const char* name : {"prog.001", "prog.049", "PROG.001"})
         fx.Dir.Write(name, "x");
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
@@ -296,7 +298,7 @@ void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
     QCOMPARE(dlg->CountryNumber(), std::string("49"));
 
     // Its only file gone: 49 is no longer offered, nothing is chosen, OK is disabled.
-    std::filesystem::remove(fx.Dir.File("B.049"));
+    std::filesystem::remove(fx.Dir.File("prog.049"));
     QStringList offered;
     QString text = QStringLiteral("unset");
     QCOMPARE(RunModal(*dlg,
@@ -315,8 +317,8 @@ void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
 void FormsDialogsTest::installerTyping() {
     SetVariant(TVariant::Installer);
     LanguageFixture fx;
-    fx.Dir.Write("A.001", "x");
-    fx.Dir.Write("B.049", "x");
+    fx.Dir.Write("prog.001", "x");
+    fx.Dir.Write("prog.049", "x");
     CreateTranslator();
     auto dlg = MakeForm<TSelCountryDlg>();
     QComboBox* combo = dlg->CountryNrComboBox();

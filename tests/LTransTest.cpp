@@ -190,9 +190,9 @@ TEST_F(TranslatorTest, MissingLanguageFileShowsFileMissingAndKeepsLines) {
     EXPECT_EQ(F.Boxes.Boxes()[0].Type, mtError);
     EXPECT_EQ(t.LanguageLines.Lines(), before);
     EXPECT_EQ(BuiltInMessages, messages);
-    // The next commit still records the requested number, so the next start tries again.
+    // A number without its file is never recorded: the next start would show raw keys.
     t.CommitLanguage();
-    EXPECT_EQ(TIniFile(F.Ini()).ReadString("DEFAULT", "LANGUAGE", ""), "033");
+    EXPECT_EQ(TIniFile(F.Ini()).ReadString("DEFAULT", "LANGUAGE", ""), "");
 }
 
 TEST_F(TranslatorTest, EmptyLanguageSettingNamesAFileEndingInADot) {

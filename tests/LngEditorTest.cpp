@@ -13,6 +13,7 @@
 #include "ModalDriver.h"
 #include "Printer.h"
 #include "QtDialogs.h"
+#include "QtLanguage.h"
 #include "QtText.h"
 #include "Variant.h"
 
@@ -23,7 +24,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -167,6 +172,119 @@ private slots:
         QCOMPARE(Translator->LanguageFileName, e.f.LanguageFile("049"));
     }
 
+    // Started fresh, the program has used a few keys only; the editor shows them first and the
+    // rest of the file after them, so Save without an edit keeps every line of the file.
+    void editLanguageThenSaveKeepsEveryLine_data() {
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<QString>("shipped");
+        QTest::newRow("converter, small file") << false << QString();
+        QTest::newRow("installer, small file") << true << QString();
+        QTest::newRow("converter, vornaxel.049") << false << QStringLiteral("vornaxel.049");
+        QTest::newRow("installer, setup.044") << true << QStringLiteral("setup.044");
+    }
+    void editLanguageThenSaveKeepsEveryLine() {
+        QFETCH(bool, installer);
+        QFETCH(QString, shipped);
+        SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+        struct Restore { // also when a comparison fails: no main window is left behind
+            ~Restore() {
+                Application().DestroyComponents();
+                SetVariant(TVariant::Converter);
+            }
+        } restore;
+        LanguageFixture f;
+        if (shipped.isEmpty())
+            f.WriteLanguage("049", {"# a comment", "~UNUSED=nie benutzt", "~OK=&Gut",
+                                    "~PROGNAME=Mein Programm", "~UNTRANSLATED=", "~OK=zweites",
+                                    "~ZZZ=letzte"});
+        else
+            WriteFileBytes(f.LanguageFile("049"), ReadFileBytes(std::string(LANGUAGE_PROGRAM_DIR) +
+                                                                "/" + shipped.toStdString()));
+        const std::string before = f.Dir.Read("prog.049");
+        auto* main = Application().CreateForm<TMain>();
+        QVERIFY(Translator->UsedKeys.Count() > 0);
+        std::set<std::string> used;
+        const auto saveAndEnd = [&used](QWidget* modal) {
+            auto* editor = qobject_cast<TLngEditor*>(modal);
+            QVERIFY(editor);
+            for (const auto& line : Translator->UsedKeys.Lines())
+                used.insert(KeyOfLine(line));
+            editor->LngEdSaveMenuClick();
+            editor->LngEdEndMenuClick();
+        };
+        WhenModal(saveAndEnd);
+        main->EditLanguage();
+        const std::string after = f.Dir.Read("prog.049");
+        TStringList a, b;
+        a.SetText(before);
+        b.SetText(after);
+        std::vector<std::string> beforeLines = a.Lines(), afterLines = b.Lines();
+        // The used keys first: every used key the file has stands before the other lines.
+        std::set<std::string> fileKeysUsed;
+        for (const auto& line : a.Lines())
+            if (used.count(KeyOfLine(DescrambleLine(line))))
+                fileKeysUsed.insert(KeyOfLine(DescrambleLine(line)));
+        size_t usedFirst = 0;
+        while (usedFirst < afterLines.size() &&
+               used.count(KeyOfLine(DescrambleLine(afterLines[usedFirst]))))
+            ++usedFirst;
+        QVERIFY(usedFirst >= fileKeysUsed.size());
+        std::sort(beforeLines.begin(), beforeLines.end());
+        std::sort(afterLines.begin(), afterLines.end());
+        // Every line of the file is still there; what was added are used keys the file
+        // lacked, each as an untranslated line.
+        QVERIFY(std::includes(afterLines.begin(), afterLines.end(), beforeLines.begin(),
+                              beforeLines.end()));
+        std::vector<std::string> added;
+        std::set_difference(afterLines.begin(), afterLines.end(), beforeLines.begin(),
+                            beforeLines.end(), std::back_inserter(added));
+        for (const auto& line : added) {
+            const std::string plain = DescrambleLine(line);
+            QVERIFY2(ValueOfLine(plain).empty() || ValueOfLine(plain) == KeyOfLine(plain),
+                     plain.c_str());
+            for (const auto& old : a.Lines())
+                QVERIFY(KeyOfLine(DescrambleLine(old)) != KeyOfLine(plain));
+        }
+        // The lines the program did not use keep their order after the used keys.
+        if (shipped.isEmpty()) {
+            QCOMPARE(std::vector<std::string>(b.Lines().end() - 6, b.Lines().end()),
+                     (std::vector<std::string>{
+                         ScrambleLine("# a comment"), ScrambleLine("~UNUSED=nie benutzt"),
+                         ScrambleLine("~OK=&Gut"), ScrambleLine("~UNTRANSLATED="),
+                         ScrambleLine("~OK=zweites"), ScrambleLine("~ZZZ=letzte")}));
+            const auto shown = std::find(b.Lines().begin(), b.Lines().end(),
+                                         ScrambleLine("~PROGNAME=Mein Programm"));
+            QVERIFY(shown < b.Lines().end() - 6); // among the used keys, as the file has it
+        }
+        // Saved again (more keys are used by now, and come first), no line goes either.
+        WhenModal(saveAndEnd);
+        main->EditLanguage();
+        TStringList again;
+        again.SetText(f.Dir.Read("prog.049"));
+        std::vector<std::string> againLines = again.Lines();
+        std::sort(againLines.begin(), againLines.end());
+        QVERIFY(std::includes(againLines.begin(), againLines.end(), afterLines.begin(),
+                              afterLines.end()));
+    }
+
+    // Qt's own texts (buttons of its dialogs) follow every shipped language.
+    void qtLanguageOfEveryShippedLanguage() {
+        std::istringstream list(ReadFileBytes(LANGUAGE_LIST));
+        std::string line;
+        int languages = 0;
+        while (std::getline(list, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream fields(line);
+            std::string number, code;
+            fields >> number >> code;
+            // English is Qt's own: nothing to load.
+            QCOMPARE(QtLanguageOfCountry(number), code == "en" ? std::string() : code);
+            ++languages;
+        }
+        QVERIFY(languages >= 4);
+    }
+
     void openOfAnUnreadableFileReportsAndKeepsTheText() {
         Editor e;
         e.setLines({"~KEEP=1"});
@@ -196,6 +314,7 @@ private slots:
         QCOMPARE(e.f.Boxes.Boxes().size(), size_t(1));
         QCOMPARE(e.f.Boxes.Boxes()[0].Type, mtConfirmation);
         QCOMPARE(e.f.Boxes.Boxes()[0].Buttons, mbOK | mbCancel);
+        QVERIFY(e.f.Boxes.Boxes()[0].Text.find("prog.044") != std::string::npos);
         QCOMPARE(e.f.Dir.Read("prog.044"), before);
         QCOMPARE(Translator->CurrentLanguageFileName, e.f.LanguageFile("049"));
         saveAsNumber("44");

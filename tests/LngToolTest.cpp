@@ -2,6 +2,7 @@
 #include "CodePage.h"
 #include "LTrans.h"
 #include "LngCheck.h"
+#include "LngEntries.h"
 #include "LngProblemLines.h"
 #include "TempDir.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace {
 TStringList linesOf(std::initializer_list<const char*> lines) {
@@ -268,3 +271,249 @@ TEST_P(LngToolRoundTrip, ExportThenImportGivesTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LngTool, LngToolRoundTrip, testing::Values("po", "ts"));
+
+// What other tools write, imported: the language file each row must give, or the refusal it
+// must print (and then nothing is written). "earlier" is the file the import replaces.
+struct ImportRow {
+    const char* Name;
+    const char* Format;
+    std::string Input;
+    std::string Earlier;  // plain lines of the -o file, or empty: none
+    std::string Expected; // plain lines written, or empty: refused
+    std::string Message;  // part of what the tool prints on standard error
+};
+
+namespace {
+const std::string kHeader =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+std::string poEntry(const std::string& key, const std::string& id, const std::string& str,
+                    const std::string& before = "") {
+    return before + "msgctxt \"" + key + "\"\nmsgid \"" + id + "\"\nmsgstr \"" + str + "\"\n\n";
+}
+std::string tsFile(const std::string& messages) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\" "
+           "language=\"fr\">\n<context>\n    <name>x</name>\n" +
+           messages + "</context>\n</TS>\n";
+}
+std::string tsMessage(const std::string& key, const std::string& translation,
+                      const std::string& type = "", const std::string& numerus = "") {
+    return "    <message" + numerus + ">\n        <source>" + key + "</source>\n        <comment>" +
+           key + "</comment>\n        <translation" +
+           (type.empty() ? "" : " type=\"" + type + "\"") + ">" + translation +
+           "</translation>\n    </message>\n";
+}
+} // namespace
+
+std::vector<ImportRow> ImportRows() {
+    const std::string a = poEntry("~A", "Apple", "Pomme");
+    const std::string b = poEntry("~B", "Pear", "Poire");
+    return {
+        {"po_obsolete_in_the_middle", "po",
+         kHeader + a + "#~ msgctxt \"~OLD\"\n#~ msgid \"Old\"\n#~ msgstr \"Vieux\"\n\n" + b, "",
+         "~A=Pomme\r\n~B=Poire\r\n", ""},
+        {"po_obsolete_first_and_last_without_blank_lines", "po",
+         kHeader + "#~ msgctxt \"~OLD\"\n#~ msgid \"Old\"\n#~ msgstr \"\"\n#~ \"Vieux\"\n" +
+             "msgctxt \"~A\"\nmsgid \"Apple\"\nmsgstr \"Pomme\"\n#~ msgid \"Gone\"\n#~ msgstr "
+             "\"Parti\"\n",
+         "", "~A=Pomme\r\n", ""},
+        {"po_fuzzy_keeps_the_earlier_translation", "po",
+         kHeader + a + poEntry("~B", "Pear", "Poirier", "#, fuzzy\n#| msgid \"Pears\"\n"),
+         "~B=Poire\r\n", "~A=Pomme\r\n~B=Poire\r\n",
+         "1 fuzzy or unfinished entries not taken as translations:\n  "},
+        {"po_fuzzy_without_an_earlier_file_stays_untranslated", "po",
+         kHeader + poEntry("~B", "Pear", "Poirier", "#, c-format, fuzzy\n"), "", "~B=\r\n",
+         "entry 1 (key \"~B\"): fuzzy \"Poirier\", left untranslated"},
+        {"po_fuzzy_key_as_value_is_no_guess", "po",
+         kHeader + poEntry("~B", "~B", "~B", "#, fuzzy\n"), "", "~B=~B\r\n", ""},
+        {"ts_unfinished_keeps_the_earlier_translation", "ts",
+         tsFile(tsMessage("~A", "Pomme") + tsMessage("~B", "Poirier", "unfinished")),
+         "~A=Ancienne\r\n~B=Poire\r\n", "~A=Pomme\r\n~B=Poire\r\n",
+         "(key \"~B\"): unfinished \"Poirier\", kept \"Poire\""},
+        {"ts_unfinished_empty_is_untranslated", "ts",
+         tsFile(tsMessage("~A", "", "unfinished") + tsMessage("~OLD", "x", "vanished")), "",
+         "~A=\r\n", ""},
+        {"po_lconvert_qt_context", "po",
+         "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
+         "charset=UTF-8\\n\"\n\"X-Qt-Contexts: "
+         "true\\n\"\n\n" +
+             poEntry("f.049|~~A~|B~~C", "~A|B~C", "x|y") + poEntry("f.049|~~NEW", "~NEW", "&Neu"),
+         "", "~A|B~C=x|y\r\n~NEW=&Neu\r\n", ""},
+        {"po_lconvert_qt_context_without_key", "po",
+         "msgid \"\"\nmsgstr \"\"\n\"X-Qt-Contexts: true\\n\"\n\n" + poEntry("~A", "Apple", "P"),
+         "", "", "(key \"~A\"): a Qt context without \"|key\""},
+        {"po_plural", "po",
+         kHeader + a +
+             "msgctxt \"~FILES\"\nmsgid \"%n file\"\nmsgid_plural \"%n files\"\nmsgstr[0] "
+             "\"%n fichier\"\nmsgstr[1] \"%n fichiers\"\n",
+         "", "", "(key \"~FILES\"): a plural entry (msgid_plural, msgstr[n])"},
+        {"po_plural_without_strings_yet", "po",
+         kHeader + "msgctxt \"~FILES\"\nmsgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"\"\n",
+         "", "", "key \"~FILES\"): a plural entry"},
+        {"ts_plural", "ts",
+         tsFile(tsMessage("~A", "Pomme") +
+                "    <message numerus=\"yes\">\n        <source>%n file(s)</source>\n        "
+                "<comment>~FILES</comment>\n        <translation><numerusform>%n "
+                "fichier</numerusform><numerusform>%n fichiers</numerusform></translation>\n    "
+                "</message>\n"),
+         "", "", "(key \"~FILES\"): a plural message (numerus=\"yes\")"},
+        {"po_byte_order_mark", "po", "\xEF\xBB\xBF" + kHeader + a, "", "~A=Pomme\r\n", ""},
+        {"po_latin1_charset", "po",
+         "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n" +
+             poEntry("~A", "Choose", "W\xE4hlen \xA9"),
+         "", "~A=W\xE4hlen \xA9\r\n", ""},
+        {"po_unknown_charset", "po",
+         "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=NO-SUCH-SET\\n\"\n\n" + a,
+         "", "", "the declared charset \"NO-SUCH-SET\" is not known"},
+        {"po_crlf", "po",
+         "msgid \"\"\r\nmsgstr \"\"\r\n\r\nmsgctxt \"~A\"\r\nmsgid \"Apple\"\r\nmsgstr "
+         "\"Pom\"\r\n\"me\"\r\n",
+         "", "~A=Pomme\r\n", ""},
+        {"po_entry_without_key", "po", kHeader + "msgid \"Apple\"\nmsgstr \"Pomme\"\n", "", "",
+         "PO line 5 (msgid \"Apple\"): an entry without msgctxt (the key)"},
+        {"ts_message_without_key", "ts",
+         tsFile("    <message>\n        <source>Apple</source>\n        "
+                "<translation>Pomme</translation>\n    </message>\n"),
+         "", "", "(source \"Apple\"): a message without its key"},
+    };
+}
+
+class LngToolImport : public testing::TestWithParam<ImportRow> {};
+
+TEST_P(LngToolImport, GivesTheFileOrRefusesByName) {
+    const ImportRow& row = GetParam();
+    TempDir dir;
+    dir.Write(std::string("in.") + row.Format, row.Input);
+    if (!row.Earlier.empty())
+        dir.Write("out", row.Earlier);
+    const ToolRun r =
+        run({std::string("import-") + row.Format, dir.File(std::string("in.") + row.Format), "-o",
+             dir.File("out"), "--plain"});
+    if (row.Expected.empty()) {
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::exists(dir.File("out").c_str()), !row.Earlier.empty());
+    } else {
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(dir.Read("out"), row.Expected);
+    }
+    if (row.Message.empty())
+        EXPECT_EQ(r.err, "");
+    else
+        EXPECT_NE(r.err.find(row.Message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(LngTool, LngToolImport, testing::ValuesIn(ImportRows()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Placeholders and accelerators compared with the reference language's line of the same key.
+struct ReferenceRow {
+    const char* Name;
+    std::string Reference;
+    std::string Line;
+    std::vector<TLngProblemKind> Kinds;
+};
+
+class LngToolReference : public testing::TestWithParam<ReferenceRow> {};
+
+TEST_P(LngToolReference, CheckComparesWithTheReference) {
+    const ReferenceRow& row = GetParam();
+    TLngCheckOptions options;
+    options.Reference = {"~OK=OK", row.Reference};
+    std::vector<TLngProblemKind> found;
+    for (const auto& p : CheckLanguageLines({"~OK=OK", row.Line}, options))
+        found.push_back(p.Kind);
+    EXPECT_EQ(found, row.Kinds);
+    // The tool says the same with --reference.
+    TempDir dir;
+    dir.Write("fr", "~OK=OK\r\n" + Utf8ToAnsi(row.Line) + "\r\n");
+    dir.Write("en", "~OK=OK\r\n" + Utf8ToAnsi(row.Reference) + "\r\n");
+    const ToolRun r = run({"check", "--plain", dir.File("fr"), "--reference", dir.File("en")});
+    EXPECT_EQ(r.code, row.Kinds.empty() ? 0 : 1) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), static_cast<long>(row.Kinds.size()))
+        << r.out;
+}
+
+std::vector<ReferenceRow> ReferenceRows() {
+    using K = TLngProblemKind;
+    return {
+        {"same_placeholders", "~M=File %1 of %2", "~M=Fichier %1 sur %2", {}},
+        {"placeholders_reordered", "~M=%1 in %2", "~M=dans %2 : %1", {}},
+        {"placeholder_missing", "~M=File %1 of %2", "~M=Fichier %1", {K::Placeholders}},
+        {"placeholder_added", "~M=File", "~M=Fichier %1", {K::Placeholders}},
+        {"printf_placeholder", "~M=%s saved", "~M=%d enregistré", {K::Placeholders}},
+        {"percent_sign_is_none", "~M=100%% done", "~M=fini à 100%%", {}},
+        {"accelerator_kept", "~F=&File", "~F=&Fichier", {}},
+        {"accelerator_lost", "~F=&File", "~F=Fichier", {K::Accelerator}},
+        {"accelerator_added", "~F=File", "~F=&Fichier", {K::Accelerator}},
+        {"ampersand_as_text", "~F=Tom & Jerry", "~F=Tom && Jerry", {}},
+        {"untranslated_is_not_compared", "~F=&File %1", "~F=", {K::MissingTranslation}},
+        {"key_only_in_one", "~G=&Go", "~F=Fichier", {}},
+        {"nul_byte", "~N=a", std::string("~N=a\0b", 6), {K::ControlCharacter}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(LngTool, LngToolReference, testing::ValuesIn(ReferenceRows()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// --help, a usage line per command, and file errors that name the file.
+TEST(LngTool, HelpUsageAndFileErrorsNameTheFile) {
+    ToolRun r = run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* command : {"scramble", "descramble", "check", "diff", "join", "export-po",
+                                "export-pot", "import-po", "export-ts", "import-ts"})
+        EXPECT_NE(r.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    EXPECT_EQ(run({"-h"}).out, r.out);
+    r = run({"import-po", "-h"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("usage: vornaxel-lngtool import-po X.po -o FILE", 0), size_t(0)) << r.out;
+    r = run({"diff", "onlyone"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("usage: vornaxel-lngtool diff FILE1 FILE2"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("export-ts"), std::string::npos) << r.err; // its own line only
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("folder").c_str());
+    mkfifo(dir.File("fifo").c_str(), 0600);
+    for (const std::string name : {"missing.049", "folder", "fifo"}) {
+        r = run({"check", dir.File(name)});
+        EXPECT_EQ(r.code, 2) << name;
+        EXPECT_NE(r.err.find(dir.File(name) + ": "), std::string::npos) << r.err;
+        r = run({"import-po", dir.File(name), "-o", dir.File("out")});
+        EXPECT_NE(r.err.find(dir.File(name) + ": "), std::string::npos) << r.err;
+    }
+    dir.Write("a.txt", "~A=a\r\n");
+    r = run({"join", "--plain", "-o", dir.File("folder"), dir.File("a.txt")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(dir.File("folder") + ": "), std::string::npos) << r.err;
+}
+
+// A template has every msgstr empty and no fuzzy mark; its texts are the file's own.
+TEST(LngTool, ExportPotWritesATemplate) {
+    TempDir dir;
+    dir.Write("en.044", "~A=&Apple\r\n~B=\r\n~C=~C\r\n");
+    ASSERT_EQ(run({"export-pot", dir.File("en.044"), "--plain", "-o", dir.File("x.pot")}).code, 0);
+    const std::string pot = dir.Read("x.pot");
+    EXPECT_NE(pot.find("msgctxt \"~A\"\nmsgid \"&Apple\"\nmsgstr \"\"\n"), std::string::npos)
+        << pot;
+    EXPECT_NE(pot.find("msgctxt \"~C\"\nmsgid \"~C\"\nmsgstr \"\"\n"), std::string::npos) << pot;
+    EXPECT_EQ(pot.find("fuzzy"), std::string::npos);
+    EXPECT_NE(pot.find("POT-Creation-Date"), std::string::npos);
+    ASSERT_EQ(run({"import-po", dir.File("x.pot"), "--plain", "-o", dir.File("back")}).code, 0);
+    EXPECT_EQ(dir.Read("back"), "~A=\r\n~B=\r\n~C=\r\n");
+}
+
+// The language codes of the PO and TS headers agree with the list of shipped languages.
+TEST(LngTool, KnowsTheCodeOfEveryShippedLanguage) {
+    std::istringstream list(ReadFileBytes(LANGUAGE_LIST));
+    std::string line;
+    int languages = 0;
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string number, code;
+        fields >> number >> code;
+        EXPECT_EQ(LanguageOfFile("vornaxel." + number), code) << line;
+        ++languages;
+    }
+    EXPECT_GE(languages, 4);
+}

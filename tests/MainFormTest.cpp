@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "BitBtn.h"
 #include "FileListBox.h"
 #include "LSelCos.h"
 #include "LanguageFixture.h"
@@ -12,6 +13,7 @@
 #include "QtText.h"
 #include "Variant.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -144,6 +146,53 @@ private slots:
         QVERIFY(!FileExists(f.Ini()));
     }
 
+    // A language file saved as UTF-8: said once, in the file's own language, with its name.
+    void utf8LanguageFileIsReportedOnce() {
+        LanguageFixture f;
+        f.WriteLanguage("049", {"~PROGNAME=Programm f\xC3\xBCr alle",
+                                "~LANGUAGE_FILE_IS_UTF8=Die Sprachdatei ist UTF-8 (\xC3\xA4):"});
+        auto* form = Application().CreateForm<TTestMainForm>();
+        QCOMPARE(f.Boxes.Boxes().size(), size_t(1));
+        QCOMPARE(f.Boxes.Boxes()[0].Type, mtWarning);
+        QCOMPARE(f.Boxes.Boxes()[0].Text,
+                 "Die Sprachdatei ist UTF-8 (\xE4):\n" + ShowPath(f.LanguageFile("049")));
+        form->TranslateForm(); // loaded again: not said again
+        QCOMPARE(f.Boxes.Boxes().size(), size_t(1));
+    }
+
+    // Only the program's own language files are offered: another program's file beside it
+    // has no texts of this program.
+    void languageDialogOffersOnlyOwnFiles() {
+        for (bool installer : {false, true}) {
+            SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+            {
+                LanguageFixture f;
+                f.WriteLanguage("049", kGerman);
+                f.WriteLanguage("044", kEnglish);
+                WriteFileBytes(f.Dir.File("other.033"), ScrambleLine("~PROGNAME=Autre") + "\r\n");
+                Application().CreateForm<TTestMainForm>();
+                QStringList offered;
+                WhenModal([&offered, installer](QWidget* modal) {
+                    auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
+                    QVERIFY(dlg);
+                    if (installer)
+                        for (int i = 0; i < dlg->CountryNrComboBox()->count(); ++i)
+                            offered << dlg->CountryNrComboBox()->itemText(i);
+                    else
+                        for (int i = 0; i < dlg->CountryFileListBox()->Count(); ++i)
+                            offered << QString::fromStdString(TSelCountryDlg::CountryNrOfFile(
+                                dlg->CountryFileListBox()->Item(i)));
+                    dlg->CancelBtn()->click();
+                });
+                SelCountryDlg->ShowModal();
+                offered.sort();
+                QCOMPARE(offered, (QStringList{"44", "49"}));
+                Application().DestroyComponents();
+            }
+            SetVariant(TVariant::Converter);
+        }
+    }
+
     void missingLanguageFileKeepsTheTexts() {
         LanguageFixture f;
         f.WriteLanguage("049", kGerman);
@@ -162,8 +211,9 @@ private slots:
         QCOMPARE(f.Boxes.Boxes()[0].Text, std::string("~COUNTRY_NUMBER_FILE_DOES_NOT_EXIST"));
         QCOMPARE(form->Caption(), std::string("Programm"));
         QCOMPARE(messages(*form), std::string("INI-Fehler|Eins|Zwei|~MSG_MISSING|"));
-        // The number asked for is recorded, so the next start tries it again.
-        QCOMPARE(TIniFile(f.Ini()).ReadString("DEFAULT", "LANGUAGE", ""), std::string("044"));
+        // A number without its file is not recorded: the next start would show raw keys.
+        QCOMPARE(TIniFile(f.Ini()).ReadString("DEFAULT", "LANGUAGE", ""), std::string());
+        QCOMPARE(Translator->LanguageFileName, f.LanguageFile("049"));
     }
 
     void hintsFollowTheSetting_data() {
@@ -283,14 +333,25 @@ private slots:
             });
             form->EditLanguage();
             QCOMPARE(Translator->CurrentLanguageFileName, f.LanguageFile("049"));
-            QCOMPARE(shown.size(), Translator->UsedKeys.Count());
-            QVERIFY(shown.contains("~MSG_ONE=Eins"));
-            QVERIFY(shown.contains("~MSG_MISSING="));
+            // The used keys first, then the lines of the file the program did not use.
+            const int used = Translator->UsedKeys.Count();
+            QVERIFY(shown.size() >= used);
+            const QStringList usedShown = shown.mid(0, used);
+            QVERIFY(usedShown.contains("~MSG_ONE=Eins"));
+            QVERIFY(usedShown.contains("~MSG_MISSING="));
+            for (const auto& line : kGerman) // every line of the file, once
+                QCOMPARE(shown.count(QString::fromStdString(line)), 1);
+            QCOMPARE(shown.size(),
+                     used + static_cast<int>(kGerman.size()) -
+                         static_cast<int>(std::count_if(
+                             kGerman.begin(), kGerman.end(), [&usedShown](const std::string& line) {
+                                 return usedShown.contains(QString::fromStdString(line));
+                             })));
             // The commit sorted the used keys.
-            QVERIFY(
-                std::is_sorted(shown.begin(), shown.end(), [](const QString& a, const QString& b) {
-                    return a.compare(b, Qt::CaseInsensitive) < 0;
-                }));
+            QVERIFY(std::is_sorted(usedShown.begin(), usedShown.end(),
+                                   [](const QString& a, const QString& b) {
+                                       return a.compare(b, Qt::CaseInsensitive) < 0;
+                                   }));
             Application().DestroyComponents();
         }
     }

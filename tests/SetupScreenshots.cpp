@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     SetProgmanLinkFactory([] { return std::make_unique<TFakeProgmanLink>(); });
 
     TempDir dir;
-    for (const char* number : {"049", "044"})
+    for (const char* number : {"049", "044", "033", "034"})
         fs::copy_file(std::string(SETUP_PROGRAM_DIR) + "/setup." + number,
                       dir.File(std::string("setup.") + number));
     dir.Write("setup.ini", "[DEFAULT]\nLANGUAGE=049\nNUMBEROFDISKS=1\n");
@@ -149,6 +149,15 @@ int main(int argc, char** argv) {
     save(form, "setup-044");
     grabModal("info-044");
     form->HelpIMenueClick();
+    for (const char* number : {"033", "034"}) {
+        Translator->LanguageFileName =
+            ChangeFileExt(Translator->LanguageFileName, std::string(".") + number);
+        form->TranslateForm();
+        settle();
+        save(form, QString("setup-") + number);
+        grabModal(QString("info-") + number);
+        form->HelpIMenueClick();
+    }
 
     Translator->LanguageFileName = ChangeFileExt(Translator->LanguageFileName, ".049");
     form->TranslateForm();

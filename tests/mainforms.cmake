@@ -9,5 +9,9 @@ if(BUILD_GUI)
                                    ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
     target_include_directories(lngeditor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
     target_link_libraries(lngeditor_tests PRIVATE shared_mainforms Qt6::Test)
+    # The shipped language files, saved through the editor after a fresh start.
+    target_compile_definitions(lngeditor_tests PRIVATE LANGUAGE_PROGRAM_DIR="${PROGRAM_DIR}"
+                               LANGUAGE_LIST="${CMAKE_SOURCE_DIR}/lang/languages.txt")
+    add_dependencies(lngeditor_tests language_files)
     qt_discover_tests(lngeditor_tests)
 endif()

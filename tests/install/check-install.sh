@@ -29,9 +29,13 @@ check_programs() {
 }
 
 check_shared_data() {
-    local data=$prefix/share/vornaxel file
-    for file in vornaxel.049 vornaxel.044 HELP049.html HELP044.html; do
-        cmp -s "$build/bin/$file" "$data/$file" || fail "share/vornaxel/$file differs from the build"
+    local data=$prefix/share/vornaxel file number
+    # Every shipped language (lang/languages.txt).
+    for number in $(awk '/^[0-9]/ { print $1 }' "$source/lang/languages.txt"); do
+        for file in "vornaxel.$number" "HELP$number.html"; do
+            cmp -s "$build/bin/$file" "$data/$file" ||
+                fail "share/vornaxel/$file differs from the build"
+        done
     done
     # The installed language tool accepts the installed (stored) language files.
     "$prefix/bin/vornaxel-lngtool" check "$data/vornaxel.049" || fail "vornaxel.049 has problems"

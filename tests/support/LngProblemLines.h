@@ -30,5 +30,14 @@ inline std::vector<LngProblemLine> LngProblemLines() {
          "d\xC5\xBA",
          {K::NotInCodePage}},
         {"euro is in it", "~EUR=5 \xE2\x82\xAC", {}},
+        {"control character",
+         "~CTL=a\x01"
+         "b",
+         {K::ControlCharacter}},
+        {"escape sequence", "~ESC=\x1B[31mrot", {K::ControlCharacter}},
+        {"tab is text", "~TAB=a\tb", {}},
+        // "Wählen" saved as UTF-8 and read as code page 1252: "WÃ¤hlen".
+        {"utf8 in code page 1252", "~UTF=W\xC3\x83\xC2\xA4hlen", {K::Utf8Text}},
+        {"latin text that is no utf8", "~LAT=\xC3\xA4\xC3\xB6\xC3\xBC", {}},
     };
 }

@@ -57,6 +57,11 @@ std::vector<TLngEntry> ExchangeEntries(const std::vector<std::string>& lines,
     return entries;
 }
 
+bool IsGuess(const TLngEntry& entry) {
+    return entry.HasEquals && !TrimmedCopy(entry.Value).empty() &&
+           TrimmedCopy(entry.Value) != TrimmedCopy(entry.Key);
+}
+
 std::string LineOfEntry(const TLngEntry& entry) {
     return entry.HasEquals ? entry.Key + "=" + entry.Value : entry.Key;
 }

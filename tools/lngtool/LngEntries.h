@@ -13,7 +13,14 @@ struct TLngEntry {
     std::string Source;        // what the translator sees: the reference's text, else the key
     bool Untranslated = false; // what the editor's missing-translation search stops on
     int DuplicateOf = 0;       // the line where the key first appears, or 0
+    // Read from a tool's file: a guess the translator has not confirmed (PO "fuzzy", TS
+    // "unfinished") whose text is a real one, neither empty nor the key. Never taken as final.
+    bool Unconfirmed = false;
 };
+
+// Whether an entry's text marked fuzzy or unfinished is only a guess: our own export marks
+// untranslated lines (empty, or the key as value) so, and those are taken as they are.
+bool IsGuess(const TLngEntry& entry);
 
 // The note that marks a line without "=" (the importer looks for it).
 extern const char* const kNoEqualsNote;

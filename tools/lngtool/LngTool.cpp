@@ -11,9 +11,13 @@
 #include "TsFile.h"
 #include "Utf8.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -30,45 +34,75 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file that cannot be read or written (exit 2); the message names it.
+class EFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct Options {
     std::vector<std::string> files;
     std::string out;
     std::string reference;
     bool plain = false;
     bool fromUtf8 = false;
+    bool help = false;
 };
 
-// Options may stand anywhere after the command; "-" alone is standard input or output.
+// Options may stand anywhere after the command; "-" alone is standard input or output. The
+// arguments pass through Latin-1, which keeps every byte of a file name as it is.
 Options parseOptions(const std::vector<std::string>& args) {
-    Options o;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw EUsage(a + " needs a file name");
-            return args[++i];
-        };
-        if (a == "--plain")
-            o.plain = true;
-        else if (a == "--from-utf8")
-            o.fromUtf8 = true;
-        else if (a == "-o")
-            o.out = value();
-        else if (a == "--reference")
-            o.reference = value();
-        else if (a.size() > 1 && a[0] == '-')
-            throw EUsage("unknown option " + a);
-        else
-            o.files.push_back(a);
+    const auto bytes = [](const QString& text) { return text.toLatin1().toStdString(); };
+    QCommandLineParser parser;
+    const QCommandLineOption plain(QStringLiteral("plain"));
+    const QCommandLineOption fromUtf8(QStringLiteral("from-utf8"));
+    const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("file"));
+    const QCommandLineOption reference(QStringLiteral("reference"), QString(),
+                                       QStringLiteral("file"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({plain, fromUtf8, out, reference, help});
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    QStringList list{QStringLiteral("lngtool")};
+    for (size_t i = 1; i < args.size(); ++i)
+        list << QString::fromLatin1(args[i]);
+    if (!parser.parse(list)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            throw EUsage("unknown option " + std::string(unknown[0].size() == 1 ? "-" : "--") +
+                         bytes(unknown[0]));
+        throw EUsage(parser.errorText().toStdString());
     }
+    const auto single = [&](const QCommandLineOption& option, const char* name) {
+        const QStringList values = parser.values(option);
+        if (values.size() > 1)
+            throw EUsage(std::string(name) + " given twice");
+        return values.isEmpty() ? std::string() : bytes(values[0]);
+    };
+    Options o;
+    o.plain = parser.isSet(plain);
+    o.fromUtf8 = parser.isSet(fromUtf8);
+    o.help = parser.isSet(help);
+    o.out = single(out, "-o");
+    o.reference = single(reference, "--reference");
+    for (const QString& file : parser.positionalArguments())
+        o.files.push_back(bytes(file));
     return o;
+}
+
+// A file error names the file: the system's message alone does not say which one.
+[[noreturn]] void fileError(const std::string& name, const Exception& e) {
+    throw EFile(SanitizeUtf8(name) + ": " + AnsiToUtf8(e.what()));
 }
 
 std::string readBytes(const std::string& name) {
     if (name == "-")
         return std::string(std::istreambuf_iterator<char>(std::cin),
                            std::istreambuf_iterator<char>());
-    return ReadWholeFile(FilePath(name)); // argv's bytes, as the system gave them
+    try {
+        return ReadWholeFile(FilePath(name)); // argv's bytes, as the system gave them
+    } catch (const Exception& e) {
+        fileError(name, e);
+    }
 }
 
 int lineOfOffset(const std::string& bytes, size_t offset) {
@@ -90,10 +124,12 @@ size_t firstNonAscii(const std::string& bytes) {
 // The lines of a file as UTF-8: CP1252 converted, or with fromUtf8 the UTF-8 as it is. A file
 // that is UTF-8 with characters beyond ASCII is refused without fromUtf8: read as CP1252 it
 // would show "Ã¤" for "ä".
-std::vector<std::string> readLines(const std::string& name, const Options& o, bool scrambled) {
+// checking: such a file is read as CP1252, and the check names each UTF-8 line.
+std::vector<std::string> readLines(const std::string& name, const Options& o, bool scrambled,
+                                   bool checking = false) {
     const std::string bytes = readBytes(name);
     const size_t high = firstNonAscii(bytes);
-    if (!o.fromUtf8 && high != std::string::npos && IsValidUtf8(bytes))
+    if (!o.fromUtf8 && !checking && high != std::string::npos && IsValidUtf8(bytes))
         throw EContent(name + ":" + std::to_string(lineOfOffset(bytes, high)) +
                        ": the text is UTF-8, not code page 1252; convert it or give --from-utf8");
     TStringList lines;
@@ -135,31 +171,63 @@ void writeText(const std::string& text, const std::string& name) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return;
     }
-    WriteWholeFile(FilePath(name), text);
+    try {
+        WriteWholeFile(FilePath(name), text);
+    } catch (const Exception& e) {
+        fileError(name, e);
+    }
 }
 
 void writeLines(const TStringList& lines, const std::string& name) {
-    if (name.empty() || name == "-")
+    if (name.empty() || name == "-") {
         writeText(lines.Text(), name);
-    else
+        return;
+    }
+    try {
         lines.SaveToFile(FilePath(name));
+    } catch (const Exception& e) {
+        fileError(name, e);
+    }
+}
+
+struct Command {
+    const char* name;
+    const char* usage;
+};
+
+constexpr Command kCommands[] = {
+    {"scramble", "scramble [IN [OUT]]            plain to stored form (\"-\" or none: "
+                 "stdin/stdout)"},
+    {"descramble", "descramble [IN [OUT]]          stored form to plain"},
+    {"check", "check FILE... [--reference FILE]  list lines a translator must look at"},
+    {"diff", "diff FILE1 FILE2               list keys one file has and the other lacks"},
+    {"join", "join -o OUT SOURCE...          build a language file from plain sources"},
+    {"export-po", "export-po FILE [--reference FILE] -o X.po   for gettext tools (Poedit)"},
+    {"export-pot", "export-pot FILE -o X.pot       a template: FILE's texts as msgid, msgstr "
+                   "empty"},
+    {"import-po", "import-po X.po -o FILE         a translated PO file back to a language file"},
+    {"export-ts", "export-ts FILE [--reference FILE] -o X.ts   for Qt Linguist"},
+    {"import-ts", "import-ts X.ts -o FILE         a translated TS file back"},
+};
+
+std::string usageLine(const std::string& command) {
+    for (const auto& c : kCommands)
+        if (command == c.name)
+            return std::string("usage: vornaxel-lngtool ") + c.usage + "\n";
+    return {};
 }
 
 std::string usageText() {
-    return "usage:\n"
-           "  lngtool scramble [IN [OUT]]          plain to stored form (\"-\" or none: "
-           "stdin/stdout)\n"
-           "  lngtool descramble [IN [OUT]]        stored form to plain\n"
-           "  lngtool check FILE...                list lines a translator must look at\n"
-           "  lngtool diff FILE1 FILE2             list keys one file has and the other lacks\n"
-           "  lngtool join -o OUT SOURCE...        build a language file from plain sources\n"
-           "  lngtool export-po FILE [--reference FILE] -o X.po   for gettext tools (Poedit)\n"
-           "  lngtool import-po X.po -o FILE       a translated PO file back to a language file\n"
-           "  lngtool export-ts FILE [--reference FILE] -o X.ts   for Qt Linguist\n"
-           "  lngtool import-ts X.ts -o FILE\n"
-           "options, anywhere after the command:\n"
-           "  --plain       language files are not scrambled (sources: comments are skipped)\n"
-           "  --from-utf8   read language files and sources written as UTF-8\n";
+    std::string text = "usage: vornaxel-lngtool COMMAND [OPTIONS] FILE...\ncommands:\n";
+    for (const auto& c : kCommands)
+        text += std::string("  ") + c.usage + "\n";
+    return text + "options, anywhere after the command:\n"
+                  "  --plain       language files are not scrambled (sources: comments are "
+                  "skipped)\n"
+                  "  --from-utf8   read language files and sources written as UTF-8\n"
+                  "  -h, --help    this text (after a command: that command's usage)\n"
+                  "import-po and import-ts keep the earlier translation (of the -o file) for "
+                  "fuzzy and\nunfinished entries and list them.\n";
 }
 
 int convert(const Options& o, bool scramble) {
@@ -184,10 +252,13 @@ int check(const Options& o) {
     if (o.files.empty())
         throw EUsage("check needs a file");
     bool found = false;
+    std::vector<std::string> reference;
+    if (!o.reference.empty())
+        reference = readLines(o.reference, o, !o.plain);
     for (const auto& file : o.files) {
         std::vector<std::string> lines;
         try {
-            lines = readLines(file, o, !o.plain);
+            lines = readLines(file, o, !o.plain, true);
         } catch (const EContent& e) {
             std::cout << e.what() << "\n";
             found = true;
@@ -200,6 +271,7 @@ int check(const Options& o) {
         }
         TLngCheckOptions options;
         options.SkipComments = o.plain; // a source, as join reads it
+        options.Reference = reference;
         for (const auto& p : CheckLanguageLines(lines, options)) {
             std::cout << file << ":" << p.Line << ": " << LngProblemDescription(p) << ": "
                       << ShownText(problemText(p, lines[static_cast<size_t>(p.Line - 1)])) << "\n";
@@ -229,7 +301,7 @@ int join(const Options& o) {
     std::vector<TStringList> sources;
     for (const auto& file : o.files)
         sources.push_back(toAnsi(readLines(file, o, false), file));
-    JoinSources(sources, o.plain).SaveToFile(FilePath(o.out));
+    writeLines(JoinSources(sources, o.plain), o.out);
     return 0;
 }
 
@@ -238,23 +310,45 @@ std::string baseName(const std::string& path) {
     return SanitizeUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-int exportFile(const Options& o, bool po) {
+int exportFile(const Options& o, const std::string& command) {
     if (o.files.size() != 1 || o.out.empty())
-        throw EUsage(std::string(po ? "export-po" : "export-ts") + " needs one file and -o OUT");
+        throw EUsage(command + " needs one file and -o OUT");
+    const bool po = command != "export-ts";
+    const bool asTemplate = command == "export-pot";
     const std::string& file = o.files[0];
     const std::vector<std::string> lines = readLines(file, o, !o.plain);
     std::vector<std::string> reference;
     if (!o.reference.empty())
         reference = readLines(o.reference, o, !o.plain);
+    else if (asTemplate)
+        reference = lines; // the template's texts are the file's own
     const auto entries = ExchangeEntries(lines, reference);
     const std::string name = baseName(file);
     const std::string language = LanguageOfFile(name);
-    const std::string referenceLanguage =
-        o.reference.empty() ? "" : LanguageOfFile(baseName(o.reference));
-    writeText(po ? WritePo(entries, name, language, referenceLanguage)
-                 : WriteTs(entries, name, language, referenceLanguage),
+    const std::string referenceLanguage = asTemplate ? language
+                                          : o.reference.empty()
+                                              ? ""
+                                              : LanguageOfFile(baseName(o.reference));
+    writeText(asTemplate ? WritePot(entries, name, referenceLanguage)
+              : po       ? WritePo(entries, name, language, referenceLanguage)
+                         : WriteTs(entries, name, language, referenceLanguage),
               o.out);
     return 0;
+}
+
+// The values of the file an import replaces, by key: a guess does not replace them.
+std::map<std::string, std::string> earlierValues(const Options& o) {
+    std::map<std::string, std::string> values;
+    if (o.out == "-" || !FileExists(FilePath(o.out)))
+        return values;
+    Options earlier = o;
+    earlier.fromUtf8 = false;
+    for (const auto& line : readLines(o.out, earlier, !o.plain)) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos)
+            values.emplace(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return values;
 }
 
 int importFile(const Options& o, bool po) {
@@ -262,20 +356,32 @@ int importFile(const Options& o, bool po) {
         throw EUsage(std::string(po ? "import-po" : "import-ts") + " needs one file and -o OUT");
     const std::string& file = o.files[0];
     const std::string text = readBytes(file);
-    if (!IsValidUtf8(text))
-        throw EContent(file + ": not valid UTF-8");
     std::vector<TLngEntry> entries;
     try {
         entries = po ? ReadPo(text) : ReadTs(text);
     } catch (const std::runtime_error& e) {
-        throw EContent(file + ": " + e.what());
+        throw EContent(file + ": " + e.what() + "\nnothing written");
     }
+    const auto earlier = earlierValues(o);
     std::string errors;
+    std::string guesses;
+    int guessCount = 0;
     TStringList lines;
-    for (const auto& e : entries) {
-        const std::string line = LineOfEntry(e);
+    for (auto& e : entries) {
         const std::string where =
             file + ": entry " + std::to_string(e.Line) + " (key \"" + ShownText(e.Key) + "\"): ";
+        if (e.Unconfirmed) {
+            // A fuzzy or unfinished text is a guess: the earlier translation stays.
+            const auto it = earlier.find(e.Key);
+            guesses += "  " + where + (po ? "fuzzy" : "unfinished") + " \"" + ShownText(e.Value) +
+                       "\", " +
+                       (it != earlier.end() ? "kept \"" + ShownText(it->second) + "\""
+                                            : std::string("left untranslated")) +
+                       "\n";
+            e.Value = it != earlier.end() ? it->second : std::string();
+            ++guessCount;
+        }
+        const std::string line = LineOfEntry(e);
         if (line.find_first_of("\r\n") != std::string::npos)
             errors += where + "a line break; a language line holds none\n";
         const TForeignCharacter f = FirstCharacterNotInCodePage(line);
@@ -288,6 +394,10 @@ int importFile(const Options& o, bool po) {
     if (!errors.empty())
         throw EContent(errors.substr(0, errors.size() - 1) + "\nnothing written");
     writeLines(lines, o.out);
+    if (guessCount > 0)
+        std::cerr << file << ": " << guessCount
+                  << " fuzzy or unfinished entries not taken as translations:\n"
+                  << guesses;
     return 0;
 }
 
@@ -334,11 +444,20 @@ std::vector<std::string> KeysMissingIn(const TStringList& have, const TStringLis
 }
 
 int RunLngTool(const std::vector<std::string>& args) {
+    std::string command;
     try {
         if (args.empty())
             throw EUsage("no command");
-        const std::string& command = args[0];
+        command = args[0];
+        if (command == "-h" || command == "--help" || command == "help") {
+            std::cout << usageText();
+            return 0;
+        }
         const Options o = parseOptions(args);
+        if (o.help && !usageLine(command).empty()) {
+            std::cout << usageLine(command);
+            return 0;
+        }
         if (command == "scramble" || command == "descramble")
             return convert(o, command == "scramble");
         if (command == "check")
@@ -347,19 +466,26 @@ int RunLngTool(const std::vector<std::string>& args) {
             return diff(o);
         if (command == "join")
             return join(o);
-        if (command == "export-po" || command == "export-ts")
-            return exportFile(o, command == "export-po");
+        if (command == "export-po" || command == "export-ts" || command == "export-pot")
+            return exportFile(o, command);
         if (command == "import-po" || command == "import-ts")
             return importFile(o, command == "import-po");
-        throw EUsage("unknown command " + command);
+        const std::string unknown = command;
+        command.clear();
+        throw EUsage("unknown command " + unknown);
     } catch (const EUsage& e) {
-        std::cerr << "lngtool: " << e.what() << "\n" << usageText();
+        const std::string line = usageLine(command);
+        std::cerr << "vornaxel-lngtool: " << e.what() << "\n"
+                  << (line.empty() ? usageText() : line);
         return 2;
     } catch (const EContent& e) {
         std::cerr << e.what() << "\n";
         return 1;
+    } catch (const EFile& e) {
+        std::cerr << "vornaxel-lngtool: " << e.what() << "\n";
+        return 2;
     } catch (const Exception& e) {
-        std::cerr << "lngtool: " << AnsiToUtf8(e.what()) << "\n";
+        std::cerr << "vornaxel-lngtool: " << AnsiToUtf8(e.what()) << "\n";
         return 2;
     }
 }

@@ -1,5 +1,9 @@
 #include "PoFile.h"
 
+#include "Utf8.h"
+
+#include <iconv.h>
+
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -126,6 +130,8 @@ struct PoMessage {
     bool hasContext = false;
     bool hasId = false;
     bool obsolete = false;
+    bool fuzzy = false;
+    bool plural = false;
     std::string context, id, str;
     std::vector<std::string> notes;
     int firstLine = 0;
@@ -133,15 +139,16 @@ struct PoMessage {
 
 } // namespace
 
-std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
-                    const std::string& language, const std::string& referenceLanguage) {
+namespace {
+std::string writePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                    const std::string& language, const std::string& referenceLanguage,
+                    bool asTemplate) {
     std::string out = "# " + comment(fileName) +
                       ": a language file of vornaxel. msgctxt is the key; keep it as it is.\n"
                       "msgid \"\"\nmsgstr \"\"\n"
                       "\"Project-Id-Version: " +
-                      comment(fileName) +
-                      "\\n\"\n"
-                      "\"PO-Revision-Date: " +
+                      comment(fileName) + "\\n\"\n" +
+                      (asTemplate ? "\"POT-Creation-Date: " : "\"PO-Revision-Date: ") +
                       revisionDate() +
                       "\\n\"\n"
                       "\"Last-Translator: \\n\"\n"
@@ -149,7 +156,7 @@ std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fi
                       "\"MIME-Version: 1.0\\n\"\n"
                       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
                       "\"Content-Transfer-Encoding: 8bit\\n\"\n";
-    if (!language.empty())
+    if (!language.empty() && !asTemplate)
         out += "\"Language: " + language + "\\n\"\n";
     if (!referenceLanguage.empty())
         out += "\"X-Source-Language: " + referenceLanguage + "\\n\"\n";
@@ -161,16 +168,104 @@ std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fi
             out += "#. Duplicate key: the programs read line " + std::to_string(e.DuplicateOf) +
                    " only.\n";
         out += "#: " + comment(fileName) + ":" + std::to_string(e.Line) + "\n";
-        if (e.Untranslated && !e.Value.empty())
+        if (e.Untranslated && !e.Value.empty() && !asTemplate)
             out += "#, fuzzy\n";
         out += "msgctxt " + quoted(e.Key) + "\n";
         out += "msgid " + quoted(e.Source) + "\n";
-        out += "msgstr " + quoted(e.Value) + "\n";
+        out += "msgstr " + quoted(asTemplate ? std::string() : e.Value) + "\n";
     }
     return out;
 }
 
-std::vector<TLngEntry> ReadPo(const std::string& text) {
+} // namespace
+
+std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                    const std::string& language, const std::string& referenceLanguage) {
+    return writePo(entries, fileName, language, referenceLanguage, false);
+}
+
+std::string WritePot(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                     const std::string& referenceLanguage) {
+    return writePo(entries, fileName, std::string(), referenceLanguage, true);
+}
+
+namespace {
+
+// The charset the header declares ("CHARSET" is the template's placeholder: UTF-8), found in
+// the raw bytes: every charset a PO file may declare keeps ASCII as it is.
+std::string declaredCharset(const std::string& bytes) {
+    const std::string tag = "charset=";
+    const auto at = bytes.find(tag);
+    if (at == std::string::npos)
+        return {};
+    const auto end = bytes.find_first_of(" ;\\\"\r\n", at + tag.size());
+    return bytes.substr(at + tag.size(), end == std::string::npos ? end : end - at - tag.size());
+}
+
+bool isUtf8Name(std::string name) {
+    for (auto& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name.empty() || name == "UTF-8" || name == "UTF8" || name == "CHARSET" ||
+           name == "ASCII" || name == "US-ASCII";
+}
+
+std::string toUtf8(const std::string& bytes, const std::string& charset) {
+    iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw EPoFormat("the declared charset \"" + charset + "\" is not known");
+    std::string out(bytes.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* to = out.data();
+    size_t outLeft = out.size();
+    const size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1))
+        throw EPoFormat("byte " + std::to_string(bytes.size() - inLeft + 1) +
+                        " is not a character of the declared charset \"" + charset + "\"");
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// lconvert's form of a message with a Qt context: "context|key", "~" and "|" escaped by "~".
+bool splitQtContext(const std::string& context, std::string& key) {
+    std::string part;
+    for (size_t i = 0; i < context.size(); ++i) {
+        if (context[i] == '~' && i + 1 < context.size()) {
+            part += context[++i];
+        } else if (context[i] == '|') {
+            key.clear();
+            for (size_t k = i + 1; k < context.size(); ++k)
+                key += context[k] == '~' && k + 1 < context.size() ? context[++k] : context[k];
+            return true;
+        } else {
+            part += context[i];
+        }
+    }
+    return false;
+}
+
+std::string keyNamed(const PoMessage& m) {
+    return "PO line " + std::to_string(m.firstLine) + " (key \"" + m.context + "\")";
+}
+
+} // namespace
+
+std::string PoText(const std::string& bytes) {
+    std::string text = bytes;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3); // a byte order mark some editors write
+    const std::string charset = declaredCharset(text);
+    if (!isUtf8Name(charset))
+        text = toUtf8(text, charset);
+    if (!IsValidUtf8(text))
+        throw EPoFormat("not valid UTF-8 (the header declares " +
+                        (charset.empty() ? std::string("no charset") : charset) + ")");
+    return text;
+}
+
+std::vector<TLngEntry> ReadPo(const std::string& bytes) {
+    const std::string text = PoText(bytes);
     std::vector<PoMessage> messages;
     PoMessage current;
     std::string* target = nullptr; // the string that continuation lines extend
@@ -193,18 +288,25 @@ std::vector<TLngEntry> ReadPo(const std::string& text) {
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
+        auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos) {
             if (end == text.size())
                 break;
             continue;
         }
         line = line.substr(first);
+        // A retired entry ("#~") is read like any other and dropped at the end, so that it
+        // neither swallows the entry after it nor leaves its strings to it.
+        bool obsolete = false;
         if (line.rfind("#~", 0) == 0) {
-            if (seenStr)
-                finish();
-            current.obsolete = true;
-            continue;
+            obsolete = true;
+            line = line.substr(2);
+            if (!line.empty() && line[0] == '|')
+                continue; // a previous msgid of a retired entry
+            first = line.find_first_not_of(" \t");
+            if (first == std::string::npos)
+                continue;
+            line = line.substr(first);
         }
         if (line[0] == '#') {
             if (seenStr)
@@ -214,6 +316,8 @@ std::vector<TLngEntry> ReadPo(const std::string& text) {
                     line.substr(line.find_first_not_of(" ", 2) == std::string::npos
                                     ? line.size()
                                     : line.find_first_not_of(" ", 2)));
+            if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos)
+                current.fuzzy = true;
             continue;
         }
         if (line[0] == '"') {
@@ -226,10 +330,13 @@ std::vector<TLngEntry> ReadPo(const std::string& text) {
         const auto space = line.find_first_of(" \t");
         const std::string keyword = line.substr(0, space);
         const size_t valueAt = space == std::string::npos ? line.size() : line.find('"', space);
-        if (keyword == "msgctxt" || (keyword == "msgid" && !current.hasContext)) {
-            if (seenStr)
-                finish();
-        }
+        // A msgctxt or msgid after a msgstr, or of the other kind (retired or not), begins the
+        // next entry.
+        if ((keyword == "msgctxt" || keyword == "msgid") &&
+            (seenStr || ((current.hasId || current.hasContext) && current.obsolete != obsolete)))
+            finish();
+        if (keyword == "msgctxt" || keyword == "msgid")
+            current.obsolete = obsolete;
         if (keyword == "msgctxt") {
             current.hasContext = true;
             current.firstLine = number;
@@ -242,13 +349,15 @@ std::vector<TLngEntry> ReadPo(const std::string& text) {
             current.id = unquote(line, valueAt, number);
             target = &current.id;
         } else if (keyword == "msgid_plural") {
+            current.plural = true;
             target = nullptr;
             unquote(line, valueAt, number);
-        } else if (keyword == "msgstr" || keyword == "msgstr[0]") {
+        } else if (keyword == "msgstr") {
             current.str = unquote(line, valueAt, number);
             target = &current.str;
             seenStr = true;
         } else if (keyword.rfind("msgstr[", 0) == 0) {
+            current.plural = true;
             unquote(line, valueAt, number);
             target = nullptr;
             seenStr = true;
@@ -258,13 +367,35 @@ std::vector<TLngEntry> ReadPo(const std::string& text) {
         }
     }
     finish();
+    bool qtContexts = false;
     std::vector<TLngEntry> entries;
-    for (const auto& m : messages) {
-        if (m.obsolete || (!m.hasContext && m.id.empty()))
-            continue; // the header, and entries the translation tool retired
-        if (!m.hasContext)
-            throw EPoFormat("PO line " + std::to_string(m.firstLine) +
-                            ": an entry without msgctxt (the key)");
+    std::string refused;
+    for (auto& m : messages) {
+        if (!m.hasContext && m.id.empty() && !m.obsolete) {
+            qtContexts = m.str.find("X-Qt-Contexts: true") != std::string::npos;
+            continue; // the header
+        }
+        if (m.obsolete)
+            continue; // entries the translation tool retired
+        if (!m.hasContext) {
+            refused += "PO line " + std::to_string(m.firstLine) + " (msgid \"" + m.id +
+                       "\"): an entry without msgctxt (the key)\n";
+            continue;
+        }
+        if (qtContexts) {
+            std::string key;
+            if (!splitQtContext(m.context, key)) {
+                refused += keyNamed(m) + ": a Qt context without \"|key\"\n";
+                continue;
+            }
+            m.context = key;
+        }
+        if (m.plural) {
+            refused += keyNamed(m) +
+                       ": a plural entry (msgid_plural, msgstr[n]); a language line holds "
+                       "one text\n";
+            continue;
+        }
         TLngEntry e;
         e.Line = static_cast<int>(entries.size()) + 1;
         e.Key = m.context;
@@ -274,7 +405,10 @@ std::vector<TLngEntry> ReadPo(const std::string& text) {
             if (note == kNoEqualsNote)
                 e.HasEquals = false;
         e.Value = e.HasEquals ? m.str : std::string();
+        e.Unconfirmed = m.fuzzy && IsGuess(e);
         entries.push_back(std::move(e));
     }
+    if (!refused.empty())
+        throw EPoFormat(refused.substr(0, refused.size() - 1));
     return entries;
 }

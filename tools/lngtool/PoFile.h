@@ -16,6 +16,14 @@ public:
 
 std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
                     const std::string& language, const std::string& referenceLanguage);
+// A template (POT) to merge translations against: the sources as msgid, every msgstr empty.
+std::string WritePot(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                     const std::string& referenceLanguage);
+
+// The PO file's bytes as UTF-8: a byte order mark skipped, a declared charset converted.
+std::string PoText(const std::string& bytes);
 
 // The entries in the PO file's order (Key, HasEquals and Value; Line counts the entries).
-std::vector<TLngEntry> ReadPo(const std::string& text);
+// Retired entries are skipped wherever they stand; lconvert's "context|key" form is read;
+// plural entries and entries without a key are refused, each named.
+std::vector<TLngEntry> ReadPo(const std::string& bytes);

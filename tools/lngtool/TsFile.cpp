@@ -1,43 +1,36 @@
 #include "TsFile.h"
 
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <cstdio>
 
 namespace {
 
 // XML cannot hold control characters: they go in <byte/> elements, as Qt's own tools write them.
-std::string escaped(const std::string& text) {
-    std::string out;
+void writeText(QXmlStreamWriter& xml, const std::string& text) {
+    std::string run;
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
-                char byte[32];
-                std::snprintf(byte, sizeof byte, "<byte value=\"x%x\"/>", c);
-                out += byte;
-            } else {
-                out += ch;
-            }
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+            xml.writeCharacters(QString::fromStdString(run));
+            run.clear();
+            char value[8];
+            std::snprintf(value, sizeof value, "x%x", c);
+            xml.writeEmptyElement(QStringLiteral("byte"));
+            xml.writeAttribute(QStringLiteral("value"), QString::fromLatin1(value));
+        } else {
+            run += ch;
         }
     }
-    return out;
+    xml.writeCharacters(QString::fromStdString(run));
+}
+
+void textElement(QXmlStreamWriter& xml, const char* name, const std::string& text) {
+    xml.writeCharacters(QStringLiteral("\n        "));
+    xml.writeStartElement(QString::fromLatin1(name));
+    writeText(xml, text);
+    xml.writeEndElement();
 }
 
 // The text of the current element, <byte/> elements included.
@@ -70,19 +63,36 @@ std::string elementText(QXmlStreamReader& xml) {
 
 std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fileName,
                     const std::string& language, const std::string& referenceLanguage) {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\"";
+    // Indented by hand: automatic formatting would put breaks into a text that begins with a
+    // <byte/> element.
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument();
+    xml.writeCharacters(QStringLiteral("\n"));
+    xml.writeDTD(QStringLiteral("<!DOCTYPE TS>"));
+    xml.writeCharacters(QStringLiteral("\n"));
+    xml.writeStartElement(QStringLiteral("TS"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.1"));
     if (!language.empty())
-        out += " language=\"" + language + "\"";
+        xml.writeAttribute(QStringLiteral("language"), QString::fromStdString(language));
     if (!referenceLanguage.empty())
-        out += " sourcelanguage=\"" + referenceLanguage + "\"";
-    out += ">\n<context>\n    <name>" + escaped(fileName) + "</name>\n";
+        xml.writeAttribute(QStringLiteral("sourcelanguage"),
+                           QString::fromStdString(referenceLanguage));
+    xml.writeCharacters(QStringLiteral("\n"));
+    xml.writeStartElement(QStringLiteral("context"));
+    xml.writeCharacters(QStringLiteral("\n    "));
+    xml.writeStartElement(QStringLiteral("name"));
+    writeText(xml, fileName);
+    xml.writeEndElement();
     for (const auto& e : entries) {
-        out += "    <message>\n";
-        out += "        <location filename=\"" + escaped(fileName) + "\" line=\"" +
-               std::to_string(e.Line) + "\"/>\n";
-        out += "        <source>" + escaped(e.Source) + "</source>\n";
-        out += "        <comment>" + escaped(e.Key) + "</comment>\n";
+        xml.writeCharacters(QStringLiteral("\n    "));
+        xml.writeStartElement(QStringLiteral("message"));
+        xml.writeCharacters(QStringLiteral("\n        "));
+        xml.writeEmptyElement(QStringLiteral("location"));
+        xml.writeAttribute(QStringLiteral("filename"), QString::fromStdString(fileName));
+        xml.writeAttribute(QStringLiteral("line"), QString::number(e.Line));
+        textElement(xml, "source", e.Source);
+        textElement(xml, "comment", e.Key);
         std::string note;
         if (!e.HasEquals)
             note = kNoEqualsNote;
@@ -91,20 +101,28 @@ std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fi
                     std::string("Duplicate key: the programs read line ") +
                     std::to_string(e.DuplicateOf) + " only.";
         if (!note.empty())
-            out += "        <extracomment>" + escaped(note) + "</extracomment>\n";
-        out += "        <translation";
+            textElement(xml, "extracomment", note);
+        xml.writeCharacters(QStringLiteral("\n        "));
+        xml.writeStartElement(QStringLiteral("translation"));
         if (e.Untranslated || !e.HasEquals)
-            out += " type=\"unfinished\"";
-        out += ">" + escaped(e.Value) + "</translation>\n";
-        out += "    </message>\n";
+            xml.writeAttribute(QStringLiteral("type"), QStringLiteral("unfinished"));
+        writeText(xml, e.Value);
+        xml.writeEndElement();
+        xml.writeCharacters(QStringLiteral("\n    "));
+        xml.writeEndElement();
     }
-    out += "</context>\n</TS>\n";
-    return out;
+    xml.writeCharacters(QStringLiteral("\n"));
+    xml.writeEndElement();
+    xml.writeCharacters(QStringLiteral("\n"));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out.toStdString();
 }
 
 std::vector<TLngEntry> ReadTs(const std::string& text) {
     QXmlStreamReader xml(QByteArray::fromStdString(text));
     std::vector<TLngEntry> entries;
+    std::string refused;
     bool sawTs = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -117,6 +135,9 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
         TLngEntry e;
         bool hasComment = false;
         bool retired = false;
+        bool unfinished = false;
+        const bool numerus =
+            xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
         const int line = static_cast<int>(xml.lineNumber());
         while (xml.readNextStartElement()) {
             const auto name = xml.name();
@@ -131,6 +152,11 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
             } else if (name == QLatin1String("translation")) {
                 const auto type = xml.attributes().value(QLatin1String("type"));
                 retired = type == QLatin1String("obsolete") || type == QLatin1String("vanished");
+                unfinished = type == QLatin1String("unfinished");
+                if (numerus) { // its forms are <numerusform> elements: nothing of ours
+                    xml.skipCurrentElement();
+                    continue;
+                }
                 e.Value = elementText(xml);
             } else {
                 xml.skipCurrentElement();
@@ -138,10 +164,20 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
         }
         if (retired)
             continue;
-        if (!hasComment)
-            throw ETsFormat("TS line " + std::to_string(line) + ": a message without its key");
+        if (!hasComment) {
+            refused += "TS line " + std::to_string(line) + " (source \"" + e.Source +
+                       "\"): a message without its key (the comment)\n";
+            continue;
+        }
+        if (numerus) {
+            refused += "TS line " + std::to_string(line) + " (key \"" + e.Key +
+                       "\"): a plural message (numerus=\"yes\"); a language line holds one "
+                       "text\n";
+            continue;
+        }
         if (!e.HasEquals)
             e.Value.clear();
+        e.Unconfirmed = unfinished && IsGuess(e);
         e.Line = static_cast<int>(entries.size()) + 1;
         entries.push_back(std::move(e));
     }
@@ -150,5 +186,7 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
                         xml.errorString().toStdString());
     if (!sawTs)
         throw ETsFormat("no <TS> element");
+    if (!refused.empty())
+        throw ETsFormat(refused.substr(0, refused.size() - 1));
     return entries;
 }
