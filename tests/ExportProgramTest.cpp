@@ -213,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown option --oem"},
         ErrorCase{
             "UnknownFormat",
-            {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format", "csv", "-o", "x"},
+            {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format", "xls", "-o", "x"},
             2,
-            "unknown format csv (dif or ics)"},
+            "unknown format xls (dif, ics or csv)"},
         ErrorCase{"FormatWithoutValue",
                   {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format"},
                   2,

@@ -8,10 +8,12 @@ add_executable(export_tests ${CMAKE_CURRENT_LIST_DIR}/ExportTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/IcsExportTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/CountsTextTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/ExportOracleTest.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/ScriptTablesTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(export_tests PRIVATE converter_export tables_fixtures GTest::gtest_main)
-target_compile_definitions(export_tests PRIVATE CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
+target_compile_definitions(export_tests PRIVATE CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
+                                                TESTS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 gtest_discover_tests(export_tests PROPERTIES TIMEOUT 60)
 
 # Accelerator letters of the converter's windows in every language source.
