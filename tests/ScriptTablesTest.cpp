@@ -101,61 +101,60 @@ TEST_P(ScriptTables, IcsAndCsvGetTheTextsInUnicode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ScriptTables,
-    testing::Values(
-        ScriptCase{"Cyrillic866",
-                   "kyrill866.dbf",
-                   "",
-                   {"ДАТА", "ИМЯ", "ГОРОД"},
-                   "ДАТА",
-                   "ИМЯ",
-                   "Юрий Гагарин",
-                   "\"12.04.1961\",\"\",\"???? ???????\"\r\n",
-                   24},
-        ScriptCase{"Cyrillic1251LowerCaseName",
-                   "kyrill1251.dbf",
-                   "",
-                   {"ДЕНЬ", "СОБЫТИЕ"},
-                   "день",
-                   "событие",
-                   "Встреча с друзьями",
-                   "\"24.12.1999\",\"\",\"??????? ? ????????\"\r\n",
-                   25},
-        ScriptCase{"Polish1250",
-                   "polski1250.dbf",
-                   "",
-                   {"DATA", "TREŚĆ"},
-                   "DATA",
-                   "TREŚĆ",
-                   "Zażółć gęślą jaźń",
-                   "\"03.05.2001\",\"\",\"Za?\xF3?? g??l? ja??\"\r\n",
-                   11},
-        ScriptCase{"Chinese936",
-                   "zhongwen936.dbf",
-                   "",
-                   {"日期", "事件"},
-                   "日期",
-                   "事件",
-                   "春节",
-                   "\"10.02.2024\",\"\",\"??\"\r\n",
-                   7},
-        ScriptCase{"Unmarked850GivenItsCodePage",
-                   "unmarked850.dbf",
-                   "CP850",
-                   {"DATUM", "NAME"},
-                   "DATUM",
-                   "NAME",
-                   "Erna Müller",
-                   "\"16.08.1931\",\"\",\"Erna M\xFCller\"\r\n",
-                   0},
-        ScriptCase{"Unmarked850ReadAs1252",
-                   "unmarked850.dbf",
-                   "",
-                   {"DATUM", "NAME"},
-                   "DATUM",
-                   "NAME",
-                   "Erna M\xC2\x81ller", // byte 0x81, undefined in 1252, kept as it was
-                   "\"16.08.1931\",\"\",\"Erna M\x81ller\"\r\n",
-                   0}),
+    testing::Values(ScriptCase{"Cyrillic866",
+                               "kyrill866.dbf",
+                               "",
+                               {"ДАТА", "ИМЯ", "ГОРОД"},
+                               "ДАТА",
+                               "ИМЯ",
+                               "Юрий Гагарин",
+                               "\"12.04.1961\",\"\",\"???? ???????\"\r\n",
+                               24},
+                    ScriptCase{"Cyrillic1251LowerCaseName",
+                               "kyrill1251.dbf",
+                               "",
+                               {"ДЕНЬ", "СОБЫТИЕ"},
+                               "день",
+                               "событие",
+                               "Встреча с друзьями",
+                               "\"24.12.1999\",\"\",\"??????? ? ????????\"\r\n",
+                               25},
+                    ScriptCase{"Polish1250",
+                               "polski1250.dbf",
+                               "",
+                               {"DATA", "TREŚĆ"},
+                               "DATA",
+                               "TREŚĆ",
+                               "Zażółć gęślą jaźń",
+                               "\"03.05.2001\",\"\",\"Za?\xF3?? g??l? ja??\"\r\n",
+                               11},
+                    ScriptCase{"Chinese936",
+                               "zhongwen936.dbf",
+                               "",
+                               {"日期", "事件"},
+                               "日期",
+                               "事件",
+                               "春节",
+                               "\"10.02.2024\",\"\",\"??\"\r\n",
+                               7},
+                    ScriptCase{"Unmarked850GivenItsCodePage",
+                               "unmarked850.dbf",
+                               "CP850",
+                               {"DATUM", "NAME"},
+                               "DATUM",
+                               "NAME",
+                               "Erna Müller",
+                               "\"16.08.1931\",\"\",\"Erna M\xFCller\"\r\n",
+                               0},
+                    ScriptCase{"Unmarked850ReadAs1252",
+                               "unmarked850.dbf",
+                               "",
+                               {"DATUM", "NAME"},
+                               "DATUM",
+                               "NAME",
+                               "Erna M\xC2\x81ller", // byte 0x81, undefined in 1252, kept as it was
+                               "\"16.08.1931\",\"\",\"Erna M\x81ller\"\r\n",
+                               0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The UIDs of the events of one export.
@@ -197,9 +196,10 @@ TEST(ScriptTablesUid, TwoDateColumnsGiveTwoEventsOfEachRecordAndAMovedFolderTheS
 
 TEST(ScriptTablesIcs, MultiLineTextAndTheTwentyNinthOfFebruary) {
     const std::string ics = exportIcs(kScripts + "/familie.dbf", "GEBURT");
-    EXPECT_NE(ics.find("DTSTART;VALUE=DATE:19640229\r\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"
-                       "SUMMARY:Anna Schmidt\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        ics.find("DTSTART;VALUE=DATE:19640229\r\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"
+                 "SUMMARY:Anna Schmidt\r\n"),
+        std::string::npos)
         << ics;
     EXPECT_NE(ics.find("SUMMARY:Bernd Schmidt\r\nDESCRIPTION:Bernd Schmidt\\nGeschenk: Buch\r\n"),
               std::string::npos)
@@ -218,14 +218,14 @@ TEST_P(CsvFields, AreQuotedWhereRfc4180AsksForIt) {
     EXPECT_EQ(CsvField(GetParam().value), GetParam().field);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CsvFields,
-    testing::Values(CsvCase{"Plain", "Köln", "Köln"}, CsvCase{"Empty", "", ""},
-                    CsvCase{"Comma", "Berg, Dr.", "\"Berg, Dr.\""},
-                    CsvCase{"Quote", "der \"Alte\"", "\"der \"\"Alte\"\"\""},
-                    CsvCase{"LineBreak", "a\r\nb", "\"a\r\nb\""}, CsvCase{"Lf", "a\nb", "\"a\nb\""},
-                    CsvCase{"Blanks", " a ", " a "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CsvFields,
+                         testing::Values(CsvCase{"Plain", "Köln", "Köln"}, CsvCase{"Empty", "", ""},
+                                         CsvCase{"Comma", "Berg, Dr.", "\"Berg, Dr.\""},
+                                         CsvCase{"Quote", "der \"Alte\"", "\"der \"\"Alte\"\"\""},
+                                         CsvCase{"LineBreak", "a\r\nb", "\"a\r\nb\""},
+                                         CsvCase{"Lf", "a\nb", "\"a\nb\""},
+                                         CsvCase{"Blanks", " a ", " a "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptTablesCsv, HeaderLineAndAllChosenColumns) {
     TempDir dir;
@@ -296,7 +296,8 @@ ParadoxFixture paradoxTable(const std::string& path) {
     px.blockKiB = 1;
     px.fields = {{"Datum", 0x02, 4}, {"Text", 0x01, 40}};
     for (int i = 0; i < 43; ++i)
-        px.AddRecord({PxDate(2000, 1 + i / 28, 1 + i % 28), PxAlpha("Termin " + std::to_string(i + 1), 40)});
+        px.AddRecord(
+            {PxDate(2000, 1 + i / 28, 1 + i % 28), PxAlpha("Termin " + std::to_string(i + 1), 40)});
     px.Write(path);
     return px;
 }
@@ -305,9 +306,11 @@ TEST(ParadoxShortLastBlock, IsReadWhole) {
     TempDir dir;
     const std::string path = dir.File("t.db");
     const ParadoxFixture px = paradoxTable(path);
-    ASSERT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(px.HeaderSize() + 2048));
+    ASSERT_EQ(std::filesystem::file_size(path),
+              static_cast<std::uintmax_t>(px.HeaderSize() + 2048));
     // The second block ends after its last record, as some programs leave it.
-    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(px.HeaderSize() + 1024 + 6 + 20 * 44));
+    std::filesystem::resize_file(path,
+                                 static_cast<std::uintmax_t>(px.HeaderSize() + 1024 + 6 + 20 * 44));
     const TExportCounts counts = exportCsv(path, {"Datum", "Text"}, false, dir);
     EXPECT_EQ(counts.Exported, 43);
     EXPECT_EQ(counts.Lost, 0);

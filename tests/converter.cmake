@@ -51,6 +51,13 @@ add_test(NAME ExportProgram.IcsParsesWithIcalendar
                  $<TARGET_FILE:vornaxel-export> ${CMAKE_SOURCE_DIR}/samples)
 set_tests_properties(ExportProgram.IcsParsesWithIcalendar PROPERTIES TIMEOUT 60)
 
+# The calendars of the tables in other scripts, read by icalendar, expanded by
+# recurring_ical_events and imported into calcurse (deps/converter.txt).
+add_test(NAME ExportProgram.IcsInCalendarPrograms
+         COMMAND ${ics_python} ${CMAKE_CURRENT_LIST_DIR}/ics_calendar_check.py
+                 $<TARGET_FILE:vornaxel-export> ${CMAKE_CURRENT_LIST_DIR}/data/scripts)
+set_tests_properties(ExportProgram.IcsInCalendarPrograms PROPERTIES TIMEOUT 60)
+
 # Pictures of the windows (not a test): scripts/run.sh and a look at the layout.
 add_executable(converter_shots ${CMAKE_CURRENT_LIST_DIR}/ConverterShots.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
