@@ -70,7 +70,8 @@ add_dependencies(converter_shots language_files converter_help)
 set(konvert_test_definitions
     CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}"
     CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
-    CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>")
+    CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>"
+    TESTS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 foreach(name konvert konvert_window)
     if(name STREQUAL "konvert")
         set(source KonvertTest.cpp)

@@ -22,7 +22,7 @@ const unsigned char* bytes(const char* p) {
 }
 
 [[noreturn]] void damaged(const std::string& why) {
-    throw EDatabaseError("The dBASE table is damaged: " + why + ".");
+    throw EDamagedTable("The dBASE table is damaged: " + why + ".");
 }
 
 std::string hexByte(unsigned char b) {

@@ -53,7 +53,10 @@ void TTable::Open() {
         fields_.clear();
         record_ = nullptr;
         eof_ = true;
-        throw EDatabaseError(e.Message() + "\nFile: " + ShowPath(path));
+        const std::string message = e.Message() + "\nFile: " + ShowPath(path);
+        if (dynamic_cast<const EDamagedTable*>(&e))
+            throw EDamagedTable(message);
+        throw EDatabaseError(message);
     }
     reader_ = std::move(reader);
     fileName_ = path;
@@ -147,7 +150,10 @@ void TTable::checkActive() const {
 }
 
 void TTable::rethrowWithFile(const EDatabaseError& e) const {
-    throw EDatabaseError(e.Message() + "\nFile: " + ShowPath(fileName_));
+    const std::string message = e.Message() + "\nFile: " + ShowPath(fileName_);
+    if (dynamic_cast<const EDamagedTable*>(&e))
+        throw EDamagedTable(message);
+    throw EDatabaseError(message);
 }
 
 void TTable::First() {

@@ -51,6 +51,13 @@ public:
     using Exception::Exception;
 };
 
+// The table's file is damaged (cut short, counts that do not fit): a salvaging read
+// (TTable::Salvage) may still give its intact records.
+class EDamagedTable : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 enum class TFieldType {
     ftUnknown,
     ftString,
