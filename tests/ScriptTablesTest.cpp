@@ -3,6 +3,7 @@
 // exactly, the .dif export narrows to code page 1252 and counts what it could not keep; calendar
 // UIDs per table, date column and record; salvage of damaged tables; a short last Paradox block.
 #include "CsvExport.h"
+#include "DbfFixture.h"
 #include "Export.h"
 #include "IcsExport.h"
 #include "ParadoxFixture.h"
@@ -156,6 +157,35 @@ INSTANTIATE_TEST_SUITE_P(
                                "\"16.08.1931\",\"\",\"Erna M\x81ller\"\r\n",
                                0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two fields whose names differ only in case: each is found by its own spelling, another
+// spelling is ambiguous and refused with the list of the fields.
+TEST(ScriptTablesNames, AmbiguousNameIsRefusedWithTheFieldList) {
+    TempDir dir;
+    DbfFixture dbf;
+    dbf.languageDriver = 0x57;
+    dbf.fields = {{"Datum", 'D', 8}, {"DATUM", 'D', 8}, {"Text", 'C', 10}};
+    dbf.AddRecord({DbfDate(2000, 1, 2), DbfDate(2001, 3, 4), "x"});
+    dbf.Write(dir.File("t.dbf"));
+    TTable table;
+    table.TableName = FilePath(dir.File("t.dbf"));
+    table.Open();
+    EXPECT_EQ(table.FindField("Datum"), &table.Fields(0));
+    EXPECT_EQ(table.FindField("DATUM"), &table.Fields(1));
+    EXPECT_EQ(table.FindField("datum"), nullptr);
+    EXPECT_EQ(table.MatchingFields("datum"), 2);
+    EXPECT_EQ(table.MatchingFields("text"), 1);
+    EXPECT_EQ(table.MatchingFields("Ort"), 0);
+    try {
+        table.FieldByName("datum");
+        FAIL() << "found";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Field 'datum' is ambiguous (fields: Datum, DATUM, Text)");
+    }
+    TExportOptions options{{"DATUM", "Text"}, false, false, TExportFormat::Csv};
+    ExportTable(table, options, dir.File("x.csv"));
+    EXPECT_EQ(dir.Read("x.csv"), "DATUM,Text\r\n04.03.2001,x\r\n");
+}
 
 // The UIDs of the events of one export.
 std::vector<std::string> uids(const std::string& ics) {

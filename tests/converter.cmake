@@ -63,7 +63,8 @@ add_executable(converter_shots ${CMAKE_CURRENT_LIST_DIR}/ConverterShots.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(converter_shots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(converter_shots PRIVATE converter_forms tables_fixtures Qt6::Test)
-target_compile_definitions(converter_shots PRIVATE CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}")
+target_compile_definitions(converter_shots PRIVATE CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}"
+                                                  TESTS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 add_dependencies(converter_shots language_files converter_help)
 
 # The windows, offscreen, with the built language files and help pages and the sample tables.

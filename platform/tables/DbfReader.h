@@ -24,7 +24,7 @@ public:
     const std::vector<TFieldDef>& FieldDefs() const override { return defs_; }
     bool First() override;
     bool Next() override;
-    void FieldText(int field, std::string& out, TTextForm form) override;
+    void FieldText(int field, std::string& out, TTextForm form = TTextForm::Unicode) override;
     std::uint64_t RecordCount() const override { return recordCount_; }
     TDirectText DirectText(int field, TTextForm form) const override;
     std::uint64_t AnsiReplaced() const override;
