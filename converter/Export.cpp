@@ -1,6 +1,7 @@
 #include "Export.h"
 
 #include "CodePage.h"
+#include "CsvExport.h"
 #include "IcsExport.h"
 #include "SysUtils.h"
 #include "Table.h"
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -208,8 +211,45 @@ FilePath DifFileName(const FilePath& chosen) {
     return ExportFileName(chosen, "dif");
 }
 
+namespace {
+
+TExportCounts writeDif(TTable& table, const TExportOptions& options, TExportFile& out,
+                       const TExportProgress& progress);
+
+} // namespace
+
+const std::vector<TExportFormatInfo>& ExportFormats() {
+    static const std::vector<TExportFormatInfo> formats = {
+        {TExportFormat::Dif, "DIF-Format", "dif", "dif", writeDif},
+        {TExportFormat::Ics, "iCalendar", "ics", "ics", WriteIcs},
+        {TExportFormat::Csv, "CSV", "csv", "csv", WriteCsv},
+    };
+    return formats;
+}
+
+const TExportFormatInfo& ExportFormatInfo(TExportFormat format) {
+    for (const TExportFormatInfo& f : ExportFormats())
+        if (f.Format == format)
+            return f;
+    return ExportFormats().front();
+}
+
+const TExportFormatInfo* FindExportFormat(std::string_view word) {
+    for (const TExportFormatInfo& f : ExportFormats())
+        if (word == f.Word)
+            return &f;
+    return nullptr;
+}
+
+std::string ExportDialogFilter() {
+    std::string filter;
+    for (const TExportFormatInfo& f : ExportFormats())
+        filter += (filter.empty() ? "" : "|") + std::string(f.Name) + "|*." + f.Extension;
+    return filter;
+}
+
 const char* ExportExtension(TExportFormat format) {
-    return format == TExportFormat::Ics ? "ics" : "dif";
+    return ExportFormatInfo(format).Extension;
 }
 
 TExportFile::TExportFile(const FilePath& fileName) : fileName_(fileName) {
@@ -223,9 +263,24 @@ TExportFile::TExportFile(const FilePath& fileName) : fileName_(fileName) {
     }
     buffer_ = std::make_unique_for_overwrite<char[]>(kBlockBytes);
     capacity_ = kBlockBytes;
+    open_ = true;
+}
+
+TExportFile::TExportFile(StandardOutput) : fileName_("-") {
+    standardOutput_ = true;
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+    capacity_ = kBlockBytes;
+    open_ = true;
 }
 
 TExportFile::~TExportFile() {
+    if (standardOutput_ && open_) {
+        try {
+            flush(); // what was made so far, as an unbuffered stream would have it
+        } catch (const Exception&) {
+        }
+        return;
+    }
     if (!file_)
         return;
     // A failed export: the lines made so far count as written, as with an unbuffered file.
@@ -238,7 +293,7 @@ TExportFile::~TExportFile() {
 }
 
 char* TExportFile::roomAfterFlush(size_t n) {
-    if (!file_)
+    if (!open_)
         throw EInOutError("The export file " + ShowPath(fileName_) + " is closed.");
     if (used_ + n > capacity_) {
         flush();
@@ -257,6 +312,20 @@ void TExportFile::Write(std::string_view bytes) {
 void TExportFile::flush() {
     const size_t n = used_;
     used_ = 0;
+    written_ += static_cast<long long>(n);
+    if (standardOutput_) {
+        for (size_t done = 0; done < n;) {
+            const ssize_t w = ::write(STDOUT_FILENO, buffer_.get() + done, n - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                open_ = false;
+                throw EInOutError("standard output\n" + SysErrorMessage(errno));
+            }
+            done += static_cast<size_t>(w);
+        }
+        return;
+    }
     try {
         file_->Write(std::string_view(buffer_.get(), n));
     } catch (const EFileError& e) {
@@ -265,8 +334,15 @@ void TExportFile::flush() {
 }
 
 void TExportFile::Close() {
+    if (standardOutput_) {
+        if (open_)
+            flush();
+        open_ = false;
+        return;
+    }
     if (!file_)
         return;
+    open_ = false;
     flush();
     std::unique_ptr<TReplacement> file = std::move(file_);
     try {
@@ -295,13 +371,11 @@ TExportFields::TExportFields(TTable& table, const TExportOptions& options)
       Text(table.FieldByName(options.Columns[1])),
       Second(options.Columns.size() == 3 ? &table.FieldByName(options.Columns[2]) : nullptr) {}
 
-std::string TExportFields::JoinedText(bool ansi) const {
-    std::string first;
-    const std::string_view text = Text.View(first);
-    if (!Second)
-        return ExportText(text, nullptr, ansi);
-    const std::string second = Second->AsString();
-    return ExportText(text, &second, ansi);
+std::string TExportFields::JoinedText() const {
+    std::string text = Text.AsString();
+    if (Second)
+        text += " " + Second->AsString();
+    return text;
 }
 
 void ReportProgress(const TExportProgress& progress, const TTable& table, long long done) {
@@ -312,11 +386,25 @@ void ReportProgress(const TExportProgress& progress, const TTable& table, long l
 TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName,
                           const TExportProgress& progress) {
     checked(options);
-    if (options.Format == TExportFormat::Ics)
-        return ExportIcs(table, options, fileName, IcsStamp(std::time(nullptr)), progress);
     table.First();
+    // The columns are checked before the file is made.
     const TExportFields fields(table, options);
-    TExportFile out(fileName);
+    std::unique_ptr<TExportFile> out =
+        options.StandardOutput ? std::make_unique<TExportFile>(TExportFile::StandardOutput{})
+                               : std::make_unique<TExportFile>(fileName);
+    TExportCounts counts = ExportFormatInfo(options.Format).Write(table, options, *out, progress);
+    out->Close();
+    counts.Lost = table.LostRecords();
+    counts.FirstLost = table.FirstLostRecord();
+    return counts;
+}
+
+namespace {
+
+TExportCounts writeDif(TTable& table, const TExportOptions& options, TExportFile& out,
+                       const TExportProgress& progress) {
+    const TExportFields fields(table, options);
+    const long long replacedBefore = table.AnsiReplaced();
     TExportCounts counts;
     // Views into the record or these buffers, reused from record to record.
     std::string date, text, second;
@@ -328,17 +416,19 @@ TExportCounts ExportTable(TTable& table, const TExportOptions& options, const Fi
             ReportProgress(progress, table, counts.Exported + table.DeletedSkipped());
             nextReport += kProgressRecords;
         }
-        const std::string_view dateText = fields.Date.View(date);
-        const std::string_view firstText = fields.Text.View(text);
+        const std::string_view dateText = fields.Date.AnsiView(date);
+        const std::string_view firstText = fields.Text.AnsiView(text);
         if (secondView)
-            secondText = fields.Second->View(second);
+            secondText = fields.Second->AnsiView(second);
         char* line = out.Room(ExportLineRoom(firstText, secondView));
         out.Wrote(
             WriteExportLine(line, dateText, options.Yearly, firstText, secondView, options.Ansi));
         ++counts.Exported;
         table.Next();
     }
-    out.Close();
     counts.DeletedSkipped = table.DeletedSkipped();
+    counts.Replaced = table.AnsiReplaced() - replacedBefore;
     return counts;
 }
+
+} // namespace

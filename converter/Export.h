@@ -58,6 +58,9 @@ FilePath DifFileName(const FilePath& path);
 class TExportFile {
 public:
     explicit TExportFile(const FilePath& fileName);
+    // Standard output instead of a file (the bytes go out as they are made; nothing to keep).
+    struct StandardOutput {};
+    explicit TExportFile(StandardOutput);
     ~TExportFile();
     TExportFile(const TExportFile&) = delete;
     TExportFile& operator=(const TExportFile&) = delete;
@@ -66,7 +69,7 @@ public:
     // Room for n more bytes, at the place returned; Wrote(end) then says where they end. The
     // bytes go to the file in blocks of a megabyte or more.
     char* Room(size_t n) {
-        return file_ && used_ + n <= capacity_ ? buffer_.get() + used_ : roomAfterFlush(n);
+        return open_ && used_ + n <= capacity_ ? buffer_.get() + used_ : roomAfterFlush(n);
     }
     void Wrote(const char* end) {
         used_ = static_cast<size_t>(end - buffer_.get());
@@ -74,6 +77,8 @@ public:
             flush();
     }
     void Close();
+    // Bytes handed on so far (for the counts of a standard-output export).
+    long long Written() const { return written_ + static_cast<long long>(used_); }
 
 private:
     // The buffer is written out when it holds this much.
@@ -88,6 +93,10 @@ private:
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
     size_t used_ = 0;
+    long long written_ = 0;
+    bool standardOutput_ = false;
+    // A file or standard output to write to, until Close.
+    bool open_ = false;
 };
 
 enum class TExportFormat {
@@ -95,7 +104,35 @@ enum class TExportFormat {
     Dif,
     // iCalendar, one all-day event per record (IcsExport.h).
     Ics,
+    // Comma-separated values (RFC 4180), UTF-8, a header line of the field names (CsvExport.h).
+    Csv,
 };
+
+struct TExportOptions;
+struct TExportCounts;
+using TExportProgress = std::function<bool(long long done, long long total)>;
+
+// One output format: what the window, the command line, the help text and the tests know of it.
+struct TExportFormatInfo {
+    TExportFormat Format;
+    // The file type's name in the save dialog ("iCalendar").
+    const char* Name;
+    // The word of the command line's --format.
+    const char* Word;
+    // The export file's extension, without the dot; the dialog's filter is "*." and it.
+    const char* Extension;
+    // Writes every record of the open table (at its first record) into out; does not Close it.
+    TExportCounts (*Write)(TTable& table, const TExportOptions& options, TExportFile& out,
+                           const TExportProgress& progress);
+};
+
+// Every format, in the order of the save dialog's file types (its FilterIndex is the place + 1).
+const std::vector<TExportFormatInfo>& ExportFormats();
+const TExportFormatInfo& ExportFormatInfo(TExportFormat format);
+// The format of a command-line word, or nullptr.
+const TExportFormatInfo* FindExportFormat(std::string_view word);
+// "DIF-Format|*.dif|iCalendar|*.ics|...": the save dialog's filter.
+std::string ExportDialogFilter();
 
 // The extension of a format's export file, without the dot.
 const char* ExportExtension(TExportFormat format);
@@ -108,6 +145,10 @@ struct TExportOptions {
     // Texts as the table gives them (CP1252); otherwise converted to code page 850.
     bool Ansi = false;
     TExportFormat Format = TExportFormat::Dif;
+    // Standard output instead of the file named.
+    bool StandardOutput = false;
+    // The iCalendar DTSTAMP ("yyyymmddThhmmssZ"); empty: the time of the export.
+    std::string Stamp = {};
 };
 
 struct TExportCounts {
@@ -116,6 +157,11 @@ struct TExportCounts {
     long long DeletedSkipped = 0;
     // Records whose date cannot be read (only iCalendar skips them; the lines keep any date).
     long long UndatedSkipped = 0;
+    // Characters of the .dif export's texts that code page 1252 lacks, written as "?".
+    long long Replaced = 0;
+    // Records of a damaged table that a salvaging export could not read, from record FirstLost.
+    long long Lost = 0;
+    long long FirstLost = 0;
 };
 
 // The date, first and optional second text column of an export, checked against the open table
@@ -125,8 +171,8 @@ struct TExportFields {
     TField& Date;
     TField& Text;
     TField* Second;
-    // The text field of the current record as ExportText joins it.
-    std::string JoinedText(bool ansi) const;
+    // The text field of the current record as ExportText joins it, in UTF-8.
+    std::string JoinedText() const;
 };
 
 // An export that has been cancelled through its progress callback.
@@ -135,9 +181,9 @@ public:
     using Exception::Exception;
 };
 
-// Told now and then how many records of how many the table holds (deleted ones included) are
-// done; returning false cancels the export, which then fails with EExportCancelled.
-using TExportProgress = std::function<bool(long long done, long long total)>;
+// TExportProgress is told now and then how many records of how many the table holds (deleted
+// ones included) are done; returning false cancels the export, which then fails with
+// EExportCancelled.
 
 // Records between two calls of the progress callback.
 constexpr long long kProgressRecords = 4096;
@@ -146,10 +192,11 @@ constexpr long long kProgressRecords = 4096;
 // when it says to stop.
 void ReportProgress(const TExportProgress& progress, const TTable& table, long long done);
 
-// Writes every record of the open table, from its first, into the file fileName in the options'
-// format. Returns the counts. Throws EInOutError or EDatabaseError (no table open, a column that is
-// not a field of the table, a damaged table), or EExportCancelled. The columns are checked before
-// anything is written; a later failure (a cancel too) keeps an earlier file of that name as it
-// was, and keeps the lines written so far where there was none.
+// Writes every record of the open table, from its first, into the file fileName (or standard
+// output, options.StandardOutput) in the options' format. Returns the counts. Throws EInOutError or
+// EDatabaseError (no table open, a column that is not a field of the table, a damaged table), or
+// EExportCancelled. The columns are checked before anything is written; a later failure (a cancel
+// too) keeps an earlier file of that name as it was, and keeps the lines written so far where there
+// was none.
 TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName,
                           const TExportProgress& progress = {});

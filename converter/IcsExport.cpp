@@ -104,22 +104,49 @@ std::string IcsStamp(std::time_t moment) {
     return text;
 }
 
-std::string IcsUid(const FilePath& table, long long recordNumber) {
+std::string IcsUid(const FilePath& table, const std::string& dateColumn, long long recordNumber) {
     char hash[24];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(fnv1a(table.Bytes())));
+    // A NUL cannot occur in either name: "ab"+"c" and "a"+"bc" differ.
+    const std::string key = ExtractFileName(table).Bytes() + std::string(1, '\0') + dateColumn;
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
     return std::to_string(recordNumber) + "-" + hash + "@vornaxel";
 }
 
-std::string IcsEvent(const std::string& date, bool yearly, const std::string& summaryUtf8,
+std::string IcsYearlyRule(const std::string& date) {
+    if (date.size() == 8 && date.compare(4, 4, "0229") == 0)
+        return "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1";
+    return "RRULE:FREQ=YEARLY";
+}
+
+namespace {
+
+// The first line of text that is not blank (the whole text when it has one line).
+std::string firstLine(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        if (line.find_first_not_of(" \t") != std::string::npos || end == std::string::npos)
+            return line;
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string IcsEvent(const std::string& date, bool yearly, const std::string& text,
                      const std::string& uid, const std::string& stamp) {
     std::string event = "BEGIN:VEVENT\r\n";
     event += IcsFold("UID:" + uid);
     event += "DTSTAMP:" + stamp + "\r\n";
     event += "DTSTART;VALUE=DATE:" + date + "\r\n";
     if (yearly)
-        event += "RRULE:FREQ=YEARLY\r\n";
-    event += IcsFold("SUMMARY:" + IcsEscape(summaryUtf8));
+        event += IcsYearlyRule(date) + "\r\n";
+    const bool lines = text.find_first_of("\r\n") != std::string::npos;
+    event += IcsFold("SUMMARY:" + IcsEscape(lines ? firstLine(text) : text));
+    if (lines)
+        event += IcsFold("DESCRIPTION:" + IcsEscape(text));
     event += "END:VEVENT\r\n";
     return event;
 }
@@ -134,12 +161,13 @@ std::string IcsEnd() {
     return "END:VCALENDAR\r\n";
 }
 
-TExportCounts ExportIcs(TTable& table, const TExportOptions& options, const FilePath& fileName,
-                        const std::string& stamp, const TExportProgress& progress) {
+TExportCounts ForEachIcsEvent(TTable& table, const TExportOptions& options,
+                              const std::function<void(const TIcsEvent&)>& each,
+                              const TExportProgress& progress) {
     table.First();
     const TExportFields fields(table, options);
-    TExportFile out(fileName);
-    out.Write(IcsBegin());
+    const std::string stamp = options.Stamp.empty() ? IcsStamp(std::time(nullptr)) : options.Stamp;
+    const std::string& dateColumn = fields.Date.FieldName();
     TExportCounts counts;
     long long sinceReport = 0;
     while (!table.Eof()) {
@@ -154,14 +182,23 @@ TExportCounts ExportIcs(TTable& table, const TExportOptions& options, const File
         if (date.empty()) {
             ++counts.UndatedSkipped;
         } else {
-            out.Write(IcsEvent(date, options.Yearly, AnsiToUtf8(fields.JoinedText(true)),
-                               IcsUid(table.FileName(), recordNumber), stamp));
+            TIcsEvent event;
+            event.Uid = IcsUid(table.FileName(), dateColumn, recordNumber);
+            event.Text = IcsEvent(date, options.Yearly, fields.JoinedText(), event.Uid, stamp);
+            each(event);
             ++counts.Exported;
         }
         table.Next();
     }
-    out.Write(IcsEnd());
-    out.Close();
     counts.DeletedSkipped = table.DeletedSkipped();
+    return counts;
+}
+
+TExportCounts WriteIcs(TTable& table, const TExportOptions& options, TExportFile& out,
+                       const TExportProgress& progress) {
+    out.Write(IcsBegin());
+    const TExportCounts counts = ForEachIcsEvent(
+        table, options, [&](const TIcsEvent& event) { out.Write(event.Text); }, progress);
+    out.Write(IcsEnd());
     return counts;
 }

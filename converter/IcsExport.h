@@ -1,10 +1,12 @@
 #pragma once
 // The iCalendar export (RFC 5545): every record of the table becomes one all-day event on the
-// date the line export would write, its summary the line export's text in UTF-8. Records whose
-// date is no real day are skipped and counted, never given a made-up date.
+// date the line export would write, its summary the first line of the export's text in UTF-8
+// (the whole text, when it has more lines, as its description). Records whose date is no real
+// day are skipped and counted, never given a made-up date.
 #include "Export.h"
 
 #include <ctime>
+#include <functional>
 #include <string>
 
 // A TEXT value: "\" ";" "," escaped with "\", each line break (CR LF, CR or LF) as "\n"; other
@@ -21,19 +23,39 @@ std::string IcsDate(const std::string& dateText);
 // "yyyymmddThhmmssZ" of a moment, in UTC.
 std::string IcsStamp(std::time_t moment);
 
-// A stable identifier of a table's record: its record number (deleted records counted, so a
-// later deletion does not renumber), a hash of the table's file name, "@vornaxel".
-std::string IcsUid(const FilePath& table, long long recordNumber);
+// A stable identifier of one event: the record number (deleted records counted, so a later
+// deletion does not renumber), a hash of the table's file name without its folder (so that the
+// UIDs stay when the folder moves) and of the date column's name (so that two date columns of
+// one table give different events), "@vornaxel".
+std::string IcsUid(const FilePath& table, const std::string& dateColumn, long long recordNumber);
 
-// One VEVENT, folded, with CR LF line ends.
-std::string IcsEvent(const std::string& date, bool yearly, const std::string& summaryUtf8,
+// The RRULE of a yearly event on date ("yyyymmdd"): every year on that day; on 29 February the
+// last day of February, so that the event is there in the years without a 29th.
+std::string IcsYearlyRule(const std::string& date);
+
+// One VEVENT, folded, with CR LF line ends. text (UTF-8) may have several lines: the first
+// (not blank) one is the SUMMARY, and then the whole text the DESCRIPTION.
+std::string IcsEvent(const std::string& date, bool yearly, const std::string& text,
                      const std::string& uid, const std::string& stamp);
+
+// One event of a record, as the export writes it.
+struct TIcsEvent {
+    std::string Uid;
+    // BEGIN:VEVENT ... END:VEVENT CR LF, folded.
+    std::string Text;
+};
+
+// The events of the open table from its first record, one call of each per record with a real
+// date (a CalDAV upload puts each under its UID). Throws as ExportTable (each may throw too).
+TExportCounts ForEachIcsEvent(TTable& table, const TExportOptions& options,
+                              const std::function<void(const TIcsEvent&)>& each,
+                              const TExportProgress& progress = {});
 
 // The calendar's first and last lines.
 std::string IcsBegin();
 std::string IcsEnd();
 
-// Writes the calendar of the open table into fileName through TExportFile. Texts are decoded
-// from CP1252 whatever options.Ansi says. Throws as ExportTable.
-TExportCounts ExportIcs(TTable& table, const TExportOptions& options, const FilePath& fileName,
-                        const std::string& stamp, const TExportProgress& progress = {});
+// The writer of the format table: the calendar of the open table into out. Texts are UTF-8
+// whatever options.Ansi says.
+TExportCounts WriteIcs(TTable& table, const TExportOptions& options, TExportFile& out,
+                       const TExportProgress& progress);

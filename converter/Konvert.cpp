@@ -15,11 +15,14 @@
 #include "ui_Konvert.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressDialog>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <limits>
@@ -47,7 +50,66 @@ void setBackground(QWidget* widget, QPalette::ColorRole from) {
     widget->setPalette(palette);
 }
 
+// The field list: each field's name as the item's text, its type word (the item's ToolTip role
+// holds "type, length") drawn at the item's right in the disabled text colour.
+class TFieldTypeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString type = index.data(kTypeRole).toString();
+        if (type.isEmpty())
+            return;
+        painter->save();
+        QFont font = option.font;
+        font.setBold(false);
+        font.setPixelSize(std::max(8, font.pixelSize() - 2));
+        painter->setFont(font);
+        painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
+        painter->drawText(option.rect.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                          type);
+        painter->restore();
+    }
+    static constexpr int kTypeRole = Qt::UserRole + 1;
+};
+
+// The code pages the options menu offers besides the table's own mark.
+constexpr int kCodePages[] = {437,  850,  852,  866, 1250, 1251, 1252,
+                              1253, 1254, 1257, 936, 950,  65001};
+
+bool isDateType(TFieldType type) {
+    return type == TFieldType::ftDate || type == TFieldType::ftDateTime;
+}
+
 } // namespace
+
+TKonvertMessage FieldTypeMessage(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftString:
+        return kmTypeText;
+    case TFieldType::ftMemo:
+    case TFieldType::ftFmtMemo:
+        return kmTypeMemo;
+    case TFieldType::ftDate:
+        return kmTypeDate;
+    case TFieldType::ftTime:
+        return kmTypeTime;
+    case TFieldType::ftDateTime:
+        return kmTypeTimestamp;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+        return kmTypeNumber;
+    case TFieldType::ftBoolean:
+        return kmTypeLogical;
+    default:
+        return kmTypeBinary;
+    }
+}
 
 TKonvertForm::TKonvertForm(QWidget* owner)
     : TLgMForm2(owner), ui(std::make_unique<Ui::TKonvertForm>()),
@@ -82,8 +144,10 @@ TKonvertForm::TKonvertForm(QWidget* owner)
     Table1.DatabaseName = FilePath("dBASE-Dateien");
     Table1.ReadOnly = true;
     saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
-    // Qt shows the second type as "iCalendar (*.ics)".
-    saveDialog_->SetFilter("DIF-Format|*.dif|iCalendar|*.ics");
+    // One file type per output format; Qt shows them as "iCalendar (*.ics)".
+    saveDialog_->SetFilter(ExportDialogFilter());
+    ui->SourceColListBox->setItemDelegate(new TFieldTypeDelegate(ui->SourceColListBox));
+    buildCodePageMenu();
     saveDialog_->SetPathMustExist(true);
     saveDialog_->SetNoReadOnly(true);
     connectHandlers();
@@ -131,11 +195,8 @@ void TKonvertForm::connectHandlers() {
 }
 
 void TKonvertForm::FormCreate() {
-    Messages.Add("~ERROR_OPENING_TAB");
-    Messages.Add("~EXPORT_COUNTS");
-    Messages.Add("~EXPORT_UNDATED");
-    Messages.Add("~EXPORT_PROGRESS");
-    Messages.Add("~EXPORT_CANCELLED");
+    for (const TKonvertMessageKey& m : KonvertMessageKeys)
+        Messages.Add(m.Key);
     ui->KonvertLab->setText(QStr(std::string("Vornaxel ") + VersionText));
     // The window starts with one text column.
     ColumnCount = 2;
@@ -156,23 +217,81 @@ void TKonvertForm::InputFileEditChange() {
         ui->TargetColListBox->clear();
         return;
     }
+    openTable(fileName, false);
+    listFields();
+}
+
+bool TKonvertForm::openTable(const FilePath& fileName, bool salvage) {
     try {
         Table1.Close();
         Table1.DatabaseName = ExtractFilePath(fileName);
         Table1.TableName = fileName;
         Table1.ReadOnly = true;
+        Table1.CodePage = TableCodePage;
+        Table1.Salvage = salvage;
         Table1.Open();
+        return true;
+    } catch (const EDamagedTable& e) {
+        MessageDlg(std::string(TableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
+        // Someone rescuing old data may take what is intact.
+        if (!salvage &&
+            MessageDlg(Messages[kmSalvageOffer], mtConfirmation, mbYes | mbNo, 0) == mrYes)
+            return openTable(fileName, true);
     } catch (const EDatabaseError& e) {
         MessageDlg(std::string(TableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
     } catch (const std::exception& e) {
-        // Not a table error: the general error report, and the handler ends here.
+        // Not a table error: the general error report.
         MessageDlg(e.what(), mtError, mbOK, 0);
-        return;
     }
+    return false;
+}
+
+void TKonvertForm::listFields() {
     Table1.GetFieldNames(FieldNames);
     ui->SourceColListBox->clear();
-    for (const std::string& name : FieldNames.Lines())
-        ui->SourceColListBox->addItem(QStr(name));
+    for (int i = 0; i < Table1.FieldCount(); ++i) {
+        const TField& f = Table1.Fields(i);
+        auto* item = new QListWidgetItem(QString::fromUtf8(f.FieldName()), ui->SourceColListBox);
+        const QString type = QStr(Messages[FieldTypeMessage(f.DataType())]);
+        item->setData(Qt::UserRole, QString::fromUtf8(f.FieldName()));
+        item->setData(TFieldTypeDelegate::kTypeRole, type);
+        item->setToolTip(type + ", " + QString::number(f.Size()));
+        // The date fields, which an export needs first, stand out.
+        if (isDateType(f.DataType())) {
+            QFont bold = ui->SourceColListBox->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+    }
+}
+
+void TKonvertForm::buildCodePageMenu() {
+    auto* group = new QActionGroup(this);
+    const auto add = [&](QAction* action, const std::string& codePage) {
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, codePage] { chooseCodePage(codePage); });
+    };
+    add(ui->CodePageAutoItem, {});
+    ui->CodePageAutoItem->setChecked(true);
+    for (const int number : kCodePages) {
+        const std::string name = CodePageName(number);
+        QString text = QString::number(number);
+        if (name != "CP" + std::to_string(number))
+            text += " (" + QString::fromStdString(name) + ")";
+        auto* action = ui->CodePageMenu->addAction(text);
+        action->setObjectName(QStringLiteral("CodePage%1Item").arg(number));
+        add(action, name);
+    }
+}
+
+void TKonvertForm::chooseCodePage(const std::string& codePage) {
+    TableCodePage = codePage;
+    const FilePath fileName = ui->InputFileListBox->FileName();
+    if (fileName.empty())
+        return;
+    openTable(fileName, false);
+    listFields();
 }
 
 void TKonvertForm::SourceColListBoxDblClick() {
@@ -180,7 +299,8 @@ void TKonvertForm::SourceColListBoxDblClick() {
     const bool selected = !source->selectedItems().isEmpty() && source->currentRow() >= 0;
     if (!selected || ui->TargetColListBox->count() >= ColumnCount)
         return;
-    ui->TargetColListBox->addItem(source->item(source->currentRow())->text());
+    // The item with its field name: a name is exported as the table spells it.
+    ui->TargetColListBox->addItem(source->item(source->currentRow())->clone());
 }
 
 void TKonvertForm::DelColClick() {
@@ -200,19 +320,38 @@ void TKonvertForm::OKBitBtnClick() {
     }
     TExportOptions options;
     for (int i = 0; i < ColumnCount; ++i)
-        options.Columns.push_back(AnsiStr(ui->TargetColListBox->item(i)->text()));
+        options.Columns.push_back(
+            ui->TargetColListBox->item(i)->data(Qt::UserRole).toString().toStdString());
     options.Yearly = ui->JCheck->isChecked();
     options.Ansi = ui->AnsiCheckBox->isChecked();
     TExportCounts counts;
     try {
+        // The table's folder and name, never an earlier export's: Enter after a cancel must not
+        // replace that file.
+        saveDialog_->SetInitialDir(ExtractFilePath(Table1.FileName()));
+        saveDialog_->SetFileName(ChangeFileExt(ExtractFileName(Table1.FileName()), ""));
         if (!saveDialog_->Execute())
             return;
         // The chosen file type decides the format and the extension.
-        options.Format = saveDialog_->FilterIndex() == 2 ? TExportFormat::Ics : TExportFormat::Dif;
+        const auto& formats = ExportFormats();
+        const auto index = static_cast<size_t>(std::max(1, saveDialog_->FilterIndex()) - 1);
+        options.Format = formats[std::min(index, formats.size() - 1)].Format;
         const FilePath fileName =
             ExportFileName(saveDialog_->FileName(), ExportExtension(options.Format));
         Screen().SetCursor(crHourGlass);
-        counts = exportWithProgress(options, fileName);
+        try {
+            counts = exportWithProgress(options, fileName);
+        } catch (const EDamagedTable& e) {
+            // Found while reading: the same offer as at opening, then the export once more.
+            Screen().SetCursor(crDefault);
+            MessageDlg(std::string(TableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
+            if (Table1.Salvage ||
+                MessageDlg(Messages[kmSalvageOffer], mtConfirmation, mbYes | mbNo, 0) != mrYes ||
+                !openTable(Table1.FileName(), true))
+                return;
+            Screen().SetCursor(crHourGlass);
+            counts = exportWithProgress(options, fileName);
+        }
     } catch (const EExportCancelled&) {
         // A cancel is a failure like any other: an earlier file stays as it was.
         Screen().SetCursor(crDefault);
@@ -227,9 +366,14 @@ void TKonvertForm::OKBitBtnClick() {
         return;
     }
     Screen().SetCursor(crDefault);
-    MessageDlg(std::string(ConversionDoneText) + "\n" +
-                   ExportCountsText(Messages[kmExportCounts], Messages[kmExportUndated], counts),
-               mtInformation, mbOK, 0);
+    std::string done =
+        std::string(ConversionDoneText) + "\n" +
+        ExportCountsText(Messages[kmExportCounts], Messages[kmExportUndated], counts);
+    if (counts.Replaced > 0)
+        done += "\n" + FillNumbers(Messages[kmExportReplaced], {counts.Replaced});
+    if (counts.Lost > 0)
+        done += "\n" + FillNumbers(Messages[kmExportLost], {counts.Lost, counts.FirstLost});
+    MessageDlg(done, mtInformation, mbOK, 0);
     HaltProgram(0);
 }
 

@@ -5,6 +5,7 @@
 #include "Export.h"
 #include "Lgmfor2s.h"
 #include "Table.h"
+#include "TextRecoder.h"
 
 #include <QPointer>
 
@@ -20,16 +21,63 @@ extern const char* const TableErrorText;
 extern const char* const MoreFieldsText;
 extern const char* const ConversionDoneText;
 
-// Entries of TKonvertForm::Messages behind the base's msgIniFileError, in the order FormCreate
-// adds their keys.
+// Entries of TKonvertForm::Messages behind the base's msgIniFileError, in the order of
+// KonvertMessageKeys.
 enum TKonvertMessage : int {
-    kmOpeningTable = 1, // "~ERROR_OPENING_TAB" (kept for language files; table errors show the
-                        // fixed text with the reader's reason)
-    kmExportCounts,     // "~EXPORT_COUNTS"
-    kmExportUndated,    // "~EXPORT_UNDATED"
-    kmExportProgress,   // "~EXPORT_PROGRESS"
-    kmExportCancelled,  // "~EXPORT_CANCELLED"
+    kmOpeningTable = 1, // kept for language files; table errors show the fixed text with the
+                        // reader's reason
+    kmExportCounts,
+    kmExportUndated,
+    kmExportProgress,
+    kmExportCancelled,
+    kmExportReplaced, // %1 characters the .dif export wrote as "?"
+    kmExportLost,     // %1 records of a damaged table lost, from record %2 on
+    kmSalvageOffer,   // the question after a damaged table's error box
+    kmTypeText,       // the type words of the field list
+    kmTypeMemo,
+    kmTypeDate,
+    kmTypeTime,
+    kmTypeTimestamp,
+    kmTypeNumber,
+    kmTypeLogical,
+    kmTypeBinary,
 };
+
+// Each entry's language-file key, in the entries' order: FormCreate adds them, the tests read
+// them from here.
+struct TKonvertMessageKey {
+    TKonvertMessage Message;
+    const char* Key;
+};
+inline constexpr TKonvertMessageKey KonvertMessageKeys[] = {
+    {kmOpeningTable, "~ERROR_OPENING_TAB"},
+    {kmExportCounts, "~EXPORT_COUNTS"},
+    {kmExportUndated, "~EXPORT_UNDATED"},
+    {kmExportProgress, "~EXPORT_PROGRESS"},
+    {kmExportCancelled, "~EXPORT_CANCELLED"},
+    {kmExportReplaced, "~EXPORT_REPLACED"},
+    {kmExportLost, "~EXPORT_LOST"},
+    {kmSalvageOffer, "~SALVAGE_OFFER"},
+    {kmTypeText, "~TYPE_TEXT"},
+    {kmTypeMemo, "~TYPE_MEMO"},
+    {kmTypeDate, "~TYPE_DATE"},
+    {kmTypeTime, "~TYPE_TIME"},
+    {kmTypeTimestamp, "~TYPE_TIMESTAMP"},
+    {kmTypeNumber, "~TYPE_NUMBER"},
+    {kmTypeLogical, "~TYPE_LOGICAL"},
+    {kmTypeBinary, "~TYPE_BINARY"},
+};
+constexpr bool keysInOrder() {
+    int next = kmOpeningTable;
+    for (const TKonvertMessageKey& k : KonvertMessageKeys)
+        if (k.Message != next++)
+            return false;
+    return true;
+}
+static_assert(keysInOrder(), "KonvertMessageKeys follows TKonvertMessage");
+
+// The message of a field type's word in the field list.
+TKonvertMessage FieldTypeMessage(TFieldType type);
 
 class TKonvertForm : public TLgMForm2 {
     Q_OBJECT
@@ -54,8 +102,11 @@ public:
 
     // Target columns an export needs: 2 (date and one text) or 3 (date and two texts).
     int ColumnCount = 2;
-    // Field names of the table opened last, in field order.
+    // Field names of the table opened last (UTF-8), in field order.
     TStringList FieldNames;
+    // The code page the table is read in (iconv name), chosen in the options menu; empty: as the
+    // table says.
+    std::string TableCodePage;
 
     void HelpItemClick();
     void InfiItemClick();
@@ -68,6 +119,12 @@ protected:
 private:
     void connectHandlers();
     TExportCounts exportWithProgress(const TExportOptions& options, const FilePath& fileName);
+    // Opens the chosen table (salvage: its intact records) and lists its fields; false when it
+    // cannot be opened (the box has been shown).
+    bool openTable(const FilePath& fileName, bool salvage);
+    void listFields();
+    void buildCodePageMenu();
+    void chooseCodePage(const std::string& codePage);
     void setFonts();
 
     std::unique_ptr<Ui::TKonvertForm> ui;

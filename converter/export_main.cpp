@@ -1,16 +1,22 @@
 // vornaxel-export: the converter's export for scripts. Writes the same file as the window,
 // through the same export code.
 //   vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] [--ansi]
-//                   [--format dif|ics] -o FILE
+//                   [--format dif|ics|csv] [--codepage N] -o FILE|-
+//   vornaxel-export TABLE --list-fields
 #include "CodePage.h"
 #include "Export.h"
-#include "StringList.h"
 #include "SysUtils.h"
 #include "Table.h"
+#include "TextRecoder.h"
+#include "Utf8.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
 
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -18,37 +24,81 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-const char kUsageText[] =
-    "Usage: vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] [--ansi]\n"
-    "                       [--format dif|ics] -o FILE\n"
-    "Writes every record of the dBASE (.dbf) or Paradox (.db) table TABLE as one line\n"
-    "  \"date\",\"flag\",\"text\" CR LF\n"
-    "into FILE, given the extension \".dif\" as the converter window does.\n"
-    "  --format ics   write an iCalendar file (extension \".ics\") instead: one all-day event\n"
-    "                 per record, texts in UTF-8; records without a readable date are skipped\n"
-    "  --date FIELD   the date column\n"
-    "  --text FIELD   the text column; a second --text adds its text after one blank\n"
-    "  --yearly       mark every date as yearly (flag \"J\")\n"
-    "  --ansi         write the texts in the Windows code page (1252) instead of DOS (850)\n"
-    "  -o FILE        the export file\n";
+// "dif, ics or csv", from the format table.
+std::string formatWords() {
+    std::string words;
+    const auto& formats = ExportFormats();
+    for (size_t i = 0; i < formats.size(); ++i)
+        words += std::string(i == 0                    ? ""
+                             : i + 1 == formats.size() ? " or "
+                                                       : ", ") +
+                 formats[i].Word;
+    return words;
+}
+
+std::string usageText() {
+    std::string formats;
+    for (const TExportFormatInfo& f : ExportFormats())
+        formats += std::string(formats.empty() ? "" : "|") + f.Word;
+    return "Usage: vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] "
+           "[--ansi]\n"
+           "                       [--format " +
+           formats +
+           "] [--codepage N] [--salvage] -o FILE\n"
+           "       vornaxel-export TABLE [--codepage N] --list-fields\n"
+           "Writes every record of the dBASE (.dbf) or Paradox (.db) table TABLE as one line\n"
+           "  \"date\",\"flag\",\"text\" CR LF\n"
+           "into FILE, given the extension \".dif\" as the converter window does.\n"
+           "  --format ics   write an iCalendar file (extension \".ics\") instead: one all-day "
+           "event\n"
+           "                 per record, texts in UTF-8 (the first line of a text as summary, the\n"
+           "                 whole text as description); records without a readable date are "
+           "skipped\n"
+           "  --format csv   write comma-separated values (extension \".csv\", RFC 4180): a "
+           "header\n"
+           "                 line of the field names, then the chosen columns of each record, "
+           "UTF-8\n"
+           "  --date FIELD   the date column\n"
+           "  --text FIELD   the text column; a second --text adds its text after one blank\n"
+           "                 (field names as the table spells them; case does not matter where\n"
+           "                 it leaves one field)\n"
+           "  --yearly       mark every date as yearly (flag \"J\"; in iCalendar a yearly event, "
+           "on\n"
+           "                 29 February the last day of February in other years)\n"
+           "  --ansi         write the texts in the Windows code page (1252) instead of DOS (850)\n"
+           "  --codepage N   read the table's texts in code page N (866, 1251, 850, 65001 for "
+           "UTF-8,\n"
+           "                 ...) whatever the table says; without it a dBASE table's .cpg file\n"
+           "                 or language-driver byte decides, a Paradox table's header\n"
+           "  --list-fields  print each field's name, type and length, and export nothing\n"
+           "  --salvage      export the intact records of a damaged table (cut short, or\n"
+           "                 counting more records than it holds) and say how many were lost\n"
+           "                 and from which record on; without it such a table is refused\n"
+           "  -o FILE        the export file; - writes to standard output\n"
+           "  -h, --help     this text\n";
+}
 
 struct Arguments {
     FilePath Table;
     FilePath Output;
     TExportOptions Options;
+    std::string CodePage;
+    bool ListFields = false;
+    bool Salvage = false;
 };
 
-// Texts reach the terminal as UTF-8; file names as they are, invalid bytes shown as U+FFFD.
-std::string shown(const std::string& ansi) {
-    return AnsiToUtf8(ansi);
-}
-
+// File names reach the terminal as they are, invalid bytes shown as U+FFFD.
 std::string shown(const FilePath& path) {
     return ShowPathUtf8(path);
 }
 
+// A message of the library: its texts are CP1252, the table's names in it UTF-8 already.
+std::string SanitizeText(const std::string& message) {
+    return IsValidUtf8(message) ? message : AnsiToUtf8(message);
+}
+
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "vornaxel-export: %s\n%s", message.c_str(), kUsageText);
+    std::fprintf(stderr, "vornaxel-export: %s\n%s", message.c_str(), usageText().c_str());
     return kUsage;
 }
 
@@ -57,101 +107,183 @@ int failure(const std::string& message) {
     return kFailed;
 }
 
+// Arguments go through the parser as Latin-1, one character per byte, so that file and field
+// names come back as the very bytes the system gave.
+QString bytesIn(const char* arg) {
+    return QString::fromLatin1(arg);
+}
+
+std::string bytesOut(const QString& arg) {
+    return arg.toLatin1().toStdString();
+}
+
+// The option a "Missing value after '--date'." of the parser names.
+std::string quotedIn(const QString& text) {
+    const qsizetype open = text.indexOf(u'\'');
+    const qsizetype close = text.lastIndexOf(u'\'');
+    return open >= 0 && close > open ? bytesOut(text.mid(open + 1, close - open - 1)) : "";
+}
+
 // The parsed arguments, or the exit code of a usage error (or of --help).
 std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
-    Arguments args;
-    std::optional<std::string> date;
-    std::vector<std::string> texts;
-    bool haveOutput = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
-                exitCode = usageError(arg + " needs a value.");
-                return false;
-            }
-            into = Utf8ToAnsi(argv[++i]);
-            return true;
-        };
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsageText, stdout);
-            exitCode = 0;
-            return std::nullopt;
-        } else if (arg == "--date") {
-            std::string field;
-            if (!value(field))
-                return std::nullopt;
-            if (date) {
-                exitCode = usageError("--date given twice.");
-                return std::nullopt;
-            }
-            date = field;
-        } else if (arg == "--text") {
-            std::string field;
-            if (!value(field))
-                return std::nullopt;
-            texts.push_back(field);
-        } else if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= argc) {
-                exitCode = usageError(arg + " needs a value.");
-                return std::nullopt;
-            }
-            // File names stay the bytes the system gave.
-            args.Output = FilePath(argv[++i]);
-            haveOutput = true;
-        } else if (arg == "--format") {
-            std::string format;
-            if (!value(format))
-                return std::nullopt;
-            if (format == "dif") {
-                args.Options.Format = TExportFormat::Dif;
-            } else if (format == "ics") {
-                args.Options.Format = TExportFormat::Ics;
-            } else {
-                exitCode = usageError("unknown format " + format + " (dif or ics).");
-                return std::nullopt;
-            }
-        } else if (arg == "--yearly") {
-            args.Options.Yearly = true;
-        } else if (arg == "--ansi") {
-            args.Options.Ansi = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            exitCode = usageError("unknown option " + arg + ".");
-            return std::nullopt;
-        } else if (args.Table.empty()) {
-            args.Table = FilePath(arg);
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption date("date", {}, "FIELD");
+    const QCommandLineOption text("text", {}, "FIELD");
+    const QCommandLineOption output(QStringList{"o", "output"}, {}, "FILE");
+    const QCommandLineOption format("format", {}, "FORMAT");
+    const QCommandLineOption codePage("codepage", {}, "N");
+    const QCommandLineOption yearly("yearly");
+    const QCommandLineOption ansi("ansi");
+    const QCommandLineOption listFields("list-fields");
+    const QCommandLineOption salvage("salvage");
+    parser.addOptions(
+        {help, date, text, output, format, codePage, yearly, ansi, listFields, salvage});
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << bytesIn(argv[i]);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const std::string name = bytesOut(unknown.front());
+            exitCode = usageError("unknown option " + std::string(name.size() == 1 ? "-" : "--") +
+                                  name + ".");
         } else {
-            exitCode = usageError("more than one table given (" + arg + ").");
+            exitCode = usageError(quotedIn(parser.errorText()) + " needs a value.");
+        }
+        return std::nullopt;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(usageText().c_str(), stdout);
+        exitCode = 0;
+        return std::nullopt;
+    }
+    Arguments args;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        exitCode = usageError("more than one table given (" + bytesOut(positional[1]) + ").");
+        return std::nullopt;
+    }
+    if (!positional.isEmpty())
+        args.Table = FilePath(bytesOut(positional.front()));
+    for (const QCommandLineOption* single : {&date, &output, &format, &codePage})
+        if (parser.values(*single).size() > 1) {
+            exitCode = usageError("--" + bytesOut(single->names().back()) + " given twice.");
+            return std::nullopt;
+        }
+    if (parser.isSet(format)) {
+        const std::string word = bytesOut(parser.value(format));
+        const TExportFormatInfo* info = FindExportFormat(word);
+        if (!info) {
+            exitCode = usageError("unknown format " + word + " (" + formatWords() + ").");
+            return std::nullopt;
+        }
+        args.Options.Format = info->Format;
+    }
+    if (parser.isSet(codePage)) {
+        const std::string value = bytesOut(parser.value(codePage));
+        const bool number = !value.empty() &&
+                            value.find_first_not_of("0123456789") == std::string::npos &&
+                            value.size() < 6;
+        args.CodePage = number ? CodePageName(std::stoi(value)) : value;
+        if (!TTextRecoder::Supports(args.CodePage)) {
+            exitCode = usageError("unknown code page " + value + ".");
             return std::nullopt;
         }
     }
+    args.Options.Yearly = parser.isSet(yearly);
+    args.Options.Ansi = parser.isSet(ansi);
+    args.ListFields = parser.isSet(listFields);
+    args.Salvage = parser.isSet(salvage);
+    std::vector<std::string> texts;
+    for (const QString& t : parser.values(text))
+        texts.push_back(bytesOut(t));
     std::string missing;
     if (args.Table.empty())
         missing = "no table given.";
-    else if (!date)
+    else if (args.ListFields)
+        return args;
+    else if (!parser.isSet(date))
         missing = "no date column given (--date FIELD).";
     else if (texts.empty())
         missing = "no text column given (--text FIELD).";
     else if (texts.size() > 2)
         missing = "at most two text columns (--text) can be exported.";
-    else if (!haveOutput || args.Output.empty())
+    else if (!parser.isSet(output) || parser.value(output).isEmpty())
         missing = "no export file given (-o FILE).";
     if (!missing.empty()) {
         exitCode = usageError(missing);
         return std::nullopt;
     }
-    args.Options.Columns.push_back(*date);
+    args.Output = FilePath(bytesOut(parser.value(output)));
+    args.Options.StandardOutput = args.Output.Bytes() == "-";
+    args.Options.Columns.push_back(bytesOut(parser.value(date)));
     args.Options.Columns.insert(args.Options.Columns.end(), texts.begin(), texts.end());
     return args;
 }
 
-std::string fieldList(const TTable& table) {
-    TStringList names;
-    table.GetFieldNames(names);
-    std::string list;
-    for (int i = 0; i < names.Count(); ++i)
-        list += (i ? ", " : "") + names[i];
-    return list;
+const char* typeName(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftString:
+        return "text";
+    case TFieldType::ftMemo:
+    case TFieldType::ftFmtMemo:
+        return "memo";
+    case TFieldType::ftDate:
+        return "date";
+    case TFieldType::ftTime:
+        return "time";
+    case TFieldType::ftDateTime:
+        return "timestamp";
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftAutoInc:
+        return "integer";
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+        return "number";
+    case TFieldType::ftBoolean:
+        return "logical";
+    case TFieldType::ftBlob:
+    case TFieldType::ftBytes:
+    case TFieldType::ftGraphic:
+        return "binary";
+    case TFieldType::ftUnknown:
+        break;
+    }
+    return "other";
+}
+
+int listFields(TTable& table) {
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const TField& f = table.Fields(i);
+        std::printf("%s\t%s\t%d\n", f.FieldName().c_str(), typeName(f.DataType()), f.Size());
+    }
+    return 0;
+}
+
+// Why a table name names no table file: none there, a folder, or something else.
+std::string notATableFile(const FilePath& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return "does not exist.";
+    if (S_ISDIR(st.st_mode))
+        return "is a folder, not a table file.";
+    return "is not a regular file (a FIFO or device), not a table file.";
+}
+
+bool isRegularFile(const FilePath& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// An export file there that its owner has made read-only (whoever runs the export: root ignores
+// the permission, the window's save dialog does not).
+bool writeProtected(const FilePath& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace
@@ -168,31 +300,53 @@ int main(int argc, char** argv) {
     table.DatabaseName = ExtractFilePath(tablePath);
     table.TableName = tablePath;
     table.ReadOnly = true;
+    table.CodePage = args->CodePage;
+    table.Salvage = args->Salvage;
     try {
-        if (!FileExists(tablePath))
-            return failure("the table " + shown(args->Table) + " does not exist.");
+        if (!isRegularFile(tablePath))
+            return failure("the table " + shown(args->Table) + " " + notATableFile(tablePath));
         table.Open();
     } catch (const std::exception& e) {
-        return failure("cannot open the table " + shown(args->Table) + ": " + shown(e.what()));
+        return failure("cannot open the table " + shown(args->Table) + ": " +
+                       SanitizeText(e.what()));
     }
+    if (args->ListFields)
+        return listFields(table);
     // Checked before the export file is created, so that a mistyped name leaves no file.
-    for (const std::string& column : args->Options.Columns)
-        if (!table.FindField(column))
-            return failure("the table " + shown(args->Table) + " has no field \"" + shown(column) +
-                           "\" (its fields: " + shown(fieldList(table)) + ").");
+    for (const std::string& column : args->Options.Columns) {
+        const int found = table.MatchingFields(column);
+        if (found != 1)
+            return failure("the table " + shown(args->Table) +
+                           (found == 0 ? " has no field \"" : " has more than one field \"") +
+                           SanitizeText(column) + "\" (its fields: " + table.FieldList() + ").");
+    }
 
-    const FilePath output = ExportFileName(args->Output, ExportExtension(args->Options.Format));
+    const TExportFormatInfo& format = ExportFormatInfo(args->Options.Format);
+    const FilePath output = args->Options.StandardOutput
+                                ? FilePath("-")
+                                : ExportFileName(args->Output, format.Extension);
+    if (!args->Options.StandardOutput && writeProtected(output))
+        return failure("export to " + shown(output) + " refused: the file is write-protected.");
     try {
         const TExportCounts counts = ExportTable(table, args->Options, output);
-        std::printf("%lld records exported to %s, %lld deleted records skipped", counts.Exported,
-                    shown(output).c_str(), counts.DeletedSkipped);
+        // With the export on standard output the counts go to standard error.
+        FILE* report = args->Options.StandardOutput ? stderr : stdout;
+        std::fprintf(report, "%lld records exported to %s, %lld deleted records skipped",
+                     counts.Exported,
+                     args->Options.StandardOutput ? "standard output" : shown(output).c_str(),
+                     counts.DeletedSkipped);
         if (args->Options.Format == TExportFormat::Ics)
-            std::printf(", %lld records without a readable date skipped", counts.UndatedSkipped);
-        std::printf("\n");
-    } catch (const EInOutError& e) {
-        return failure("export to " + shown(output) + " failed: " + shown(e.what()));
+            std::fprintf(report, ", %lld records without a readable date skipped",
+                         counts.UndatedSkipped);
+        if (counts.Lost > 0)
+            std::fprintf(report, ", %lld records of the damaged table lost (from record %lld on)",
+                         counts.Lost, counts.FirstLost);
+        if (counts.Replaced > 0)
+            std::fprintf(report, ", %lld characters code page 1252 lacks written as \"?\"",
+                         counts.Replaced);
+        std::fprintf(report, "\n");
     } catch (const std::exception& e) {
-        return failure("export to " + shown(output) + " failed: " + shown(e.what()));
+        return failure("export to " + shown(output) + " failed: " + SanitizeText(e.what()));
     }
     return 0;
 }

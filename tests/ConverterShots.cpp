@@ -3,7 +3,8 @@
 //                                             sample table chosen and columns moved, and the
 //                                             about box (main-049.png, about-044.png, ...),
 //                                             the save dialog refusing a name, an export's
-//                                             progress and the box after its cancel
+//                                             progress and the box after its cancel, and a
+//                                             Cyrillic table's fields (scripts-049.png)
 //   converter_shots --window ID FILE          an X window by its id (as xwininfo shows it)
 // Runs on any Qt platform; under Xvfb (xcb) the pictures come from the X server.
 #include "Application.h"
@@ -193,6 +194,17 @@ void scene(const QString& outDir, const std::string& programDir, const std::stri
     source->setCurrentRow(1);
     form->show();
     save(picture(form), outDir + "/main-" + QString::fromStdString(number) + ".png");
+    // A table in another script: its names, their types, the date field in bold.
+    TempDir scripts;
+    std::filesystem::copy_file(std::string(TESTS_DATA_DIR) + "/scripts/kyrill866.dbf",
+                               scripts.File("kyrill866.dbf"));
+    dirs->SetDirectory(FilePath(scripts.Path()));
+    form->findChild<TFileListBox*>("InputFileListBox")->SetFileName(FilePath("kyrill866.dbf"));
+    form->findChild<QPushButton*>("DelCol")->click();
+    for (const char* field : {"ДАТА", "ГОРОД", "ИМЯ"})
+        pickSource(source, QString::fromUtf8(field), copy);
+    save(picture(form), outDir + "/scripts-" + QString::fromStdString(number) + ".png");
+    dirs->SetDirectory(FilePath(samples));
     AboutBox->show();
     save(picture(AboutBox), outDir + "/about-" + QString::fromStdString(number) + ".png");
     AboutBox->hide();

@@ -66,10 +66,11 @@ std::string exportFile(TTable& table, const TExportOptions& options) {
     TField* second = options.Columns.size() == 3 ? &table.FieldByName(options.Columns[2]) : nullptr;
     std::string file;
     while (!table.Eof()) {
-        std::string joined = options.Ansi ? text.AsString() : AnsiToOem(text.AsString());
+        // The texts as the table gives them in CP1252 (the .dif export's code page).
+        std::string joined = options.Ansi ? text.AnsiString() : AnsiToOem(text.AnsiString());
         if (second)
-            joined += ' ' + (options.Ansi ? second->AsString() : AnsiToOem(second->AsString()));
-        file += "\"" + exportDate(date.AsString()) +
+            joined += ' ' + (options.Ansi ? second->AnsiString() : AnsiToOem(second->AnsiString()));
+        file += "\"" + exportDate(date.AnsiString()) +
                 (options.Yearly ? "\",\"J\",\"" : "\",\"\",\"") + joined + "\"\r\n";
         table.Next();
     }

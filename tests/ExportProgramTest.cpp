@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -159,6 +160,7 @@ TEST_P(ExportProgramErrors, EndWithAMessageAndNoFile) {
     const ErrorCase& c = GetParam();
     TempDir dir;
     dir.Write("kaputt.dbf", std::string(200, 'x'));
+    ASSERT_EQ(::mkfifo(dir.File("pipe.dbf").c_str(), 0600), 0);
     std::vector<std::string> args;
     for (const std::string& a : c.args)
         args.push_back(a[0] == '@' ? kSamples + a.substr(1) : a);
@@ -213,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown option --oem"},
         ErrorCase{
             "UnknownFormat",
-            {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format", "csv", "-o", "x"},
+            {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format", "xls", "-o", "x"},
             2,
-            "unknown format csv (dif or ics)"},
+            "unknown format xls (dif, ics or csv)"},
         ErrorCase{"FormatWithoutValue",
                   {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--format"},
                   2,
@@ -225,6 +227,24 @@ INSTANTIATE_TEST_SUITE_P(
             {"@/termine.dbf", "--date", "DATE", "--text", "ORT", "--format", "ics", "-o", "x"},
             1,
             "has no field \"DATE\""},
+        ErrorCase{"FolderAsTable",
+                  {"@", "--date", "D", "--text", "T", "-o", "x"},
+                  1,
+                  "is a folder, not a table file"},
+        ErrorCase{"FifoAsTable",
+                  {"pipe.dbf", "--date", "D", "--text", "T", "-o", "x"},
+                  1,
+                  "is not a regular file (a FIFO or device), not a table file"},
+        ErrorCase{
+            "CyrillicNameOfNoField",
+            {"@/../tests/data/scripts/kyrill866.dbf", "--date", "ДАТ", "--text", "ИМЯ", "-o", "x"},
+            1,
+            "has no field \"ДАТ\" (its fields: ДАТА, ИМЯ, ГОРОД)"},
+        ErrorCase{
+            "UnknownCodePage",
+            {"@/termine.dbf", "--date", "DATUM", "--text", "ORT", "--codepage", "99999", "-o", "x"},
+            2,
+            "unknown code page 99999"},
         ErrorCase{"TwoTables",
                   {"@/termine.dbf", "@/termine.db", "--date", "DATUM", "--text", "ORT", "-o", "x"},
                   2,
@@ -286,5 +306,75 @@ INSTANTIATE_TEST_SUITE_P(Names, ExportProgramNames,
                          testing::Values("plain", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
                                          "\xD0\x94\xD0\xBE\xD0\xBC", "\xE6\x97\xA5\xE6\x9C\xAC",
                                          "M\xFCller", "a b, \"c\" 'd'"));
+
+} // namespace
+
+namespace {
+
+TEST(ExportProgram, DashWritesToStandardOutputAndTheCountsToStandardError) {
+    TempDir dir;
+    const RunResult run =
+        runExport(dir, {kSamples + "/../tests/data/scripts/kyrill866.dbf", "--date", "ДАТА",
+                        "--text", "ИМЯ", "--format", "csv", "-o", "-"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "ДАТА,ИМЯ\r\n12.04.1961,Юрий Гагарин\r\n28.02.1975,Наталья Ёлкина\r\n");
+    EXPECT_EQ(run.Err, "2 records exported to standard output, 0 deleted records skipped\n");
+    EXPECT_FALSE(FileExists(dir.File("-.csv")));
+    EXPECT_FALSE(FileExists(dir.File("-")));
+}
+
+TEST(ExportProgram, ListFieldsGivesNameTypeAndLength) {
+    TempDir dir;
+    const RunResult run =
+        runExport(dir, {kSamples + "/../tests/data/scripts/kyrill866.dbf", "--list-fields"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "ДАТА\tdate\t8\nИМЯ\ttext\t24\nГОРОД\ttext\t16\n");
+}
+
+TEST(ExportProgram, CodePageOptionReadsAnUnmarkedTable) {
+    TempDir dir;
+    const std::string table = kSamples + "/../tests/data/scripts/unmarked850.dbf";
+    RunResult run = runExport(dir, {table, "--date", "DATUM", "--text", "NAME", "--format", "csv",
+                                    "--codepage", "850", "-o", "-"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "DATUM,NAME\r\n16.08.1931,Erna Müller\r\n28.02.1958,Jürgen Weiß\r\n");
+    // A .cpg file beside the table does the same.
+    std::filesystem::copy_file(table, dir.File("t.dbf"));
+    dir.Write("t.cpg", "850");
+    run = runExport(dir,
+                    {"t.dbf", "--date", "DATUM", "--text", "NAME", "--format", "csv", "-o", "-"});
+    EXPECT_EQ(run.Out, "DATUM,NAME\r\n16.08.1931,Erna Müller\r\n28.02.1958,Jürgen Weiß\r\n");
+}
+
+TEST(ExportProgram, WriteProtectedExportFileIsRefused) {
+    TempDir dir;
+    dir.Write("alt.dif", "vorher");
+    ::chmod(dir.File("alt.dif").c_str(), 0444);
+    const RunResult run = runExport(
+        dir, {kSamples + "/termine.dbf", "--date", "DATUM", "--text", "ORT", "-o", "alt"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("export to alt.dif refused: the file is write-protected"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(dir.Read("alt.dif"), "vorher");
+}
+
+TEST(ExportProgram, SalvageExportsTheIntactRecordsAndSaysWhatWasLost) {
+    TempDir dir;
+    std::filesystem::copy_file(kSamples + "/../tests/data/scripts/familie.dbf", dir.File("t.dbf"));
+    std::filesystem::resize_file(dir.File("t.dbf"), 129 + 57 + 10);
+    const std::vector<std::string> args = {"t.dbf", "--date", "GEBURT", "--text",
+                                           "NAME",  "-o",     "x"};
+    RunResult run = runExport(dir, args);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_FALSE(FileExists(dir.File("x.dif")));
+    std::vector<std::string> salvage = args;
+    salvage.push_back("--salvage");
+    run = runExport(dir, salvage);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "1 records exported to x.dif, 0 deleted records skipped, 2 records of the "
+                       "damaged table lost (from record 2 on)\n");
+    EXPECT_EQ(dir.Read("x.dif"), "\"29.02.1964\",\"\",\"Anna Schmidt\"\r\n");
+}
 
 } // namespace

@@ -144,14 +144,59 @@ TEST(IcsStamp, IsUtc) {
     EXPECT_EQ(IcsStamp(951782400 + 3723), "20000229T010203Z");
 }
 
-TEST(IcsUid, StablePerTableAndRecord) {
+TEST(IcsUid, StablePerTableDateColumnAndRecord) {
     const FilePath a("/home/u/termine.dbf");
-    EXPECT_EQ(IcsUid(a, 3), IcsUid(a, 3));
-    EXPECT_NE(IcsUid(a, 3), IcsUid(a, 4));
-    EXPECT_NE(IcsUid(a, 3), IcsUid(FilePath("/home/u/other.dbf"), 3));
-    // FNV-1a of the name: the same on every machine and run.
-    EXPECT_EQ(IcsUid(FilePath(""), 1), "1-cbf29ce484222325@vornaxel");
+    EXPECT_EQ(IcsUid(a, "DATUM", 3), IcsUid(a, "DATUM", 3));
+    EXPECT_NE(IcsUid(a, "DATUM", 3), IcsUid(a, "DATUM", 4));
+    EXPECT_NE(IcsUid(a, "DATUM", 3), IcsUid(FilePath("/home/u/other.dbf"), "DATUM", 3));
+    // Two date columns of one table: two events of each record.
+    EXPECT_NE(IcsUid(a, "GEBURT", 3), IcsUid(a, "HOCHZEIT", 3));
+    // The folder moved: the same events.
+    EXPECT_EQ(IcsUid(a, "DATUM", 3), IcsUid(FilePath("/media/alt/termine.dbf"), "DATUM", 3));
+    EXPECT_EQ(IcsUid(a, "DATUM", 3), IcsUid(FilePath("termine.dbf"), "DATUM", 3));
+    // The two names do not run into each other.
+    EXPECT_NE(IcsUid(FilePath("/x/ab"), "c", 1), IcsUid(FilePath("/x/a"), "bc", 1));
+    // FNV-1a of name, NUL, column: the same on every machine and run.
+    EXPECT_EQ(IcsUid(FilePath(""), "", 1), "1-af63bd4c8601b7df@vornaxel");
 }
+
+TEST(IcsYearlyRule, TwentyNinthOfFebruaryFallsOnTheLastDayOfFebruary) {
+    EXPECT_EQ(IcsYearlyRule("19640229"), "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1");
+    EXPECT_EQ(IcsYearlyRule("19640228"), "RRULE:FREQ=YEARLY");
+    EXPECT_EQ(IcsYearlyRule("19640301"), "RRULE:FREQ=YEARLY");
+}
+
+struct LinesCase {
+    const char* name;
+    std::string text;
+    std::string summary;     // the SUMMARY value
+    std::string description; // the DESCRIPTION value, empty for none
+};
+
+void PrintTo(const LinesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IcsLines : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(IcsLines, FirstLineIsTheSummaryTheWholeTextTheDescription) {
+    const LinesCase& c = GetParam();
+    const std::string e = IcsEvent("20000101", false, c.text, "u", "s");
+    EXPECT_NE(e.find("\r\nSUMMARY:" + c.summary + "\r\n"), std::string::npos) << e;
+    if (c.description.empty())
+        EXPECT_EQ(e.find("DESCRIPTION"), std::string::npos) << e;
+    else
+        EXPECT_NE(e.find("\r\nDESCRIPTION:" + c.description + "\r\n"), std::string::npos) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IcsLines,
+    testing::Values(LinesCase{"OneLine", "Zahnarzt", "Zahnarzt", ""},
+                    LinesCase{"CrLf", "Zahnarzt\r\num 10 Uhr", "Zahnarzt", "Zahnarzt\\num 10 Uhr"},
+                    LinesCase{"Lf", "Zahnarzt\num 10, Hof", "Zahnarzt", "Zahnarzt\\num 10\\, Hof"},
+                    LinesCase{"BlankFirstLine", "\r\n  \r\nGeburtstag\r\nOma", "Geburtstag",
+                              "\\n  \\nGeburtstag\\nOma"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IcsFileName, GetsTheExtensionByTheSameRule) {
     EXPECT_EQ(ExportFileName(FilePath("/a.b/Export.txt"), "ics").Bytes(), "/a.b/Export.ics");
@@ -183,9 +228,12 @@ std::string writeTable(const TempDir& dir) {
 
 std::string event(int record, const std::string& path, const std::string& date, bool yearly,
                   const std::string& summary) {
-    return "BEGIN:VEVENT\r\nUID:" + IcsUid(FilePath(path), record) + "\r\nDTSTAMP:" + kStamp +
-           "\r\nDTSTART;VALUE=DATE:" + date + "\r\n" + (yearly ? "RRULE:FREQ=YEARLY\r\n" : "") +
-           "SUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
+    const std::string rule = date.substr(4) == "0229"
+                                 ? "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"
+                                 : "RRULE:FREQ=YEARLY\r\n";
+    return "BEGIN:VEVENT\r\nUID:" + IcsUid(FilePath(path), "DATUM", record) +
+           "\r\nDTSTAMP:" + kStamp + "\r\nDTSTART;VALUE=DATE:" + date + "\r\n" +
+           (yearly ? rule : "") + "SUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
 }
 
 class IcsTables : public testing::TestWithParam<bool> {};
@@ -198,8 +246,9 @@ TEST_P(IcsTables, OneAllDayEventPerRecordWithARealDate) {
     table.TableName = FilePath(path);
     table.Open();
     TExportOptions options{{"DATUM", "BETREFF", "ORT"}, yearly, false, TExportFormat::Ics};
+    options.Stamp = kStamp;
     const TestPath out = dir.File("out.ics");
-    const TExportCounts counts = ExportIcs(table, options, out, kStamp);
+    const TExportCounts counts = ExportTable(table, options, out);
     EXPECT_EQ(counts.Exported, 3);
     EXPECT_EQ(counts.DeletedSkipped, 1);
     EXPECT_EQ(counts.UndatedSkipped, 1);

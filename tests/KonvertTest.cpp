@@ -278,8 +278,12 @@ private slots:
         click("OKBitBtn");
         QCOMPARE(fx->Lang.Boxes.SaveRequests().size(), size_t(1));
         QCOMPARE(fx->Lang.Boxes.SaveRequests()[0].Filter,
-                 std::string("DIF-Format|*.dif|iCalendar|*.ics"));
+                 std::string("DIF-Format|*.dif|iCalendar|*.ics|CSV|*.csv"));
         QCOMPARE(fx->Lang.Boxes.SaveRequests()[0].FilterIndex, 1);
+        // The dialog starts in the table's folder with the table's name.
+        QCOMPARE(fx->Lang.Boxes.SaveRequests()[0].InitialDir.Bytes(),
+                 ExtractFilePath(form->Table1.FileName()).Bytes());
+        QCOMPARE(fx->Lang.Boxes.SaveRequests()[0].FileName.Bytes(), std::string("termine"));
         QVERIFY(boxes().empty());
         QCOMPARE(fx->FolderFiles(), before);
         QVERIFY(form->isVisible());
@@ -391,6 +395,99 @@ private slots:
         QCOMPARE(firstLine(boxes().back().Text), std::string("Konvertierung fertig!"));
         QVERIFY(ReadFileBytes(fx->Out("Export.dif"))
                     .rfind("\"24.12.1999\",\"\",\"Weihnachtsfeier\"\r\n", 0) == 0);
+    }
+
+    // Tables of other scripts: the window lists their names and types as the table wrote them
+    // and exports the field picked, whichever its place; the formats are the format table's.
+    void scriptTablesExportThePickedFields_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Cyrillic 866, iCalendar, the third field")
+            << "kyrill866.dbf" << QStringList({"ДАТА", "ИМЯ", "ГОРОД"})
+            << QStringList({"ДАТА", "ГОРОД"}) << 2 << "k.ics"
+            << QByteArray("\r\nSUMMARY:Санкт-Петербург\r\n");
+        QTest::newRow("Chinese 936, CSV")
+            << "zhongwen936.dbf" << QStringList({"日期", "事件"}) << QStringList({"日期", "事件"})
+            << 3 << "k.csv" << QByteArray("日期,事件\r\n10.02.2024,春节\r\n");
+        QTest::newRow("Polish 1250, CSV")
+            << "polski1250.dbf" << QStringList({"DATA", "TREŚĆ"}) << QStringList({"DATA", "TREŚĆ"})
+            << 3 << "k.csv" << QByteArray("DATA,TREŚĆ\r\n03.05.2001,Zażółć gęślą jaźń\r\n");
+    }
+    void scriptTablesExportThePickedFields() {
+        QFETCH(QString, table);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, columns);
+        QFETCH(int, filterIndex);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, expected);
+        std::filesystem::copy_file(std::string(TESTS_DATA_DIR) + "/scripts/" + table.toStdString(),
+                                   fx->Samples + "/" + table.toStdString());
+        child<TFileListBox>("InputFileListBox")->Update();
+        chooseFile(table);
+        QCOMPARE(items(source()), names);
+        // Each field's type (tool tip and drawn word), the date field in bold.
+        QCOMPARE(source()->item(0)->toolTip(), QString("Datum, 8"));
+        QVERIFY(source()->item(0)->font().bold());
+        QCOMPARE(source()->item(1)->toolTip().left(6), QString("Text, "));
+        QVERIFY(!source()->item(1)->font().bold());
+        for (const QString& column : columns)
+            addColumn(column);
+        fx->Lang.Boxes.SaveNext(fx->Out("k.txt"), filterIndex);
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+        const std::string bytes = ReadFileBytes(fx->Out(written.toStdString()));
+        QVERIFY2(bytes.find(expected.toStdString()) != std::string::npos, bytes.c_str());
+    }
+
+    // The options menu reads an unmarked table in the code page chosen.
+    void codePageMenuRereadsTheTable() {
+        std::filesystem::copy_file(std::string(TESTS_DATA_DIR) + "/scripts/unmarked850.dbf",
+                                   fx->Samples + "/unmarked850.dbf");
+        child<TFileListBox>("InputFileListBox")->Update();
+        chooseFile("unmarked850.dbf");
+        auto* cp850 = form->findChild<QAction*>(QStringLiteral("CodePage850Item"));
+        QVERIFY(cp850);
+        QVERIFY(child<QAction>("CodePageAutoItem")->isChecked());
+        cp850->trigger();
+        QVERIFY(cp850->isChecked());
+        QCOMPARE(form->Table1.TextCodePage(), std::string("CP850"));
+        addColumn("DATUM");
+        addColumn("NAME");
+        fx->Lang.Boxes.SaveNext(fx->Out("k"), 3);
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+        QVERIFY(ReadFileBytes(fx->Out("k.csv")).find("Erna Müller") != std::string::npos);
+    }
+
+    // A damaged table: the error box, then the offer; yes exports the intact records and says
+    // how many were lost.
+    void damagedTableOffersTheIntactRecords() {
+        const std::string path = fx->Samples + "/kaputt.dbf";
+        std::filesystem::copy_file(std::string(TESTS_DATA_DIR) + "/scripts/familie.dbf", path);
+        std::filesystem::resize_file(path, 129 + 57 * 2 + 10);
+        child<TFileListBox>("InputFileListBox")->Update();
+        fx->Lang.Boxes.AnswerNext(mrYes);
+        chooseFile("kaputt.dbf");
+        QCOMPARE(boxes().size(), size_t(2));
+        QCOMPARE(firstLine(boxes()[0].Text), std::string(TableErrorText));
+        QCOMPARE(boxes()[1].Type, mtConfirmation);
+        QCOMPARE(boxes()[1].Text, form->Messages[kmSalvageOffer]);
+        QVERIFY(form->Table1.Active());
+        addColumn("GEBURT");
+        addColumn("NAME");
+        fx->Lang.Boxes.SaveNext(fx->Out("k"));
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+        QCOMPARE(boxes().size(), size_t(3));
+        QVERIFY2(boxes()[2].Text.find("\n1 Datens\xE4tze der besch\xE4"
+                                      "digten Tabelle verloren "
+                                      "(ab Datensatz 3)") != std::string::npos,
+                 boxes()[2].Text.c_str());
+        const std::string dif = ReadFileBytes(fx->Out("k.dif"));
+        // Two records; the second's text has a line break of its own.
+        QCOMPARE(dif, std::string("\"29.02.1964\",\"\",\"Anna Schmidt\"\r\n"
+                                  "\"03.10.1962\",\"\",\"Bernd Schmidt\r\nGeschenk: Buch\"\r\n"));
     }
 
     void fileThatIsNotATable() {

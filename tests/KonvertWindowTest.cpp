@@ -255,7 +255,11 @@ private slots:
         QCOMPARE(child<QLabel>("KonvertLab")->text(), QString("Vornaxel 3.02 (32 Bit)"));
         QCOMPARE(child<QPushButton>("DelCol")->text(), deleteButton);
         QCOMPARE(child<QPushButton>("CopyCol")->text(), QString(">"));
-        QCOMPARE(form->Messages.Count(), 6);
+        // Entry 0 is the base's; then one entry per key of the message table, each translated.
+        QCOMPARE(form->Messages.Count(), 1 + static_cast<int>(std::size(KonvertMessageKeys)));
+        for (const TKonvertMessageKey& m : KonvertMessageKeys)
+            QVERIFY2(!form->Messages[m.Message].empty() && form->Messages[m.Message][0] != '~',
+                     m.Key);
         QCOMPARE(QStr(form->Messages[kmOpeningTable]), openError);
         QCOMPARE(QStr(ExportCountsText(form->Messages[kmExportCounts],
                                        form->Messages[kmExportUndated], {12, 3, 4})),
@@ -306,7 +310,8 @@ private slots:
                  std::string("DBASE-Datei|*.dbf|Paradox-Datei|*.db"));
         QCOMPARE(child<TFileListBox>("InputFileListBox")->Mask(), std::string("*.dbf"));
         QVERIFY(!child<QLineEdit>("InputFileEdit")->isEnabled());
-        QCOMPARE(form->SaveDialog()->Filter(), std::string("DIF-Format|*.dif|iCalendar|*.ics"));
+        QCOMPARE(form->SaveDialog()->Filter(),
+                 std::string("DIF-Format|*.dif|iCalendar|*.ics|CSV|*.csv"));
         QCOMPARE(form->Table1.DatabaseName, std::string("dBASE-Dateien"));
         QVERIFY(!child<QCheckBox>("JCheck")->isChecked());
         QVERIFY(!child<QCheckBox>("ZweimalText")->isChecked());

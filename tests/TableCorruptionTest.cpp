@@ -130,8 +130,13 @@ const Corruption kCases[] = {
      truncate("t.db", [](const std::string& s) { return get16(s, 2) - 1u; }), Outcome::Error},
     {"PxTruncatedBeforeBlocks", true,
      truncate("t.db", [](const std::string& s) { return get16(s, 2); }), Outcome::Error},
-    {"PxTruncatedInLastBlock", true,
-     truncate("t.db", [](const std::string& s) { return s.size() - 100; }), Outcome::Error},
+    // The last block cut short after its one record, as some programs leave it: read whole.
+    {"PxLastBlockShortAfterItsRecords", true,
+     truncate("t.db", [](const std::string& s) { return s.size() - 100; }), Outcome::Opens, 10},
+    // Cut inside that record: damaged.
+    {"PxTruncatedInLastRecord", true,
+     truncate("t.db", [](const std::string& s) { return s.size() - 1024 + 6 + 10; }),
+     Outcome::Error},
     {"PxRecordCountZero", true, set32("t.db", 6, 0), Outcome::Opens, 0},
     {"PxRecordCountHuge", true, set32("t.db", 6, 0xFFFFFFFF), Outcome::Error},
     {"PxRecordCountOneTooMany", true, set32("t.db", 6, 11), Outcome::Error},

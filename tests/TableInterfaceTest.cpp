@@ -118,7 +118,7 @@ TEST(TableInterface, FilesThatAreNoReadableTable) {
         {"text.db", "Not a Paradox table."},
         {"empty.dbf", "Not a dBASE table: the file is too short."},
         {"notes.txt", "Unknown table type \".txt\""},
-        {"folder.dbf", "Table does not exist."},
+        {"folder.dbf", "This is a folder, not a table file."},
     };
     for (const auto& c : cases) {
         TTable table;
@@ -144,22 +144,28 @@ TEST(TableInterface, FieldNamesAndLookup) {
     TStringList names;
     names.Add("stale");
     table.GetFieldNames(names);
+    // Names in UTF-8, decoded from the table's code page.
     EXPECT_EQ(names.Lines(), (std::vector<std::string>{"DATUM", "BETREFF",
-                                                       "Gr\xD6\xDF"
+                                                       "Gr\xC3\x96\xC3\x9F"
                                                        "E"}));
     EXPECT_EQ(table.FieldCount(), 3);
-    // Names compare without regard to case, umlauts included.
+    // Names compare without regard to case where that leaves one field, umlauts included.
     EXPECT_EQ(&table.FieldByName("betreff"), &table.Fields(1));
-    EXPECT_EQ(&table.FieldByName("gr\xF6\xDF"
+    EXPECT_EQ(&table.FieldByName("gr\xC3\xB6\xC3\x9F"
                                  "e"),
               &table.Fields(2));
+    // The CP1252 spelling is no UTF-8 name.
+    EXPECT_EQ(table.FindField("Gr\xD6\xDF"
+                              "E"),
+              nullptr);
     EXPECT_EQ(table.FieldByName("Datum").DataType(), TFieldType::ftDate);
     EXPECT_EQ(table.FindField("Ort"), nullptr);
     try {
         table.FieldByName("Ort");
         FAIL() << "no error";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), "Field 'Ort' not found");
+        EXPECT_EQ(e.Message(), "Field 'Ort' not found (fields: DATUM, BETREFF, Gr\xC3\x96\xC3\x9F"
+                               "E)");
     }
     EXPECT_THROW(table.Fields(3), EDatabaseError);
 }
@@ -182,7 +188,7 @@ TEST(TableInterface, NavigationSkipsDeletedRecordsAndKeepsTheLastAtEof) {
     EXPECT_TRUE(table.Eof());
     EXPECT_EQ(table.DeletedSkipped(), 1);
     EXPECT_EQ(table
-                  .FieldByName("Gr\xD6\xDF"
+                  .FieldByName("Gr\xC3\x96\xC3\x9F"
                                "E")
                   .AsString(),
               "");

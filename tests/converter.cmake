@@ -8,10 +8,12 @@ add_executable(export_tests ${CMAKE_CURRENT_LIST_DIR}/ExportTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/IcsExportTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/CountsTextTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/ExportOracleTest.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/ScriptTablesTest.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(export_tests PRIVATE converter_export tables_fixtures GTest::gtest_main)
-target_compile_definitions(export_tests PRIVATE CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
+target_compile_definitions(export_tests PRIVATE CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
+                                                TESTS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 gtest_discover_tests(export_tests PROPERTIES TIMEOUT 60)
 
 # Accelerator letters of the converter's windows in every language source.
@@ -49,19 +51,28 @@ add_test(NAME ExportProgram.IcsParsesWithIcalendar
                  $<TARGET_FILE:vornaxel-export> ${CMAKE_SOURCE_DIR}/samples)
 set_tests_properties(ExportProgram.IcsParsesWithIcalendar PROPERTIES TIMEOUT 60)
 
+# The calendars of the tables in other scripts, read by icalendar, expanded by
+# recurring_ical_events and imported into calcurse (deps/converter.txt).
+add_test(NAME ExportProgram.IcsInCalendarPrograms
+         COMMAND ${ics_python} ${CMAKE_CURRENT_LIST_DIR}/ics_calendar_check.py
+                 $<TARGET_FILE:vornaxel-export> ${CMAKE_CURRENT_LIST_DIR}/data/scripts)
+set_tests_properties(ExportProgram.IcsInCalendarPrograms PROPERTIES TIMEOUT 60)
+
 # Pictures of the windows (not a test): scripts/run.sh and a look at the layout.
 add_executable(converter_shots ${CMAKE_CURRENT_LIST_DIR}/ConverterShots.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
 target_include_directories(converter_shots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(converter_shots PRIVATE converter_forms tables_fixtures Qt6::Test)
-target_compile_definitions(converter_shots PRIVATE CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}")
+target_compile_definitions(converter_shots PRIVATE CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}"
+                                                  TESTS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 add_dependencies(converter_shots language_files converter_help)
 
 # The windows, offscreen, with the built language files and help pages and the sample tables.
 set(konvert_test_definitions
     CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}"
     CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
-    CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>")
+    CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>"
+    TESTS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 foreach(name konvert konvert_window)
     if(name STREQUAL "konvert")
         set(source KonvertTest.cpp)

@@ -11,6 +11,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -171,6 +174,12 @@ bool QtDialogs::InputPath(const std::string& caption, const std::string& prompt,
                           const FilePath& def, FilePath& path) {
     QInputDialog dialog(boxParent());
     prepareInput(dialog, caption, prompt, QPath(def));
+    // Wide enough for the whole path (as far as the screen allows), not cut at Qt's default.
+    const int wanted = dialog.fontMetrics().horizontalAdvance(QPath(def)) + 64;
+    const QScreen* screen = dialog.screen();
+    const int most = screen ? screen->availableGeometry().width() * 9 / 10 : wanted;
+    dialog.resize(std::max(dialog.sizeHint().width(), std::min(wanted, most)),
+                  dialog.sizeHint().height());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     path = PathOfQt(dialog.textValue().trimmed());

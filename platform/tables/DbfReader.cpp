@@ -22,7 +22,7 @@ const unsigned char* bytes(const char* p) {
 }
 
 [[noreturn]] void damaged(const std::string& why) {
-    throw EDatabaseError("The dBASE table is damaged: " + why + ".");
+    throw EDamagedTable("The dBASE table is damaged: " + why + ".");
 }
 
 std::string hexByte(unsigned char b) {
@@ -109,18 +109,23 @@ FieldKind fieldKind(char letter, std::uint32_t length, bool visualFoxPro, bool l
 
 } // namespace
 
-TDbfReader::TDbfReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings)
-    : file_(std::move(table)) {
-    readHeader(siblings);
+TDbfReader::TDbfReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings,
+                       const TReadOptions& options)
+    : file_(std::move(table)), salvage_(options.Salvage) {
+    readHeader(siblings, options.CodePage);
 }
 
 TDbfReader::~TDbfReader() = default;
 
-const std::string& TDbfReader::CodePage() const {
+std::string TDbfReader::CodePage() const {
     return recoder_->CodePage();
 }
 
-void TDbfReader::readHeader(const TSiblingOpener& siblings) {
+std::uint64_t TDbfReader::AnsiReplaced() const {
+    return ansi_->Replaced();
+}
+
+void TDbfReader::readHeader(const TSiblingOpener& siblings, const std::string& codePage) {
     unsigned char head[32];
     if (!file_->ReadAt(0, head, sizeof head))
         throw EDatabaseError("Not a dBASE table: the file is too short.");
@@ -152,7 +157,7 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings) {
     if (!file_->ReadAt(0, header.data(), header.size()))
         damaged("the header cannot be read");
 
-    chooseCodePage(siblings, head[29]);
+    chooseCodePage(siblings, head[29], codePage);
 
     struct Raw {
         std::string name;
@@ -240,6 +245,12 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings) {
         damaged("it has no fields");
 
     const std::uint64_t space = file_->Size() - headerLength_;
+    if (salvage_ && recordCount_ > space / recordLength_) {
+        // The records the file still holds whole; the rest is lost.
+        lost_ = recordCount_ - space / recordLength_;
+        firstLost_ = space / recordLength_ + 1;
+        recordCount_ = space / recordLength_;
+    }
     if (recordCount_ > space / recordLength_)
         damaged("the header counts " + std::to_string(recordCount_) + " records of " +
                 std::to_string(recordLength_) + " bytes, the file holds " +
@@ -260,9 +271,11 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings) {
     openMemo(siblings);
 }
 
-void TDbfReader::chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver) {
-    std::string name;
-    if (auto cpg = siblings(".cpg")) {
+void TDbfReader::chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver,
+                                const std::string& forced) {
+    std::string name = forced;
+    if (!name.empty()) {
+    } else if (auto cpg = siblings(".cpg")) {
         char text[64] = {};
         const auto n = static_cast<size_t>(std::min<std::uint64_t>(cpg->Size(), sizeof text));
         if (cpg->ReadAt(0, text, n))
@@ -272,7 +285,8 @@ void TDbfReader::chooseCodePage(const TSiblingOpener& siblings, unsigned char la
     }
     if (name.empty())
         name = CodePageName(LanguageDriverCodePage(languageDriver));
-    recoder_ = std::make_unique<TTextRecoder>(name);
+    recoder_ = std::make_unique<TTextRecoder>(name, TTextForm::Unicode);
+    ansi_ = std::make_unique<TTextRecoder>(name, TTextForm::Ansi);
 }
 
 void TDbfReader::openMemo(const TSiblingOpener& siblings) {
@@ -362,7 +376,7 @@ bool TDbfReader::flag(int bit) const {
     return (static_cast<unsigned char>(record_[nullFlagsOffset_ + byte]) >> (bit % 8)) & 1;
 }
 
-void TDbfReader::memoText(const Field& f, const char* p, bool text, std::string& out) {
+void TDbfReader::memoText(const Field& f, const char* p, TTextRecoder* text, std::string& out) {
     if (!memo_)
         return;
     std::uint64_t block = 0;
@@ -385,10 +399,10 @@ void TDbfReader::memoText(const Field& f, const char* p, bool text, std::string&
     }
     scratch_.clear();
     if (memo_->Read(block, scratch_))
-        recoder_->Append(out, scratch_.data(), scratch_.size());
+        text->Append(out, scratch_.data(), scratch_.size());
 }
 
-TDirectText TDbfReader::DirectText(int index) const {
+TDirectText TDbfReader::DirectText(int index, TTextForm form) const {
     if (index < 0 || static_cast<size_t>(index) >= fields_.size())
         return {};
     const Field& f = fields_[static_cast<size_t>(index)];
@@ -396,12 +410,12 @@ TDirectText TDbfReader::DirectText(int index) const {
         return {};
     if (f.kind == Kind::Date)
         return {TDirectForm::DbfDate, f.offset, f.length};
-    if (f.kind == Kind::Text && recoder_->Identity())
+    if (f.kind == Kind::Text && form == TTextForm::Ansi && ansi_->Identity())
         return {TDirectForm::DbfText, f.offset, f.length};
     return {};
 }
 
-void TDbfReader::FieldText(int index, std::string& out) {
+void TDbfReader::FieldText(int index, std::string& out, TTextForm form) {
     out.clear();
     if (!record_ || index < 0 || static_cast<size_t>(index) >= fields_.size())
         return;
@@ -412,7 +426,7 @@ void TDbfReader::FieldText(int index, std::string& out) {
     const unsigned char* u = bytes(p);
     switch (f.kind) {
     case Kind::Text: {
-        recoder_->Append(out, p, DbfTextLength(p, f.length));
+        recoder(form).Append(out, p, DbfTextLength(p, f.length));
         return;
     }
     case Kind::VarText:
@@ -427,7 +441,7 @@ void TDbfReader::FieldText(int index, std::string& out) {
         const void* nul = std::memchr(p, 0, n);
         if (nul)
             n = static_cast<size_t>(static_cast<const char*>(nul) - p);
-        recoder_->Append(out, p, n);
+        recoder(form).Append(out, p, n);
         return;
     }
     case Kind::Date: {
@@ -458,10 +472,10 @@ void TDbfReader::FieldText(int index, std::string& out) {
         }
         return;
     case Kind::Memo:
-        memoText(f, p, true, out);
+        memoText(f, p, &recoder(form), out);
         return;
     case Kind::BinaryMemo:
-        memoText(f, p, false, out);
+        memoText(f, p, nullptr, out);
         return;
     case Kind::IntegerLE:
         AppendInteger(out, static_cast<std::int32_t>(LoadLe32(u)));

@@ -15,21 +15,26 @@ class TTextRecoder;
 class TDbfReader : public TTableReader {
 public:
     // Checks the header against the file's size; throws EDatabaseError when the file is not a
-    // readable dBASE table. siblings finds the memo file (".dbt"/".fpt") and a ".cpg" file.
-    TDbfReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings);
+    // readable dBASE table. siblings finds the memo file (".dbt"/".fpt") and a ".cpg" file;
+    // options.CodePage, when given, is the texts' code page whatever the table says.
+    TDbfReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings,
+               const TReadOptions& options = {});
     ~TDbfReader() override;
 
     const std::vector<TFieldDef>& FieldDefs() const override { return defs_; }
     bool First() override;
     bool Next() override;
-    void FieldText(int field, std::string& out) override;
+    void FieldText(int field, std::string& out, TTextForm form = TTextForm::Unicode) override;
     std::uint64_t RecordCount() const override { return recordCount_; }
-    TDirectText DirectText(int field) const override;
+    TDirectText DirectText(int field, TTextForm form) const override;
+    std::uint64_t AnsiReplaced() const override;
+    std::uint64_t LostRecords() const override { return lost_; }
+    std::uint64_t FirstLostRecord() const override { return firstLost_; }
     const char* RecordBytes() const override { return record_; }
     std::uint64_t DeletedSkipped() const override { return deletedSkipped_; }
 
     // The iconv name of the code page the texts are converted from; empty for none.
-    const std::string& CodePage() const;
+    std::string CodePage() const override;
 
     // How a field's bytes are read (public for the type table of the source file).
     enum class Kind {
@@ -60,9 +65,10 @@ private:
         int varBit = -1;
     };
 
-    void readHeader(const TSiblingOpener& siblings);
+    void readHeader(const TSiblingOpener& siblings, const std::string& codePage);
     void openMemo(const TSiblingOpener& siblings);
-    void chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver);
+    void chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver,
+                        const std::string& forced);
     bool seekLive(std::uint64_t from);
     // The record at index when it lies in the buffer or the mapping, else nullptr. Throws when
     // the mapped file was cut short before the record's end.
@@ -77,11 +83,17 @@ private:
     [[noreturn, gnu::cold]] static void cutShort();
     const char* recordAt(std::uint64_t index);
     bool flag(int bit) const;
-    void memoText(const Field& f, const char* p, bool text, std::string& out);
+    // text is the recoder of a text memo, nullptr for a binary one.
+    void memoText(const Field& f, const char* p, TTextRecoder* text, std::string& out);
 
     std::unique_ptr<TByteSource> file_;
     std::unique_ptr<TDbfMemo> memo_;
-    std::unique_ptr<TTextRecoder> recoder_;
+    bool salvage_ = false;
+    std::uint64_t lost_ = 0;
+    std::uint64_t firstLost_ = 0;
+    std::unique_ptr<TTextRecoder> recoder_; // to UTF-8
+    std::unique_ptr<TTextRecoder> ansi_;    // to CP1252
+    TTextRecoder& recoder(TTextForm form) { return form == TTextForm::Ansi ? *ansi_ : *recoder_; }
     std::vector<TFieldDef> defs_;
     std::vector<Field> fields_;
     unsigned char version_ = 0;

@@ -15,19 +15,24 @@ class TParadoxReader : public TTableReader {
 public:
     // Checks the header against the file's size; throws EDatabaseError when the file is not a
     // readable Paradox table (also when it is encrypted). siblings finds the ".MB" file.
-    TParadoxReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings);
+    // codePage (an iconv name), when given, is the texts' code page whatever the header says.
+    TParadoxReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings,
+                   const TReadOptions& options = {});
     ~TParadoxReader() override;
 
     const std::vector<TFieldDef>& FieldDefs() const override { return defs_; }
     bool First() override;
     bool Next() override;
-    void FieldText(int field, std::string& out) override;
+    void FieldText(int field, std::string& out, TTextForm form = TTextForm::Unicode) override;
     std::uint64_t RecordCount() const override { return recordCount_; }
-    TDirectText DirectText(int field) const override;
+    TDirectText DirectText(int field, TTextForm form) const override;
+    std::uint64_t AnsiReplaced() const override;
+    std::uint64_t LostRecords() const override { return lost_; }
+    std::uint64_t FirstLostRecord() const override { return firstLost_; }
     const char* RecordBytes() const override;
 
     // The iconv name of the code page the texts are converted from; empty for none.
-    const std::string& CodePage() const;
+    std::string CodePage() const override;
     // The file format: 30, 35, 40, 50 or 70 (Paradox 3.0, 3.5, 4, 5, 7 and later).
     int Version() const { return version_; }
 
@@ -39,14 +44,21 @@ private:
         int decimals = 0;
     };
 
-    void readHeader(const TSiblingOpener& siblings);
+    void readHeader(const TSiblingOpener& siblings, const std::string& forcedCodePage);
     bool advance();
+    bool advanceChecked();
     bool loadBlock(std::uint32_t number);
-    void blobText(const Field& f, const unsigned char* p, bool text, std::string& out);
+    // text is the recoder of a text BLOb, nullptr for a binary one.
+    void blobText(const Field& f, const unsigned char* p, TTextRecoder* text, std::string& out);
 
     std::unique_ptr<TByteSource> file_;
     std::unique_ptr<TParadoxBlob> blob_;
-    std::unique_ptr<TTextRecoder> recoder_;
+    bool salvage_ = false;
+    std::uint64_t lost_ = 0;
+    std::uint64_t firstLost_ = 0;
+    std::unique_ptr<TTextRecoder> recoder_; // to UTF-8
+    std::unique_ptr<TTextRecoder> ansi_;    // to CP1252
+    TTextRecoder& recoder(TTextForm form) { return form == TTextForm::Ansi ? *ansi_ : *recoder_; }
     std::vector<TFieldDef> defs_;
     std::vector<Field> fields_;
     int version_ = 0;

@@ -4,17 +4,25 @@
 #include "TableFiles.h"
 #include "TableReader.h"
 
+#include <QString>
+
 TField::TField(TTableReader& reader, int index, std::string name, TFieldType type, int size)
     : reader_(&reader), index_(index), name_(std::move(name)), type_(type), size_(size) {}
 
 std::string TField::AsString() const {
     std::string text;
-    reader_->FieldText(index_, text);
+    reader_->FieldText(index_, text, TTextForm::Unicode);
     return text;
 }
 
-std::string_view TField::madeView(std::string& scratch) const {
-    reader_->FieldText(index_, scratch);
+std::string TField::AnsiString() const {
+    std::string text;
+    reader_->FieldText(index_, text, TTextForm::Ansi);
+    return text;
+}
+
+std::string_view TField::madeView(std::string& scratch, TTextForm form) const {
+    reader_->FieldText(index_, scratch, form);
     return scratch;
 }
 
@@ -29,13 +37,14 @@ void TTable::Open() {
     try {
         if (path.empty())
             throw EDatabaseError("No table name given.");
-        reader = OpenTableFile(path);
+        reader = OpenTableFile(path, TReadOptions{CodePage, Salvage});
         const auto& defs = reader->FieldDefs();
         fields_.reserve(defs.size());
         for (size_t i = 0; i < defs.size(); ++i) {
             fields_.push_back(std::make_unique<TField>(*reader, static_cast<int>(i), defs[i].Name,
                                                        defs[i].DataType, defs[i].Size));
-            fields_.back()->direct_ = reader->DirectText(static_cast<int>(i));
+            fields_.back()->direct_ = reader->DirectText(static_cast<int>(i), TTextForm::Unicode);
+            fields_.back()->ansiDirect_ = reader->DirectText(static_cast<int>(i), TTextForm::Ansi);
             fields_.back()->record_ = &record_;
         }
         eof_ = !reader->First();
@@ -44,7 +53,10 @@ void TTable::Open() {
         fields_.clear();
         record_ = nullptr;
         eof_ = true;
-        throw EDatabaseError(e.Message() + "\nFile: " + ShowPath(path));
+        const std::string message = e.Message() + "\nFile: " + ShowPath(path);
+        if (dynamic_cast<const EDamagedTable*>(&e))
+            throw EDamagedTable(message);
+        throw EDatabaseError(message);
     }
     reader_ = std::move(reader);
     fileName_ = path;
@@ -77,21 +89,59 @@ TField& TTable::Fields(int index) {
     return *fields_[static_cast<size_t>(index)];
 }
 
-TField* TTable::FindField(const std::string& name) {
+std::vector<TField*> TTable::matches(const std::string& name) const {
+    std::vector<TField*> found;
     // Names are mostly asked for as the table spells them: that costs a plain comparison.
     for (const auto& f : fields_)
         if (f->FieldName() == name)
-            return f.get();
+            found.push_back(f.get());
+    if (!found.empty())
+        return found;
+    const QString wanted = QString::fromUtf8(name);
     for (const auto& f : fields_)
-        if (AnsiCompareText(f->FieldName(), name) == 0)
-            return f.get();
-    return nullptr;
+        if (QString::fromUtf8(f->FieldName()).compare(wanted, Qt::CaseInsensitive) == 0)
+            found.push_back(f.get());
+    return found;
+}
+
+TField* TTable::FindField(const std::string& name) {
+    const std::vector<TField*> found = matches(name);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+int TTable::MatchingFields(const std::string& name) const {
+    return static_cast<int>(matches(name).size());
 }
 
 TField& TTable::FieldByName(const std::string& name) {
-    if (TField* f = FindField(name))
-        return *f;
-    throw EDatabaseError("Field '" + name + "' not found");
+    const std::vector<TField*> found = matches(name);
+    if (found.size() == 1)
+        return *found.front();
+    throw EDatabaseError("Field '" + name + (found.empty() ? "' not found" : "' is ambiguous") +
+                         " (fields: " + FieldList() + ")");
+}
+
+std::string TTable::FieldList() const {
+    std::string list;
+    for (const auto& f : fields_)
+        list += (list.empty() ? "" : ", ") + f->FieldName();
+    return list;
+}
+
+std::string TTable::TextCodePage() const {
+    return reader_ ? reader_->CodePage() : std::string();
+}
+
+long long TTable::LostRecords() const {
+    return reader_ ? static_cast<long long>(reader_->LostRecords()) : 0;
+}
+
+long long TTable::FirstLostRecord() const {
+    return reader_ ? static_cast<long long>(reader_->FirstLostRecord()) : 0;
+}
+
+long long TTable::AnsiReplaced() const {
+    return reader_ ? static_cast<long long>(reader_->AnsiReplaced()) : 0;
 }
 
 void TTable::checkActive() const {
@@ -100,7 +150,10 @@ void TTable::checkActive() const {
 }
 
 void TTable::rethrowWithFile(const EDatabaseError& e) const {
-    throw EDatabaseError(e.Message() + "\nFile: " + ShowPath(fileName_));
+    const std::string message = e.Message() + "\nFile: " + ShowPath(fileName_);
+    if (dynamic_cast<const EDamagedTable*>(&e))
+        throw EDamagedTable(message);
+    throw EDatabaseError(message);
 }
 
 void TTable::First() {

@@ -3,10 +3,11 @@
 // forward-only view of a dBASE (".dbf") or Paradox (".db") table. The table type follows the
 // file's extension, compared without regard to case.
 //
-// Text forms (TField::AsString), the same for both formats. Texts are CP1252, converted from the
-// table's code page (dBASE: a ".cpg" file beside the table, else the language-driver byte, else
-// none: the bytes as they are; Paradox: the code page in the header, 437 for Paradox 3). An empty
-// value always gives an empty text.
+// Text forms (TField::AsString), the same for both formats. Texts and field names are UTF-8,
+// decoded once from the table's code page (TTable::CodePage when set; else dBASE: a ".cpg" file
+// beside the table, else the language-driver byte, else none: CP1252; Paradox: the code page in
+// the header, 437 for Paradox 3); AnsiString gives the texts in CP1252 instead, "?" for what it
+// lacks. An empty value always gives an empty text.
 //   text (dBASE C, V;             as stored; leading blanks kept; the blanks dBASE pads C fields
 //     Paradox A)                  with dropped; a NUL ends the text
 //   memo (dBASE M;                the whole memo text (up to 64 MiB)
@@ -33,6 +34,7 @@
 // record stays current.
 #include "FieldBytes.h"
 #include "SysUtils.h"
+#include "TextRecoder.h"
 
 #include <memory>
 #include <string>
@@ -47,6 +49,13 @@ class TTableReader;
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// The table's file is damaged (cut short, counts that do not fit): a salvaging read
+// (TTable::Salvage) may still give its intact records.
+class EDamagedTable : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
 };
 
 enum class TFieldType {
@@ -77,25 +86,33 @@ public:
     TFieldType DataType() const { return type_; }
     int Size() const { return size_; }
     int Index() const { return index_; }
-    // The value of the current record as CP1252 text, in the form described above.
+    // The value of the current record as UTF-8 text, in the form described above.
     std::string AsString() const;
-    // The same text without a new string: a view into the current record's bytes where they are
+    // The same with its texts in CP1252.
+    std::string AnsiString() const;
+    // The same texts without a new string: a view into the current record's bytes where they are
     // the text as they stand, else into scratch (its storage reused). Valid until the table
     // moves or scratch changes.
     std::string_view View(std::string& scratch) const {
         if (direct_.Direct() && *record_)
             return direct_.Of(*record_, scratch);
-        return madeView(scratch);
+        return madeView(scratch, TTextForm::Unicode);
+    }
+    std::string_view AnsiView(std::string& scratch) const {
+        if (ansiDirect_.Direct() && *record_)
+            return ansiDirect_.Of(*record_, scratch);
+        return madeView(scratch, TTextForm::Ansi);
     }
 
 private:
     friend class TTable;
-    std::string_view madeView(std::string& scratch) const;
+    std::string_view madeView(std::string& scratch, TTextForm form) const;
 
     TTableReader* reader_;
     // Text fields that need no conversion, and dBASE dates, are read from the current record
     // directly.
     TDirectText direct_;
+    TDirectText ansiDirect_;
     const char* const* record_ = nullptr;
     int index_;
     std::string name_;
@@ -118,6 +135,11 @@ public:
     FilePath TableName;
     // The readers never write; the flag only records the caller's intent.
     bool ReadOnly = false;
+    // The code page of the table's texts as iconv names it ("CP866"); empty: as the table says.
+    std::string CodePage;
+    // A damaged table gives its intact records instead of being refused (LostRecords says how
+    // many it lacks).
+    bool Salvage = false;
 
     // Opens the table and moves to its first record. Throws EDatabaseError when the file is not
     // a readable table (the message names the reason and the file); the table then stays closed.
@@ -127,15 +149,29 @@ public:
     void SetActive(bool active);
     bool Active() const { return reader_ != nullptr; }
 
-    // Clears the list and fills it with the field names in the table's field order; a closed
-    // table has no fields, the list is then left empty.
+    // Clears the list and fills it with the field names (UTF-8) in the table's field order; a
+    // closed table has no fields, the list is then left empty.
     void GetFieldNames(TStringList& list) const;
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     TField& Fields(int index);
-    // The field of that name (compared without regard to case), or nullptr.
+    // The field of that name (UTF-8): the one field spelt exactly so, else the one field whose
+    // name differs only in case; nullptr when there is none or more than one.
     TField* FindField(const std::string& name);
-    // Throws EDatabaseError "Field 'X' not found" when no field has that name.
+    // How many fields FindField would choose from (0: unknown, 1: found, more: ambiguous).
+    int MatchingFields(const std::string& name) const;
+    // Throws EDatabaseError "Field 'X' not found" (or "... is ambiguous") with the list of the
+    // table's fields when FindField finds none.
     TField& FieldByName(const std::string& name);
+    // "A, B, C": the field names for a message.
+    std::string FieldList() const;
+    // The code page the texts are decoded from (iconv name), empty for CP1252 or while closed.
+    std::string TextCodePage() const;
+    // Characters of CP1252 texts (AnsiString, AnsiView) that became "?" since Open.
+    long long AnsiReplaced() const;
+    // Records of a damaged table a salvaging read could not give (known at Open, or once Eof
+    // is reached), and the number (from 1) of the first of them.
+    long long LostRecords() const;
+    long long FirstLostRecord() const;
 
     // Record navigation in table order; deleted dBASE records are skipped. Eof becomes true at
     // once for an empty table and after Next on the last record (which then stays current).
@@ -152,6 +188,7 @@ public:
     const FilePath& FileName() const { return fileName_; }
 
 private:
+    std::vector<TField*> matches(const std::string& name) const;
     void checkActive() const;
     [[noreturn]] void rethrowWithFile(const EDatabaseError& e) const;
 

@@ -5,6 +5,9 @@
 #include "ParadoxReader.h"
 #include "SysUtils.h"
 #include "Table.h"
+#include "TableReader.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,15 +64,24 @@ FilePath FindSiblingFile(const FilePath& tablePath, const std::string& extension
 }
 
 std::unique_ptr<TTableReader> OpenTableFile(const FilePath& path) {
+    return OpenTableFile(path, TReadOptions{});
+}
+
+std::unique_ptr<TTableReader> OpenTableFile(const FilePath& path, const TReadOptions& options) {
+    struct stat st {};
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw EDatabaseError("This is a folder, not a table file.");
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw EDatabaseError("This is no regular file (a FIFO or device), not a table file.");
     if (!FileExists(path))
         throw EDatabaseError("Table does not exist.");
     const std::string ext = lowerAscii(ExtractFileExt(path));
     if (ext == ".dbf")
         return std::make_unique<TDbfReader>(std::make_unique<TFileSource>(path),
-                                            siblingOpener(path));
+                                            siblingOpener(path), options);
     if (ext == ".db")
         return std::make_unique<TParadoxReader>(std::make_unique<TFileSource>(path),
-                                                siblingOpener(path));
+                                                siblingOpener(path), options);
     throw EDatabaseError("Unknown table type \"" + ExtractFileExt(path) +
                          "\": only dBASE (.dbf) and Paradox (.db) tables can be read.");
 }

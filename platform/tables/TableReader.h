@@ -18,9 +18,18 @@ class TByteSource;
 constexpr std::uint32_t kMaxMemoBytes = 64u << 20;
 
 struct TFieldDef {
-    std::string Name; // CP1252
+    std::string Name; // UTF-8, decoded from the table's code page
     TFieldType DataType = TFieldType::ftUnknown;
     int Size = 0; // bytes of the field in the record
+};
+
+// How a table is read.
+struct TReadOptions {
+    // The code page of the texts as iconv names it; empty: as the table says.
+    std::string CodePage = {};
+    // A damaged table gives its intact records (and says how many were lost) instead of being
+    // refused.
+    bool Salvage = false;
 };
 
 // Opens a file beside the table by its extension (".dbt", ".MB", ...; found without regard to
@@ -36,11 +45,20 @@ public:
     virtual bool First() = 0;
     // Moves to the next record; false (and the last record stays current) when there is none.
     virtual bool Next() = 0;
-    // Replaces out by the text form of a field of the current record (see Table.h).
-    virtual void FieldText(int field, std::string& out) = 0;
-    // Where the field's text lies in RecordBytes() as it is, or Direct false when it must be
-    // made by FieldText.
-    virtual TDirectText DirectText(int) const { return {}; }
+    // Replaces out by the text form of a field of the current record (see Table.h), its texts
+    // in the form asked for.
+    virtual void FieldText(int field, std::string& out, TTextForm form = TTextForm::Unicode) = 0;
+    // Where the field's text (in that form) lies in RecordBytes() as it is, or Direct false when
+    // it must be made by FieldText.
+    virtual TDirectText DirectText(int, TTextForm) const { return {}; }
+    // Characters of texts given in CP1252 that became "?" since the table was opened.
+    virtual std::uint64_t AnsiReplaced() const { return 0; }
+    // Records a salvaging read could not give (the header counts them, the file lacks them),
+    // and the number (from 1, deleted records counted) of the first of them.
+    virtual std::uint64_t LostRecords() const { return 0; }
+    virtual std::uint64_t FirstLostRecord() const { return 0; }
+    // The iconv name of the code page the texts are decoded from; empty for none (CP1252).
+    virtual std::string CodePage() const { return {}; }
     // The current record's bytes (nullptr before the first record); they stay where they are
     // until the cursor moves.
     virtual const char* RecordBytes() const { return nullptr; }

@@ -1,7 +1,9 @@
 #include "TextRecoder.h"
 
 #include "CodePage.h"
+#include "Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,10 +16,18 @@ namespace {
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 // Built tables are kept: opening many tables of one code page (the fuzzers do) costs one build.
+struct AnsiTable {
+    std::array<char, 256> bytes{};
+    std::array<bool, 256> lost{};
+};
+
 struct TableCache {
     std::mutex mutex;
-    std::map<std::string, std::array<char, 256>> tables; // single-byte code pages only
+    std::map<std::string, AnsiTable> tables;                       // single-byte code pages only
+    std::map<std::string, std::array<std::uint32_t, 256>> unicode; // the same, as code points
 };
+
+constexpr std::uint32_t kNoCharacter = 0xFFFD;
 
 TableCache& cache() {
     static TableCache c;
@@ -27,20 +37,18 @@ TableCache& cache() {
 // One character of the code page as CP1252, by way of UTF-32.
 enum class ByteResult { Mapped, Undefined, Incomplete };
 
-ByteResult convertByte(iconv_t cd, unsigned char byte, char& out) {
+ByteResult decodeByte(iconv_t cd, unsigned char byte, std::uint32_t& u) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char in = static_cast<char>(byte);
     char* inPtr = &in;
     size_t inLeft = 1;
-    std::uint32_t u = 0;
+    u = 0;
     char* outPtr = reinterpret_cast<char*>(&u);
     size_t outLeft = sizeof u;
     if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
         return errno == EINVAL ? ByteResult::Incomplete : ByteResult::Undefined;
     if (outLeft != 0)
         return ByteResult::Incomplete; // a shift state, no character yet
-    const int ansi = UnicodeToAnsiChar(u);
-    out = ansi < 0 ? '?' : static_cast<char>(ansi);
     return ByteResult::Mapped;
 }
 
@@ -64,58 +72,95 @@ bool TTextRecoder::Supports(const std::string& codePage) {
     return TTextRecoder(codePage).CodePage() == codePage;
 }
 
-TTextRecoder::TTextRecoder(const std::string& codePage) {
-    if (codePage.empty())
-        return;
-    if (isCp1252(codePage)) {
+TTextRecoder::TTextRecoder(const std::string& codePage, TTextForm form) : form_(form) {
+    const bool unicode = form == TTextForm::Unicode;
+    std::array<std::uint32_t, 256> codePoints{};
+    for (unsigned b = 0; b < 256; ++b)
+        codePoints[b] = AnsiCharToUnicode(static_cast<unsigned char>(b));
+    if (codePage.empty() || isCp1252(codePage)) {
         codePage_ = codePage;
+        if (unicode)
+            buildUtf8Table(codePoints);
         return;
     }
     auto& c = cache();
     {
         std::lock_guard<std::mutex> lock(c.mutex);
-        auto it = c.tables.find(codePage);
-        if (it != c.tables.end()) {
-            table_ = it->second;
-            mode_ = Mode::Table;
+        if (!unicode) {
+            auto it = c.tables.find(codePage);
+            if (it != c.tables.end()) {
+                table_ = it->second.bytes;
+                lost_ = it->second.lost;
+                anyLost_ = std::find(lost_.begin(), lost_.end(), true) != lost_.end();
+                mode_ = Mode::Table;
+                codePage_ = codePage;
+                return;
+            }
+        } else if (auto it = c.unicode.find(codePage); it != c.unicode.end()) {
             codePage_ = codePage;
+            buildUtf8Table(it->second);
             return;
         }
     }
     iconv_t cd = iconv_open("UTF-32LE", codePage.c_str());
     if (cd == kNoIconv) {
         // Unknown names are not kept: a file may name any text, known ones are few.
+        if (unicode)
+            buildUtf8Table(codePoints);
         return;
     }
-    std::array<char, 256> table{};
+    AnsiTable table;
     bool multiByte = false;
-    for (int b = 0; b < 256 && !multiByte; ++b) {
+    for (unsigned b = 0; b < 256 && !multiByte; ++b) {
         if (b < 0x80) {
-            table[static_cast<size_t>(b)] = static_cast<char>(b);
+            table.bytes[b] = static_cast<char>(b);
+            codePoints[b] = b;
             continue;
         }
-        char out = '?';
-        const auto r = convertByte(cd, static_cast<unsigned char>(b), out);
+        std::uint32_t u = 0;
+        const auto r = decodeByte(cd, static_cast<unsigned char>(b), u);
         if (r == ByteResult::Incomplete)
             multiByte = true;
-        table[static_cast<size_t>(b)] = r == ByteResult::Mapped ? out : '?';
+        codePoints[b] = r == ByteResult::Mapped ? u : kNoCharacter;
+        const int ansi = r == ByteResult::Mapped ? UnicodeToAnsiChar(u) : -1;
+        table.bytes[b] = ansi < 0 ? '?' : static_cast<char>(ansi);
+        table.lost[b] = ansi < 0;
     }
     codePage_ = codePage;
     {
         std::lock_guard<std::mutex> lock(c.mutex);
         // A handful of code pages occur in practice; the cap keeps odd names from growing it.
-        if (!multiByte && c.tables.size() < 64)
+        if (!multiByte && c.tables.size() < 64) {
             c.tables[codePage] = table;
+            c.unicode[codePage] = codePoints;
+        }
     }
     if (multiByte) {
         converter_ = std::make_unique<Converter>();
         converter_->cd = cd;
         mode_ = Mode::MultiByte;
-    } else {
-        iconv_close(cd);
-        table_ = table;
-        mode_ = Mode::Table;
+        return;
     }
+    iconv_close(cd);
+    if (unicode) {
+        buildUtf8Table(codePoints);
+        return;
+    }
+    table_ = table.bytes;
+    lost_ = table.lost;
+    anyLost_ = std::find(lost_.begin(), lost_.end(), true) != lost_.end();
+    mode_ = Mode::Table;
+}
+
+void TTextRecoder::buildUtf8Table(const std::array<std::uint32_t, 256>& codePoints) {
+    for (size_t b = 0; b < 256; ++b) {
+        std::string u;
+        AppendUtf8(u, codePoints[b]);
+        utf8_[b] = {};
+        std::copy(u.begin(), u.end(), utf8_[b].begin());
+        utf8_[b][3] = static_cast<char>(u.size());
+    }
+    mode_ = Mode::Utf8Table;
 }
 
 TTextRecoder::~TTextRecoder() = default;
@@ -131,8 +176,17 @@ void TTextRecoder::Append(std::string& out, const char* data, std::size_t n) {
         char* dst = out.data() + start;
         for (size_t i = 0; i < n; ++i)
             dst[i] = table_[static_cast<unsigned char>(data[i])];
+        if (anyLost_)
+            for (size_t i = 0; i < n; ++i)
+                replaced_ += lost_[static_cast<unsigned char>(data[i])] ? 1 : 0;
         return;
     }
+    case Mode::Utf8Table:
+        for (size_t i = 0; i < n; ++i) {
+            const auto& u = utf8_[static_cast<unsigned char>(data[i])];
+            out.append(u.data(), static_cast<size_t>(u[3]));
+        }
+        return;
     case Mode::MultiByte:
         appendMultiByte(out, data, n);
         return;
@@ -151,14 +205,24 @@ void TTextRecoder::appendMultiByte(std::string& out, const char* data, std::size
         const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         const size_t produced = (sizeof chunk - outLeft) / sizeof(std::uint32_t);
         for (size_t i = 0; i < produced; ++i) {
+            if (form_ == TTextForm::Unicode) {
+                AppendUtf8(out, chunk[i]);
+                continue;
+            }
             const int ansi = UnicodeToAnsiChar(chunk[i]);
             out.push_back(ansi < 0 ? '?' : static_cast<char>(ansi));
+            replaced_ += ansi < 0 ? 1 : 0;
         }
         if (r == static_cast<size_t>(-1)) {
             if (errno == E2BIG)
                 continue;
-            // An invalid or cut-off sequence: one "?" for its first byte, then go on.
-            out.push_back('?');
+            // An invalid or cut-off sequence: one character for its first byte, then go on.
+            if (form_ == TTextForm::Unicode) {
+                AppendUtf8(out, kNoCharacter);
+            } else {
+                out.push_back('?');
+                ++replaced_;
+            }
             ++in;
             --inLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);

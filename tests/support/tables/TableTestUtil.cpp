@@ -1,5 +1,6 @@
 #include "TableTestUtil.h"
 
+#include "CodePage.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "Table.h"
@@ -13,7 +14,7 @@ std::vector<std::vector<std::string>> ReadAllRows(TTable& table) {
     for (table.First(); !table.Eof(); table.Next()) {
         std::vector<std::string> row;
         for (int i = 0; i < table.FieldCount(); ++i)
-            row.push_back(table.Fields(i).AsString());
+            row.push_back(table.Fields(i).AnsiString()); // the tests' texts are CP1252
         rows.push_back(std::move(row));
     }
     return rows;
@@ -29,7 +30,9 @@ std::vector<std::vector<std::string>> ReadTableFile(const std::string& path,
     if (fieldNames) {
         TStringList names;
         table.GetFieldNames(names);
-        *fieldNames = names.Lines();
+        fieldNames->clear();
+        for (const std::string& name : names.Lines())
+            fieldNames->push_back(Utf8ToAnsi(name));
     }
     return ReadAllRows(table);
 }

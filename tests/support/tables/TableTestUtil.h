@@ -7,7 +7,7 @@
 class TTable;
 
 // Every record from the first on: one row of AsString values per record, in field order.
-std::vector<std::vector<std::string>> ReadAllRows(TTable& table);
+std::vector<std::vector<std::string>> ReadAllRows(TTable& table); // texts in CP1252
 // Opens the table file at path (DatabaseName its folder, TableName the full path, as the
 // converter does) and reads it.
 std::vector<std::vector<std::string>> ReadTableFile(const std::string& path,
