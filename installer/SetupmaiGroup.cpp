@@ -33,12 +33,20 @@ bool isProgram(const FilePath& path) {
 } // namespace
 
 void TSetupForm::sendOrEnd(const std::string& command, const std::string& suffix) {
-    if (DdeProgman->ExecuteMacro(command, false))
+    const bool sent = DdeProgman->ExecuteMacro(command, false);
+    // Recorded as they are written, so that a killed run's entries are known.
+    if (Run && !Run->Ended()) {
+        const auto written = DdeProgman->WrittenFiles();
+        Run->RecordEntries(written.Entries, written.Groups);
+    }
+    if (sent)
         return;
     // No tick may run behind the box.
     Timer()->stop();
     recordEntries();
-    MessageDlg(Messages[smGroupNotCreated] + suffix, mtError, mbOK);
+    // All or nothing: the files and the menu as they were before this run.
+    const std::string undone = RollBackRun(*this);
+    MessageDlg(Messages[smGroupNotCreated] + suffix + undone, mtError, mbOK);
     Close();
 }
 
@@ -46,6 +54,10 @@ void TSetupForm::endRegistration() {
     DdeProgman->CloseLink();
     Timer()->stop();
     recordEntries();
+    if (!commitRun()) {
+        Close();
+        return;
+    }
     // After a failed step the error box has spoken; the success box would contradict it.
     if (State.GroupStepFailed) {
         Close();

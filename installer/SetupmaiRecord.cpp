@@ -21,33 +21,7 @@ FilePath lastTargetFile(const IProgmanLink& link) {
     return data.empty() ? FilePath() : FilePath(data + "/vornaxel/setup-" + ProgName + ".target");
 }
 
-void listBelow(const std::string& root, const std::string& relative, std::vector<FilePath>& names) {
-    DIR* dir = ::opendir((relative.empty() ? root : root + "/" + relative).c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = relative.empty() ? name : relative + "/" + name;
-        struct stat st {};
-        if (::lstat((root + "/" + path).c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode))
-            listBelow(root, path, names);
-        else
-            names.push_back(FilePath(path));
-    }
-    ::closedir(dir);
-}
-
 } // namespace
-
-std::vector<FilePath> TSetupForm::filesBelow(const FilePath& folderPath) const {
-    std::vector<FilePath> names;
-    listBelow(folderPath.empty() ? "/" : folderPath.Bytes(), "", names);
-    return names;
-}
 
 bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manifest) {
     try {
@@ -59,18 +33,6 @@ bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manif
                    mtError, mbOK);
         return false;
     }
-}
-
-void TSetupForm::RecordFiles() {
-    TSetupManifest manifest;
-    try {
-        manifest = ReadManifest(State.TargetPath);
-    } catch (const EInOutError&) {
-        // An unreadable record is replaced by the one of this run.
-    }
-    for (const FilePath& name : State.InstalledFiles)
-        manifest.AddFile(name);
-    writeRecord(State.TargetPath, manifest);
 }
 
 void TSetupForm::removeOlderItems() {
@@ -96,8 +58,17 @@ void TSetupForm::removeOlderItems() {
         }
         if (manifest.Entries.empty() && manifest.Groups.empty())
             continue;
+        // Kept by the run, so that a failed registration brings them back.
+        if (Run && !Run->Ended())
+            for (const auto* list : {&manifest.Entries, &manifest.Groups})
+                for (const auto& path : *list)
+                    Run->KeepOutside(path);
         TUninstallResult removed;
         RemoveEntries(manifest, removed);
+        if (Run && !Run->Ended() && target == Run->Target()) {
+            Run->ForgetEntries();
+            continue;
+        }
         manifest.Entries.clear();
         manifest.Groups.clear();
         if (FileStateOf(target + "/" + ManifestName) == TFileState::Regular)
@@ -105,22 +76,23 @@ void TSetupForm::removeOlderItems() {
     }
 }
 
-void TSetupForm::recordUnpacked() {
-    if (!beforeUnpack_)
-        return;
-    const std::vector<FilePath> before = std::move(*beforeUnpack_);
-    beforeUnpack_.reset();
-    State.InstalledFiles.clear();
-    for (const FilePath& name : filesBelow(State.TargetPath))
-        if (name != FilePath(ManifestName) &&
-            std::find(before.begin(), before.end(), name) == before.end())
-            State.InstalledFiles.push_back(name);
-    if (!State.InstalledFiles.empty())
-        RecordFiles();
-}
-
 void TSetupForm::recordEntries() {
-    recordUnpacked();
+    const auto written = DdeProgman->WrittenFiles();
+    const FilePath last = lastTargetFile(*DdeProgman);
+    if (Run && !Run->Ended()) {
+        Run->RecordEntries(written.Entries, written.Groups);
+        if (last.empty())
+            return;
+        Run->KeepOutside(last);
+        const std::string folder = last.Bytes().substr(0, last.Bytes().find_last_of('/'));
+        ::mkdir(folder.c_str(), 0755);
+        try {
+            WriteWholeFile(last, State.TargetPath.Bytes());
+        } catch (const EInOutError&) {
+            // Without it only the removal of another folder's items is missed.
+        }
+        return;
+    }
     // A group for a folder that is not there (only the group was asked for) has no record.
     if (!DirectoryExists(State.TargetPath))
         return;
@@ -129,14 +101,12 @@ void TSetupForm::recordEntries() {
         manifest = ReadManifest(State.TargetPath);
     } catch (const EInOutError&) {
     }
-    const auto written = DdeProgman->WrittenFiles();
     for (const auto& entry : written.Entries)
         manifest.AddEntry(FilePath(entry));
     for (const auto& group : written.Groups)
         manifest.AddGroup(FilePath(group));
     if (!writeRecord(State.TargetPath, manifest))
         return;
-    const FilePath last = lastTargetFile(*DdeProgman);
     if (last.empty())
         return;
     const std::string folder = last.Bytes().substr(0, last.Bytes().find_last_of('/'));

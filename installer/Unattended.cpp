@@ -282,6 +282,8 @@ int RunUninstall(const TSetupOptions& options) {
         console.Line("removed: " + ShowPathUtf8(removed));
     for (const auto& kept : result.Kept)
         console.Line("kept: " + ShowPathUtf8(kept));
+    for (const auto& changed : result.Changed)
+        console.Line("kept (changed since the installation): " + ShowPathUtf8(changed));
     if (!result.Errors.empty()) {
         std::string text = form->Messages[smUninstallFailed];
         for (const auto& error : result.Errors)
@@ -292,6 +294,8 @@ int RunUninstall(const TSetupOptions& options) {
     std::string text = form->Messages[smUninstallDone];
     for (const auto& kept : result.Kept)
         text += "\n" + form->Messages[smDataFileKept] + " " + ShowPath(kept);
+    for (const auto& changed : result.Changed)
+        text += "\n" + form->Messages[smChangedFileKept] + " " + ShowPath(changed);
     MessageDlg(text, mtInformation, mbOK);
     return 0;
 }
