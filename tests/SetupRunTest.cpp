@@ -5,6 +5,7 @@
 #include "AAUT1.h"
 #include "DirectoryListBox.h"
 #include "SetupFixture.h"
+#include "SetupManifest.h"
 #include "Setupgl.h"
 
 #include <QCheckBox>
@@ -333,10 +334,15 @@ private slots:
             const std::string folder = state == "blanks" ? parent : target;
             QCOMPARE(form->State.TargetPath, folder);
             QCOMPARE(namesIn(folder), (std::vector<std::string>{"b.txt", "setup.exe"}));
-            // The record lists the copied files.
-            const std::string record = ReadFileBytes(folder + "/setup.manifest");
-            QVERIFY(record.find("\nfile\tb.txt\n") != std::string::npos);
-            QVERIFY(record.find("\nfile\tsetup.exe\n") != std::string::npos);
+            // The journal lists the copied files with what was written (the run goes on into
+            // the registration, so they are still the run's own).
+            const TSetupManifest record = ReadManifest(FilePath(folder));
+            QVERIFY(record.Running);
+            for (const char* name : {"b.txt", "setup.exe"}) {
+                QVERIFY(record.Run.Done.count(FilePath(name)) == 1);
+                QVERIFY(record.Run.Done.at(FilePath(name)) ==
+                        MarkOfFile(FilePath(folder + "/" + name)));
+            }
             QCOMPARE(ReadFileBytes(folder + "/b.txt"), std::string("bb"));
             QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);
             // After the copy: gauge hidden, status line empty.
@@ -642,17 +648,21 @@ private slots:
         const std::string target = f.Folder("ziel");
         f.Use(source, target);
         form->StartBtn()->click();
-        // The box names the program.
+        // The box names the program and says that the run was undone: the folder it made is
+        // gone with what was copied into it.
         QCOMPARE(f.Texts(),
                  (std::vector<std::string>{form->Messages[smStartCopy] + " " + target + "/Dadeviz",
                                            form->Messages[smProgramNotStarted] + " " + target +
-                                               "/Dadeviz/fehlt.exe."}));
+                                               "/Dadeviz/fehlt.exe.\n" +
+                                               form->Messages[smInstallationUndone]}));
+        QVERIFY(!fs::exists(target + "/Dadeviz"));
         QCOMPARE(f.Watch.Boxes[1].Type, mtError);
         QCOMPARE(f.Watch.Boxes[1].Buttons, TMsgDlgButtons(mbOK));
         QCOMPARE(f.Link->OpenCount(), 0);
         QCOMPARE(Screen().Cursor(), crDefault);
         // The program goes on: another run can be started.
         form->CopyCheckBox()->setChecked(false);
+        fs::create_directory(target + "/Dadeviz");
         WriteFileBytes(target + "/Dadeviz/Dadeviz", "p");
         form->StartBtn()->click();
         QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);

@@ -92,9 +92,7 @@ grep -q "installation finished" "$work/broken.log" && fail "success reported aft
 if [ -e "$broken/TERMINE.QLM" ] && [ ! -s "$broken/TERMINE.QLM" ]; then
     fail "an empty appointment file was left"
 fi
-# What was copied before the failure is recorded, so the uninstall clears the folder.
-[ -s "$broken/setup.manifest" ] || fail "no record after a failed copy"
-"$source/setup" --uninstall "$broken" --remove-data >/dev/null 2>&1 || fail "uninstall after a failed copy"
+# The run is undone: the folder it made is gone, with everything copied into it.
 [ ! -e "$broken" ] || fail "files of the failed copy are left: $(ls -A "$broken")"
 
 echo "== an unpacking program that fails"
