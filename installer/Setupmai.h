@@ -3,6 +3,7 @@
 // to, runs the installation (Start) and then registers the program group, one command per
 // tick of its Timer. Texts are CP1252, paths use "/".
 #include "Lgmfor2s.h"
+#include "GroupCommands.h"
 #include "InstallRun.h"
 #include "ProgmanLink.h"
 #include "SetupMessages.h"
@@ -41,25 +42,6 @@ struct TStandardProgramDirs {
 extern TStandardProgramDirs StandardProgramDirs;
 // The default target for that language file.
 FilePath StandardProgramDir(const FilePath& languageFileName);
-
-// The registration's steps, one per tick of the timer; each tick counts the step on first and
-// then runs it. The numbers are the ones the error boxes show.
-enum TGroupStep : int {
-    gsNotStarted = 0,
-    gsCreateGroup = 1,
-    gsShowGroup = 2, // counts on to 3 itself, so the next tick runs 4
-    gsDatesItem = 4,
-    gsQuilmItem = 5,
-    gsHelpItem = 6,
-    gsConverterItem = 7,
-    gsAutostartGroup = 8,
-    gsShowAutostart = 9,
-    gsAutostartItem = 10,
-    gsShowSecondGroup = 11,
-    gsProductGroupAgain = 12,
-    gsShowProductGroup = 13,
-    gsSkipAutostart = 14, // without autostart: the next tick ends the registration
-};
 
 // One installation's values, shared by the run and the program-group registration. The setup
 // window owns them; each window starts from these initial values.
