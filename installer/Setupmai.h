@@ -166,11 +166,6 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir);
 // Draws the whole window at once (no input is handled), as a long copy goes on.
 void PaintWindow(QWidget* window);
 
-// The plain files of a folder in the order the file system gives them: regular files (also
-// through a link) whose names do not begin with ".". Throws EInOutError when the folder
-// cannot be read; the message begins with a blank, as it follows a message text.
-std::vector<FilePath> PlainFiles(const FilePath& folder);
-
 // A file of the product exists: the name matched without regard to case, and "X.exe" also
 // matched by a program file "X".
 bool ProductFileExists(const FilePath& path);

@@ -82,31 +82,6 @@ bool ProductFileExists(const FilePath& path) {
     return !FindProgramFile(path.Bytes()).empty();
 }
 
-std::vector<FilePath> PlainFiles(const FilePath& folderPath) {
-    const std::string native = folder(folderPath).Bytes();
-    DIR* dir = ::opendir(native.c_str());
-    if (!dir)
-        throw EInOutError(" " + ShowPath(folderPath) + ": " + SysErrorMessage(errno));
-    std::vector<FilePath> names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
-            break;
-        const std::string name = entry->d_name;
-        struct stat st {};
-        if (name.empty() || name[0] == '.' || ::stat((native + "/" + name).c_str(), &st) != 0 ||
-            !S_ISREG(st.st_mode))
-            continue;
-        names.push_back(FilePath(name));
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0)
-        throw EInOutError(" " + ShowPath(folderPath) + ": " + SysErrorMessage(error));
-    return names;
-}
-
 std::string RollBackRun(TSetupForm& form) {
     if (!form.Run || form.Run->Ended())
         return {};

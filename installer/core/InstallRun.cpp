@@ -69,6 +69,31 @@ bool contains(const std::vector<FilePath>& list, const FilePath& name) {
 
 } // namespace
 
+std::vector<FilePath> PlainFiles(const FilePath& folderPath) {
+    const std::string native = (folderPath.empty() ? std::string("/") : folderPath.Bytes());
+    DIR* dir = ::opendir(native.c_str());
+    if (!dir)
+        throw EInOutError(" " + ShowPath(folderPath) + ": " + SysErrorMessage(errno));
+    std::vector<FilePath> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (name.empty() || name[0] == '.' || ::stat((native + "/" + name).c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        names.push_back(FilePath(name));
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0)
+        throw EInOutError(" " + ShowPath(folderPath) + ": " + SysErrorMessage(error));
+    return names;
+}
+
 bool TargetOverlapsSource(const FilePath& source, const FilePath& target) {
     const std::string s = canonicalOf(source);
     const std::string t = canonicalOf(target);

@@ -27,6 +27,11 @@ struct TUnpackResult {
     std::vector<FilePath> Unpacked; // new files it made (relative to the target)
 };
 
+// The plain files of a folder in the order the file system gives them: regular files (also
+// through a link) whose names do not begin with ".". Throws EInOutError when the folder
+// cannot be read; the message begins with a blank, as it follows a message text.
+std::vector<FilePath> PlainFiles(const FilePath& folder);
+
 // Source and target overlap: equal, the target inside the source, or the source inside the
 // target. Such a target is refused before anything is written.
 bool TargetOverlapsSource(const FilePath& source, const FilePath& target);
