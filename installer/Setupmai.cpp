@@ -4,6 +4,8 @@
 
 #include "Application.h"
 #include "Info.h"
+#include "Installation.h"
+#include "SafeFile.h"
 #include "LTrans.h"
 #include "QtText.h"
 #include "Setupgl.h"
@@ -117,15 +119,17 @@ void TSetupForm::AfterConstruction() {
 }
 
 void TSetupForm::readSettings() {
-    State.UnzipProgName.clear();
-    State.ZipFileName.clear();
-    try {
-        State.UnzipProgName = IniFile->ReadString(IniSection, "UNZIPPROGNAME", "");
-        State.ZipFileName = IniFile->ReadString(IniSection, "ZIPFILE", "");
-        State.NumberOfDisks = StrToInt(IniFile->ReadString(IniSection, "NUMBEROFDISKS", ""));
-    } catch (const Exception&) {
+    // The installation's settings belong to the source: its own setup.ini, readable on a
+    // medium nobody may write; the user's settings file only where the source has none.
+    TInstallSettings settings;
+    const FilePath sourceIni = SourceSettingsFile();
+    settingsRead_ = ReadInstallSettings(
+        FileStateOf(sourceIni) == TFileState::Regular ? sourceIni : IniFile->FileName(), settings);
+    State.UnzipProgName = settings.UnzipProgName;
+    State.ZipFileName = settings.ZipFileName;
+    State.NumberOfDisks = settings.NumberOfDisks;
+    if (!settingsRead_)
         MessageDlg(Messages[msgIniFileError], mtError, mbOK);
-    }
 }
 
 void TSetupForm::setDefaultDirectories() {

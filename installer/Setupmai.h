@@ -148,6 +148,8 @@ private:
     std::unique_ptr<Ui::TSetupForm> ui;
     QTimer* timer_ = nullptr;
     bool succeeded_ = false;
+    // The installation's settings could be read; a copy without them is refused.
+    bool settingsRead_ = true;
 };
 
 // Undoes the window's run in progress and gives the line its boxes add about it: the earlier

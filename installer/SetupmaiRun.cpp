@@ -186,6 +186,11 @@ void TSetupForm::StartBtnClick() {
 }
 
 bool TSetupForm::copyProduct() {
+    // Without its settings a copy would install nothing and end with the success box.
+    if (!settingsRead_) {
+        MessageDlg(Messages[msgIniFileError], mtError, mbOK);
+        return false;
+    }
     if (NewDirEd()->text().isEmpty() && NewDirCheckBox()->isChecked()) {
         MessageDlg(Messages[smNewDirectoryMissing], mtError, mbOK);
         NewDirEd()->setFocus();

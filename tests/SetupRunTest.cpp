@@ -713,6 +713,45 @@ private slots:
         form->Timer()->stop();
     }
 
+    // The window waits for the unpacking program: its failure is shown, the run is undone (the
+    // earlier installation is back) and no group question follows.
+    void unpackingFailureUndoesTheRun() {
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=1\nUNZIPPROGNAME=unz\nZIPFILE=d.zip\n");
+        TSetupForm* form = f.Create();
+        const std::string source =
+            f.Folder("quelle", {{"setup.exe", "neu"}, {"unz", "#!/bin/sh\ntouch halb.txt\nexit 4\n"}});
+        fs::permissions(source + "/unz", fs::perms::owner_all);
+        const std::string target = f.Folder("ziel", {{"setup.exe", "alt"}});
+        f.Use(source, target);
+        form->NewDirCheckBox()->setChecked(false);
+        form->StartBtn()->click();
+        const std::string program = target + "/unz";
+        QCOMPARE(f.Texts(),
+                 (std::vector<std::string>{form->Messages[smStartCopy] + " " + target,
+                                           form->Messages[smUnpackingFailed] + " " + program +
+                                               " (4)\n" + form->Messages[smInstallationUndone]}));
+        QCOMPARE(f.Watch.Boxes[1].Type, mtError);
+        QCOMPARE(f.Link->OpenCount(), 0);
+        QCOMPARE(ReadFileBytes(target + "/setup.exe"), std::string("alt"));
+        QVERIFY(!fs::exists(target + "/unz"));
+        QVERIFY(!fs::exists(target + "/halb.txt"));
+        QVERIFY(!fs::exists(target + "/setup.manifest"));
+    }
+
+    // Settings that could not be read: a copy is refused before anything is written, and no
+    // success box follows.
+    void iniErrorStopsTheCopy() {
+        SetupFixture f("[DEFAULT]\nZIPFILE=d.zip\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", "s"}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        form->StartBtn()->click();
+        QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[msgIniFileError],
+                                                      form->Messages[msgIniFileError]}));
+        QVERIFY(fs::is_empty(target));
+    }
+
     // A read that fails: FileCopy's box names the file, and the program ends at once.
     void copyErrorEndsTheProgram() {
         SetupFixture f;
