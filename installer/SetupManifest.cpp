@@ -192,7 +192,7 @@ std::string ManifestText(const TSetupManifest& manifest) {
     }
     for (const auto& [kind, list] :
          {std::pair{"entry", &manifest.Entries}, std::pair{"group", &manifest.Groups},
-          std::pair{"folder", &manifest.Folders}})
+          std::pair{"folder", &manifest.Folders}, std::pair{"note", &manifest.Notes}})
         for (const auto& path : *list)
             text += line({kind, path.Bytes()});
     if (!manifest.Running)
@@ -214,6 +214,8 @@ std::string ManifestText(const TSetupManifest& manifest) {
         text += line({"run-entry", path.Bytes()});
     for (const auto& path : run.Groups)
         text += line({"run-group", path.Bytes()});
+    for (const auto& path : run.Notes)
+        text += line({"run-note", path.Bytes()});
     return text;
 }
 
@@ -240,6 +242,10 @@ TSetupManifest ParseManifest(const std::string& text) {
             manifest.AddGroup(path);
         else if (kind == "folder")
             addOnce(manifest.Folders, path);
+        else if (kind == "note")
+            addOnce(manifest.Notes, path);
+        else if (kind == "run-note")
+            addOnce(run.Notes, path);
         else if (kind == "source")
             manifest.Source = path;
         else if (kind == "run")
@@ -526,6 +532,22 @@ TUninstallResult Uninstall(const FilePath& target, bool removeData) {
     for (const auto& folder : manifest.Folders)
         if (folder != FilePath(".") && staysInside(root, folder.Bytes()))
             folders.push_back(folder.Bytes());
+    // The notes that still name this target as the last installation (the record says where,
+    // also in the folders for every user).
+    for (const auto& note : manifest.Notes) {
+        const std::string path = note.Bytes();
+        if (!endsWith(path, ".target") || path.find("/vornaxel/setup-") == std::string::npos)
+            continue;
+        try {
+            if (FilePath(ReadWholeFile(note)) != target)
+                continue;
+        } catch (const EInOutError&) {
+            continue;
+        }
+        removeFile(path, result);
+        if (::rmdir(folderOf(path).c_str()) == 0)
+            result.Removed.push_back(FilePath(folderOf(path)));
+    }
     removeFile(root + "/" + ManifestName, result);
     removeTree(root + "/" + AsideFolder);
     // Deepest folders first; a folder that still holds anything stays.

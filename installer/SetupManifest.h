@@ -29,6 +29,7 @@ struct TRunLog {
     // under in AsideFolder ("" when there was none: the file is removed on undo).
     std::vector<std::pair<FilePath, FilePath>> Outside;
     std::vector<FilePath> Entries, Groups; // what the registration wrote
+    std::vector<FilePath> Notes;           // notes of the last target it wrote
     bool empty() const {
         return Begun.empty() && Aside.empty() && Done.empty() && Folders.empty() &&
                Outside.empty() && Entries.empty() && Groups.empty();
@@ -42,6 +43,9 @@ struct TSetupManifest {
     std::map<FilePath, TFileMark> Marks; // of Files, where known
     std::vector<FilePath> Folders;       // folders setup made (relative to the target)
     FilePath Source;                     // the folder installed from (never removed)
+    // Notes naming this target as the product's last installation (absolute; they may lie in
+    // the folders for every user after a --system installation).
+    std::vector<FilePath> Notes;
     bool Running = false;                // a run began and has not ended
     TRunLog Run;
 

@@ -3,6 +3,8 @@
 // registration the product's older items go, so that one group never shows an item twice.
 #include "Setupmai.h"
 
+#include "Installation.h"
+
 #include "SafeFile.h"
 #include "SetupManifest.h"
 #include "Setupgl.h"
@@ -36,6 +38,10 @@ bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manif
 }
 
 void TSetupForm::removeOlderItems() {
+    if (Run && !Run->Ended()) {
+        RemoveOlderEntries(*Run, *DdeProgman);
+        return;
+    }
     // The items of this target's last registration and of the product's last installation
     // elsewhere; both records then list no entries any more.
     std::vector<FilePath> targets{State.TargetPath};
@@ -58,17 +64,8 @@ void TSetupForm::removeOlderItems() {
         }
         if (manifest.Entries.empty() && manifest.Groups.empty())
             continue;
-        // Kept by the run, so that a failed registration brings them back.
-        if (Run && !Run->Ended())
-            for (const auto* list : {&manifest.Entries, &manifest.Groups})
-                for (const auto& path : *list)
-                    Run->KeepOutside(path);
         TUninstallResult removed;
         RemoveEntries(manifest, removed);
-        if (Run && !Run->Ended() && target == Run->Target()) {
-            Run->ForgetEntries();
-            continue;
-        }
         manifest.Entries.clear();
         manifest.Groups.clear();
         if (FileStateOf(target + "/" + ManifestName) == TFileState::Regular)
@@ -80,17 +77,7 @@ void TSetupForm::recordEntries() {
     const auto written = DdeProgman->WrittenFiles();
     const FilePath last = lastTargetFile(*DdeProgman);
     if (Run && !Run->Ended()) {
-        Run->RecordEntries(written.Entries, written.Groups);
-        if (last.empty())
-            return;
-        Run->KeepOutside(last);
-        const std::string folder = last.Bytes().substr(0, last.Bytes().find_last_of('/'));
-        ::mkdir(folder.c_str(), 0755);
-        try {
-            WriteWholeFile(last, State.TargetPath.Bytes());
-        } catch (const EInOutError&) {
-            // Without it only the removal of another folder's items is missed.
-        }
+        RecordRegistration(*Run, *DdeProgman);
         return;
     }
     // A group for a folder that is not there (only the group was asked for) has no record.

@@ -2,6 +2,7 @@
 
 #include "FileLow.h"
 #include "SafeFile.h"
+#include "SudoOwner.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -106,6 +107,7 @@ TInstallRun::TInstallRun(FilePath source, FilePath target)
 TStepResult TInstallRun::write() {
     try {
         WriteManifest(target_, record_);
+        HandOverToUser(target_ + "/" + ManifestName);
         return {};
     } catch (const EInOutError& e) {
         return failure(e);
@@ -125,8 +127,10 @@ TStepResult TInstallRun::Begin(bool targetMade) {
     record_.Source = FilePath(canonicalOf(source_));
     record_.Running = true;
     record_.Run = {};
-    if (targetMade)
+    if (targetMade) {
         record_.Run.Folders.push_back(FilePath("."));
+        HandOverToUser(target_);
+    }
     const TStepResult result = write();
     if (!result) {
         if (targetMade)
@@ -149,6 +153,7 @@ TStepResult TInstallRun::CopyFile(const FilePath& sourceFile, const FilePath& re
         !contains(run.Begun, relative)) {
         if (::mkdir(asideFolder.c_str(), 0700) != 0 && errno != EEXIST)
             return failure(errno);
+        HandOverToUser(asideFolder);
         const FilePath aside = asideFolder + "/" + relative;
         ::unlink(aside.c_str());
         if (::link(path.c_str(), aside.c_str()) != 0) {
@@ -166,6 +171,7 @@ TStepResult TInstallRun::CopyFile(const FilePath& sourceFile, const FilePath& re
         return result;
     try {
         CopyFileOrThrow(sourceFile, path);
+        HandOverToUser(path);
         run.Done[relative] = MarkOfFile(path);
     } catch (const EFileError& e) {
         return failure(e.Error);
@@ -189,8 +195,10 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
     listBelow(target_.Bytes(), "", filesAfter, foldersAfter);
     TRunLog& run = record_.Run;
     for (const auto& folder : foldersAfter)
-        if (!foldersBefore.count(folder))
+        if (!foldersBefore.count(folder)) {
             run.Folders.push_back(FilePath(folder));
+            HandOverToUser(target_ + "/" + folder);
+        }
     for (const auto& file : filesAfter) {
         if (filesBefore.count(file))
             continue;
@@ -200,6 +208,7 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
             // Gone again or not a plain file (a link): nothing setup can check later.
             continue;
         }
+        HandOverToUser(target_ + "/" + file);
         result.Unpacked.push_back(FilePath(file));
     }
     (void)write();
@@ -239,6 +248,13 @@ void TInstallRun::RecordEntries(const std::vector<std::string>& entries,
     (void)write();
 }
 
+void TInstallRun::RecordNote(const FilePath& path) {
+    if (contains(record_.Run.Notes, path))
+        return;
+    record_.Run.Notes.push_back(path);
+    (void)write();
+}
+
 TStepResult TInstallRun::Commit() {
     TRunLog run = std::move(record_.Run);
     record_.Run = {};
@@ -248,6 +264,9 @@ TStepResult TInstallRun::Commit() {
     for (const auto& folder : run.Folders)
         if (folder != FilePath(".") && !contains(record_.Folders, folder))
             record_.Folders.push_back(folder);
+    for (const auto& note : run.Notes)
+        if (!contains(record_.Notes, note))
+            record_.Notes.push_back(note);
     if (replaceEntries_ || !run.Entries.empty() || !run.Groups.empty()) {
         record_.Entries = run.Entries;
         record_.Groups = run.Groups;

@@ -63,6 +63,8 @@ public:
     // The registration wrote these entries and group files.
     void RecordEntries(const std::vector<std::string>& entries,
                        const std::vector<std::string>& groups);
+    // A note naming this target was written (its old content kept with KeepOutside).
+    void RecordNote(const FilePath& path);
     // The run succeeded: its files join the record, what was kept aside goes.
     TStepResult Commit();
     // The run failed: the earlier installation back. The names that could not be put back

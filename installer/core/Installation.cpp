@@ -6,6 +6,7 @@
 #include "ItemCommand.h"
 #include "SafeFile.h"
 #include "Setupgl.h"
+#include "SudoOwner.h"
 #include "SysUtils.h"
 
 #include <cerrno>
@@ -113,9 +114,12 @@ void RecordRegistration(TInstallRun& run, const IProgmanLink& link) {
         return;
     run.KeepOutside(last);
     const std::string folder = last.Bytes().substr(0, last.Bytes().find_last_of('/'));
-    ::mkdir(folder.c_str(), 0755);
+    if (::mkdir(folder.c_str(), 0755) == 0)
+        HandOverToUser(FilePath(folder));
     try {
         WriteWholeFile(last, run.Target().Bytes());
+        HandOverToUser(last);
+        run.RecordNote(last);
     } catch (const EInOutError&) {
         // Without it only the removal of another folder's items is missed.
     }
@@ -145,7 +149,14 @@ bool RunInstallation(const TInstallRequest& request, IProgmanLink* link,
     std::error_code ec;
     if (!std::filesystem::is_directory(target.Bytes(), ec)) {
         const std::string bytes = target.Bytes();
+        // The folders made on the way belong to the person the run is for.
+        std::vector<std::string> missing;
+        for (std::string up = bytes.substr(0, bytes.find_last_of('/'));
+             !up.empty() && !std::filesystem::exists(up, ec); up = up.substr(0, up.find_last_of('/')))
+            missing.push_back(up);
         std::filesystem::create_directories(bytes.substr(0, bytes.find_last_of('/')), ec);
+        for (const auto& folder : missing)
+            HandOverToUser(FilePath(folder));
         if (::mkdir(target.c_str(), 0777) != 0) {
             talk.Say(mtError, ShowPath(target) + " " + text(smCannotBeCreated) + ": " +
                                   SysErrorMessage(errno));
