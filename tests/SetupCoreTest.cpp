@@ -5,6 +5,7 @@
 #include "FileLow.h"
 #include "Installation.h"
 #include "SetupManifest.h"
+#include "SudoOwner.h"
 #include "TempDir.h"
 #include "XdgProgmanLink.h"
 
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,8 +65,8 @@ public:
 // The freedesktop link into the test's home; the call numbered FailAt (from 1) fails.
 class TestLink final : public IProgmanLink {
 public:
-    TestLink(const std::string& home, int failAt) : failAt_(failAt) {
-        inner_.SetFolders({home + "/share", home + "/config", -1, -1});
+    TestLink(const std::string& home, int failAt, int uid = -1, int gid = -1) : failAt_(failAt) {
+        inner_.SetFolders({home + "/share", home + "/config", uid, gid});
     }
     bool OpenLink() override { return inner_.OpenLink(); }
     bool ExecuteMacro(const std::string& command, bool wait) override {
@@ -119,7 +122,7 @@ protected:
 
     // One run; failAt numbers the link's failing call (0: none).
     bool Install(int failAt = 0, std::function<void(const std::string&)> between = {}) {
-        TestLink link(Home, failAt);
+        TestLink link(Home, failAt, SudoOwner().Uid, SudoOwner().Gid);
         TInstallTalk talk;
         talk.Text = [](TSetupMessage m) { return "M" + std::to_string(int(m)); };
         talk.Say = [this](TMsgDlgType type, const std::string& text) {
@@ -370,6 +373,54 @@ TEST_F(SetupCore, ReplacedFilesAreKeptAsideUntilTheEnd) {
     EXPECT_TRUE(run.Rollback().empty());
     EXPECT_EQ(ReadFileBytes(Target + "/Dadeviz"), "Dadeviz version 1");
     EXPECT_FALSE(fs::exists(Target + "/" + AsideFolder));
+}
+
+// Root installing for another person (sudo): everything made in that person's home is theirs,
+// folders included; the uninstall there works for them.
+TEST_F(SetupCore, UnderSudoTheUsersHomeStaysTheirs) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give files to another user";
+    const passwd* other = nullptr;
+    ::setpwent();
+    while (const passwd* entry = ::getpwent())
+        if (entry->pw_uid != 0) {
+            other = entry;
+            break;
+        }
+    if (!other) {
+        ::endpwent();
+        GTEST_SKIP() << "no second user on this machine";
+    }
+    const int uid = static_cast<int>(other->pw_uid);
+    const int gid = static_cast<int>(other->pw_gid);
+    ::endpwent();
+    SetSudoOwner({Home, uid, gid});
+    Target = Home + "/.local/opt/Dadeviz";
+    const bool ok = Install();
+    SetSudoOwner({});
+    ASSERT_TRUE(ok) << (Errors.empty() ? "" : Errors.back());
+    std::vector<std::string> notTheirs;
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(Home))) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+        if (static_cast<int>(st.st_uid) != uid)
+            notTheirs.push_back(entry.path().string());
+    }
+    EXPECT_EQ(notTheirs, std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(Home + "/share/vornaxel/setup-Dadeviz.target"));
+}
+
+// The note of the last target is in the record: the uninstall removes it wherever it lies
+// (a --system installation's note lies in the folders for every user).
+TEST_F(SetupCore, UninstallRemovesTheNoteItsRecordNames) {
+    ASSERT_TRUE(Install());
+    const TSetupManifest record = ReadManifest(FilePath(Target));
+    ASSERT_EQ(record.Notes.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(record.Notes[0].Bytes()), std::string(Target));
+    const TUninstallResult result = Uninstall(FilePath(Target), true);
+    EXPECT_TRUE(result.Errors.empty());
+    EXPECT_FALSE(fs::exists(record.Notes[0].Bytes()));
+    EXPECT_FALSE(fs::exists(Target));
 }
 
 } // namespace
