@@ -21,10 +21,10 @@ struct TFileMark {
 // A run that has not finished: what it changed so far, so that it can be undone (after a
 // failure, or by the next run or an uninstall when it was killed).
 struct TRunLog {
-    std::vector<FilePath> Begun;       // files being written (relative); undone unless Aside
-    std::vector<FilePath> Aside;       // files replaced; the old one lies in AsideFolder
+    std::vector<FilePath> Begun;        // files being written (relative); undone unless Aside
+    std::vector<FilePath> Aside;        // files replaced; the old one lies in AsideFolder
     std::map<FilePath, TFileMark> Done; // files written completely
-    std::vector<FilePath> Folders;     // folders made (relative)
+    std::vector<FilePath> Folders;      // folders made (relative)
     // Files outside the target (menu entries, notes) with the name their old content was kept
     // under in AsideFolder ("" when there was none: the file is removed on undo).
     std::vector<std::pair<FilePath, FilePath>> Outside;
@@ -46,7 +46,7 @@ struct TSetupManifest {
     // Notes naming this target as the product's last installation (absolute; they may lie in
     // the folders for every user after a --system installation).
     std::vector<FilePath> Notes;
-    bool Running = false;                // a run began and has not ended
+    bool Running = false; // a run began and has not ended
     TRunLog Run;
 
     // Adds a name once.

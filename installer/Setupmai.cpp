@@ -5,9 +5,9 @@
 #include "Application.h"
 #include "Info.h"
 #include "Installation.h"
-#include "SafeFile.h"
 #include "LTrans.h"
 #include "QtText.h"
+#include "SafeFile.h"
 #include "Setupgl.h"
 #include "SysUtils.h"
 

@@ -2,9 +2,9 @@
 // TSetupForm: the installer's main window. It shows where the product is installed from and
 // to, runs the installation (Start) and then registers the program group, one command per
 // tick of its Timer. Texts are CP1252, paths use "/".
-#include "Lgmfor2s.h"
 #include "GroupCommands.h"
 #include "InstallRun.h"
+#include "Lgmfor2s.h"
 #include "ProgmanLink.h"
 #include "SetupMessages.h"
 

@@ -235,8 +235,8 @@ bool TSetupForm::beginRun(bool targetMade) {
     if (begun)
         return true;
     Screen().SetCursor(crDefault);
-    MessageDlg(Messages[smRecordNotWritten] + " " + ShowPath(State.TargetPath + "/" + ManifestName) +
-                   ": " + begun.Reason,
+    MessageDlg(Messages[smRecordNotWritten] + " " +
+                   ShowPath(State.TargetPath + "/" + ManifestName) + ": " + begun.Reason,
                mtError, mbOK);
     return false;
 }
@@ -248,8 +248,9 @@ bool TSetupForm::commitRun() {
     if (committed)
         return true;
     const std::string undone = RollBackRun(*this);
-    MessageDlg(Messages[smRecordNotWritten] + " " + ShowPath(State.TargetPath + "/" + ManifestName) +
-                   ": " + committed.Reason + undone,
+    MessageDlg(Messages[smRecordNotWritten] + " " +
+                   ShowPath(State.TargetPath + "/" + ManifestName) + ": " + committed.Reason +
+                   undone,
                mtError, mbOK);
     return false;
 }

@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <map>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

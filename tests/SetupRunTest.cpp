@@ -718,8 +718,8 @@ private slots:
     void unpackingFailureUndoesTheRun() {
         SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=1\nUNZIPPROGNAME=unz\nZIPFILE=d.zip\n");
         TSetupForm* form = f.Create();
-        const std::string source =
-            f.Folder("quelle", {{"setup.exe", "neu"}, {"unz", "#!/bin/sh\ntouch halb.txt\nexit 4\n"}});
+        const std::string source = f.Folder(
+            "quelle", {{"setup.exe", "neu"}, {"unz", "#!/bin/sh\ntouch halb.txt\nexit 4\n"}});
         fs::permissions(source + "/unz", fs::perms::owner_all);
         const std::string target = f.Folder("ziel", {{"setup.exe", "alt"}});
         f.Use(source, target);

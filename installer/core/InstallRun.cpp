@@ -38,8 +38,8 @@ TStepResult failure(const EInOutError& e) {
 }
 
 // Every file and folder below root (relative names), the run's own ones left out.
-void listBelow(const std::string& root, const std::string& relative,
-               std::set<std::string>& files, std::set<std::string>& folders) {
+void listBelow(const std::string& root, const std::string& relative, std::set<std::string>& files,
+               std::set<std::string>& folders) {
     DIR* dir = ::opendir((relative.empty() ? root : root + "/" + relative).c_str());
     if (!dir)
         return;

@@ -125,8 +125,7 @@ void RecordRegistration(TInstallRun& run, const IProgmanLink& link) {
     }
 }
 
-bool RunInstallation(const TInstallRequest& request, IProgmanLink* link,
-                     const TInstallTalk& talk) {
+bool RunInstallation(const TInstallRequest& request, IProgmanLink* link, const TInstallTalk& talk) {
     const auto text = talk.Text;
     const auto between = [&](const std::string& step) {
         if (talk.BetweenSteps)
@@ -152,7 +151,8 @@ bool RunInstallation(const TInstallRequest& request, IProgmanLink* link,
         // The folders made on the way belong to the person the run is for.
         std::vector<std::string> missing;
         for (std::string up = bytes.substr(0, bytes.find_last_of('/'));
-             !up.empty() && !std::filesystem::exists(up, ec); up = up.substr(0, up.find_last_of('/')))
+             !up.empty() && !std::filesystem::exists(up, ec);
+             up = up.substr(0, up.find_last_of('/')))
             missing.push_back(up);
         std::filesystem::create_directories(bytes.substr(0, bytes.find_last_of('/')), ec);
         for (const auto& folder : missing)
