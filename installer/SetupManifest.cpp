@@ -200,6 +200,8 @@ std::string ManifestText(const TSetupManifest& manifest) {
     // The run in progress, in the order its steps happened.
     const TRunLog& run = manifest.Run;
     text += "run\tbegun\n";
+    if (!run.Source.empty())
+        text += line({"run-source", run.Source.Bytes()});
     for (const auto& path : run.Folders)
         text += line({"run-folder", path.Bytes()});
     for (const auto& path : run.Aside)
@@ -246,6 +248,8 @@ TSetupManifest ParseManifest(const std::string& text) {
             addOnce(manifest.Notes, path);
         else if (kind == "run-note")
             addOnce(run.Notes, path);
+        else if (kind == "run-source")
+            run.Source = path;
         else if (kind == "source")
             manifest.Source = path;
         else if (kind == "run")

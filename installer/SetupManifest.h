@@ -30,6 +30,7 @@ struct TRunLog {
     std::vector<std::pair<FilePath, FilePath>> Outside;
     std::vector<FilePath> Entries, Groups; // what the registration wrote
     std::vector<FilePath> Notes;           // notes of the last target it wrote
+    FilePath Source;                       // the folder this run installs from
     bool empty() const {
         return Begun.empty() && Aside.empty() && Done.empty() && Folders.empty() &&
                Outside.empty() && Entries.empty() && Groups.empty();

@@ -106,10 +106,6 @@ public:
     // The values of this window's installation.
     TSetupState State;
 
-    // A run without a person at the window: the registration's ticks follow one another at once.
-    bool Unattended = false;
-    // No program group: the run ends after the copy with the success box.
-    bool SkipGroup = false;
     // The installation in progress (the core's transaction); none before a run has begun.
     std::unique_ptr<TInstallRun> Run;
     // Whether the last run ended with the success box.

@@ -176,9 +176,14 @@ void TSetupForm::StartBtnClick() {
                        mtInformation, mbOK);
             return;
         }
-        // The registration is undone as a whole when it fails.
-        if (!beginRun(false))
-            return;
+        // The registration is undone as a whole when it fails; where no record can be kept
+        // (a folder nobody may write, the source itself) it runs without one, as before.
+        // A registration still running keeps its own run.
+        if (!(Run && !Run->Ended()) && !TargetOverlapsSource(State.SourcePath, State.TargetPath)) {
+            auto run = std::make_unique<TInstallRun>(State.SourcePath, State.TargetPath);
+            if (run->Begin(false))
+                Run = std::move(run);
+        }
     } else if (!copyProduct()) {
         return;
     }
@@ -305,11 +310,6 @@ bool TSetupForm::unpack() {
 }
 
 void TSetupForm::askForGroup() {
-    if (SkipGroup) {
-        if (commitRun())
-            finish();
-        return;
-    }
     // Without a group the installation is not what was asked for: no success box. The files
     // stay installed.
     if (MessageDlg(Messages[smGroupQuestion], mtInformation, mbOK | mbCancel) != mrOk) {

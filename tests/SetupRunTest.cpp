@@ -738,6 +738,35 @@ private slots:
         QVERIFY(!fs::exists(target + "/setup.manifest"));
     }
 
+    // A document saved into the target while the group question is open is the user's: the
+    // record never lists it, and the uninstall keeps it.
+    void documentSavedDuringTheGroupQuestionIsKept() {
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        const std::string source =
+            f.Folder("quelle", {{"setup.exe", "s"}, {"Dadeviz", "p"}, {"TERMINE.QLM", "t"}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        form->NewDirCheckBox()->setChecked(false);
+        f.Watch.OnBox = [&](const SetupBox& box) {
+            if (box.Text == form->Messages[smGroupQuestion])
+                WriteFileBytes(target + "/Brief.txt", "mein Brief");
+        };
+        form->StartBtn()->click();
+        while (form->Timer()->isActive())
+            form->TimerTimer();
+        QCOMPARE(f.Texts().back(), form->Messages[smSucceeded]);
+        const TSetupManifest record = ReadManifest(FilePath(target));
+        QVERIFY(!record.Running);
+        QCOMPARE(record.Files.size(), size_t(3));
+        const TUninstallResult result = Uninstall(FilePath(target), false);
+        QVERIFY(result.Errors.empty());
+        QCOMPARE(ReadFileBytes(target + "/Brief.txt"), std::string("mein Brief"));
+        QCOMPARE(ReadFileBytes(target + "/TERMINE.QLM"), std::string("t"));
+        QVERIFY(!fs::exists(target + "/Dadeviz"));
+        QVERIFY(!fs::exists(target + "/setup.exe"));
+    }
+
     // Settings that could not be read: a copy is refused before anything is written, and no
     // success box follows.
     void iniErrorStopsTheCopy() {

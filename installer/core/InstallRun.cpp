@@ -124,9 +124,10 @@ TStepResult TInstallRun::Begin(bool targetMade) {
     }
     std::error_code ec;
     std::filesystem::remove_all((target_ + "/" + AsideFolder).Bytes(), ec);
-    record_.Source = FilePath(canonicalOf(source_));
     record_.Running = true;
     record_.Run = {};
+    // The record keeps the earlier source until this run has succeeded.
+    record_.Run.Source = FilePath(canonicalOf(source_));
     if (targetMade) {
         record_.Run.Folders.push_back(FilePath("."));
         HandOverToUser(target_);
@@ -264,6 +265,7 @@ TStepResult TInstallRun::Commit() {
     for (const auto& folder : run.Folders)
         if (folder != FilePath(".") && !contains(record_.Folders, folder))
             record_.Folders.push_back(folder);
+    record_.Source = run.Source;
     for (const auto& note : run.Notes)
         if (!contains(record_.Notes, note))
             record_.Notes.push_back(note);
