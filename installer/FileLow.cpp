@@ -158,6 +158,10 @@ void copyFile(const FilePath& sourceName, const FilePath& targetName) {
 
 } // namespace
 
+void CopyFileOrThrow(const FilePath& SourceName, const FilePath& TargetName) {
+    copyFile(SourceName, TargetName);
+}
+
 void FileCopy(const FilePath& SourceName, const FilePath& TargetName) {
     try {
         copyFile(SourceName, TargetName);
@@ -179,7 +183,8 @@ std::uint16_t ExecProgram(const FilePath& ProgramPath, const FilePath& Argument)
     return ExecStarted;
 }
 
-int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument) {
+int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
+                      const std::function<void()>& whileRunning) {
     const std::string program = programFile(ProgramPath.Bytes());
     if (program.empty())
         throw EWinExecError("Fehler beim Programmstart");
@@ -191,9 +196,17 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument) {
     if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         throw EWinExecError("Fehler beim Programmstart");
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, whileRunning ? WNOHANG : 0);
+        if (ended == pid)
+            break;
+        if (ended < 0 && errno != EINTR)
             throw EWinExecError("Fehler beim Programmstart");
+        if (ended == 0) {
+            whileRunning();
+            ::usleep(10000);
+        }
+    }
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -27,6 +28,10 @@ inline constexpr std::uint16_t ExecStarted = 33;
 // a failed copy leaves no new file and an existing target unchanged.
 void FileCopy(const FilePath& SourceName, const FilePath& TargetName);
 
+// FileCopy without its box and program end: throws EFileError (errno in Error); a failed copy
+// leaves no new file and an existing target unchanged.
+void CopyFileOrThrow(const FilePath& SourceName, const FilePath& TargetName);
+
 // Starts the program ProgramPath with Argument as its one argument (none when Argument is
 // empty), without a shell and without waiting; the program inherits the current folder.
 // A ProgramPath "X.exe" that exists only as "X" starts "X". Returns ExecStarted, or raises
@@ -35,7 +40,10 @@ std::uint16_t ExecProgram(const FilePath& ProgramPath, const FilePath& Argument)
 
 // Runs the program as ExecProgram starts it and waits for its end: its exit code (128 plus the
 // signal number when a signal ended it). Raises EWinExecError when it cannot be started.
-int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument);
+// whileRunning, when given, is called every few milliseconds until the program has ended (a
+// window keeps itself painted with it).
+int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
+                      const std::function<void()>& whileRunning = {});
 
 // The reads and writes of FileCopy's loop go through this interface; tests replace it to
 // inject faults or to watch the blocks.

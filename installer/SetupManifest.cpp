@@ -1,11 +1,17 @@
 #include "SetupManifest.h"
 
 #include "SafeFile.h"
+#include "SysUtils.h"
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,13 +139,85 @@ void TSetupManifest::AddGroup(const FilePath& path) {
     addOnce(Groups, path);
 }
 
+void TSetupManifest::AddFile(const FilePath& relative, const TFileMark& mark) {
+    AddFile(relative);
+    Marks[relative] = mark;
+}
+
+namespace {
+
+std::string line(std::initializer_list<std::string> fields) {
+    std::string text;
+    for (const auto& field : fields)
+        text += (text.empty() ? "" : "\t") + escape(field);
+    return text + "\n";
+}
+
+std::vector<std::string> fieldsOf(const std::string& text) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const auto tab = text.find('\t', start);
+        fields.push_back(unescape(text.substr(start, tab - start)));
+        if (tab == std::string::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+std::string markText(const TFileMark& mark) {
+    return std::to_string(mark.Size);
+}
+
+TFileMark markOf(const std::vector<std::string>& fields, std::size_t at) {
+    TFileMark mark;
+    if (fields.size() > at + 1) {
+        mark.Size = std::strtoull(fields[at].c_str(), nullptr, 10);
+        mark.Hash = fields[at + 1];
+    }
+    return mark;
+}
+
+} // namespace
+
 std::string ManifestText(const TSetupManifest& manifest) {
     std::string text = "# setup: what this installation wrote; setup --uninstall removes it\n";
+    if (!manifest.Source.empty())
+        text += line({"source", manifest.Source.Bytes()});
+    for (const auto& path : manifest.Files) {
+        const auto mark = manifest.Marks.find(path);
+        text += mark == manifest.Marks.end() || mark->second.Hash.empty()
+                    ? line({"file", path.Bytes()})
+                    : line({"file", path.Bytes(), markText(mark->second), mark->second.Hash});
+    }
     for (const auto& [kind, list] :
-         {std::pair{"file", &manifest.Files}, std::pair{"entry", &manifest.Entries},
-          std::pair{"group", &manifest.Groups}})
+         {std::pair{"entry", &manifest.Entries}, std::pair{"group", &manifest.Groups},
+          std::pair{"folder", &manifest.Folders}, std::pair{"note", &manifest.Notes}})
         for (const auto& path : *list)
-            text += std::string(kind) + "\t" + escape(path.Bytes()) + "\n";
+            text += line({kind, path.Bytes()});
+    if (!manifest.Running)
+        return text;
+    // The run in progress, in the order its steps happened.
+    const TRunLog& run = manifest.Run;
+    text += "run\tbegun\n";
+    if (!run.Source.empty())
+        text += line({"run-source", run.Source.Bytes()});
+    for (const auto& path : run.Folders)
+        text += line({"run-folder", path.Bytes()});
+    for (const auto& path : run.Aside)
+        text += line({"run-aside", path.Bytes()});
+    for (const auto& path : run.Begun)
+        text += line({"run-begun", path.Bytes()});
+    for (const auto& [path, mark] : run.Done)
+        text += line({"run-done", path.Bytes(), markText(mark), mark.Hash});
+    for (const auto& [path, aside] : run.Outside)
+        text += line({"run-outside", path.Bytes(), aside.Bytes()});
+    for (const auto& path : run.Entries)
+        text += line({"run-entry", path.Bytes()});
+    for (const auto& path : run.Groups)
+        text += line({"run-group", path.Bytes()});
+    for (const auto& path : run.Notes)
+        text += line({"run-note", path.Bytes()});
     return text;
 }
 
@@ -150,21 +228,81 @@ TSetupManifest ParseManifest(const std::string& text) {
         auto end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = text.substr(start, end - start);
+        const std::string raw = text.substr(start, end - start);
         start = end + 1;
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos)
+        if (raw.find('\t') == std::string::npos)
             continue;
-        const std::string kind = line.substr(0, tab);
-        const FilePath path(unescape(line.substr(tab + 1)));
+        const std::vector<std::string> fields = fieldsOf(raw);
+        const std::string& kind = fields[0];
+        const FilePath path(fields[1]);
+        TRunLog& run = manifest.Run;
         if (kind == "file")
-            manifest.AddFile(path);
+            manifest.AddFile(path, markOf(fields, 2));
         else if (kind == "entry")
             manifest.AddEntry(path);
         else if (kind == "group")
             manifest.AddGroup(path);
+        else if (kind == "folder")
+            addOnce(manifest.Folders, path);
+        else if (kind == "note")
+            addOnce(manifest.Notes, path);
+        else if (kind == "run-note")
+            addOnce(run.Notes, path);
+        else if (kind == "run-source")
+            run.Source = path;
+        else if (kind == "source")
+            manifest.Source = path;
+        else if (kind == "run")
+            manifest.Running = true;
+        else if (kind == "run-folder")
+            addOnce(run.Folders, path);
+        else if (kind == "run-aside")
+            addOnce(run.Aside, path);
+        else if (kind == "run-begun")
+            addOnce(run.Begun, path);
+        else if (kind == "run-done")
+            run.Done[path] = markOf(fields, 2);
+        else if (kind == "run-outside")
+            run.Outside.emplace_back(path, FilePath(fields.size() > 2 ? fields[2] : ""));
+        else if (kind == "run-entry")
+            addOnce(run.Entries, path);
+        else if (kind == "run-group")
+            addOnce(run.Groups, path);
     }
+    // A file without a mark of its own (older records) is checked by nothing.
+    for (auto it = manifest.Marks.begin(); it != manifest.Marks.end();)
+        it = it->second.Hash.empty() ? manifest.Marks.erase(it) : std::next(it);
     return manifest;
+}
+
+TFileMark MarkOfFile(const FilePath& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw EFileError(SysErrorMessage(errno), errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EFileError(SysErrorMessage(ENODEV), ENODEV);
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::vector<char> buffer(1 << 16);
+    std::uint64_t size = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFileError(SysErrorMessage(error), error);
+        }
+        if (n == 0)
+            break;
+        hash.addData(QByteArrayView(buffer.data(), n));
+        size += static_cast<std::uint64_t>(n);
+    }
+    ::close(fd);
+    return {size, hash.result().toHex().toStdString()};
 }
 
 TSetupManifest ReadManifest(const FilePath& target) {
@@ -203,6 +341,144 @@ void RemoveEntries(const TSetupManifest& manifest, TUninstallResult& result) {
     }
 }
 
+namespace {
+
+// The temporary files a killed copy left beside relative (".NAME.*.tmp").
+void removeTemporaries(const std::string& root, const std::string& relative) {
+    const std::string folder = root + "/" + folderOf(relative);
+    const std::string stem = "." + relative.substr(relative.find_last_of('/') + 1) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(stem, 0) == 0 && endsWith(name, ".tmp"))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const auto& name : names)
+        ::unlink((folder + "/" + name).c_str());
+}
+
+void removeTree(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+// The folder as the file system resolves it ("" when it does not exist).
+std::string resolved(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+bool within(const std::string& path, const std::string& folder) {
+    if (path.empty() || folder.empty())
+        return false;
+    return path == folder || folder == "/" || path.rfind(folder + "/", 0) == 0;
+}
+
+void deepestFirst(std::vector<std::string>& folders) {
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+}
+
+} // namespace
+
+std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifest) {
+    std::vector<std::string> errors;
+    const std::string root = target.Bytes();
+    const std::string aside = root + "/" + AsideFolder;
+    const TRunLog run = std::move(manifest.Run);
+    manifest.Run = {};
+    manifest.Running = false;
+    const auto failed = [&](const std::string& path) {
+        errors.push_back(ShowPathUtf8(FilePath(path)) + ": " + std::strerror(errno));
+    };
+    // The registration: what it wrote goes, what it replaced or removed comes back.
+    for (const auto* list : {&run.Entries, &run.Groups})
+        for (const auto& path : *list)
+            if (isServiceFile(path.Bytes()) && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+                failed(path.Bytes());
+    for (auto it = run.Outside.rbegin(); it != run.Outside.rend(); ++it) {
+        if (it->second.empty()) {
+            if (::unlink(it->first.c_str()) != 0 && errno != ENOENT)
+                failed(it->first.Bytes());
+            continue;
+        }
+        try {
+            WriteWholeFile(it->first, ReadWholeFile(FilePath(aside + "/" + it->second.Bytes())));
+        } catch (const EInOutError& e) {
+            errors.push_back(ShowPathUtf8(it->first) + ": " + e.Message());
+        }
+    }
+    // The files: replaced ones back from aside, new ones removed with their temporaries.
+    std::vector<FilePath> written = run.Begun;
+    for (const auto& [name, mark] : run.Done)
+        addOnce(written, name);
+    for (const auto& name : run.Aside)
+        addOnce(written, name);
+    for (const auto& name : written) {
+        const std::string relative = name.Bytes();
+        if (!staysInside(root, relative))
+            continue;
+        removeTemporaries(root, relative);
+        const std::string path = root + "/" + relative;
+        if (std::find(run.Aside.begin(), run.Aside.end(), name) != run.Aside.end()) {
+            if (::rename((aside + "/" + relative).c_str(), path.c_str()) != 0)
+                failed(path);
+        } else if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            failed(path);
+        }
+    }
+    removeTree(aside);
+    std::vector<std::string> folders;
+    bool targetMade = false;
+    for (const auto& folder : run.Folders) {
+        if (folder == FilePath("."))
+            targetMade = true;
+        else if (staysInside(root, folder.Bytes()))
+            folders.push_back(folder.Bytes());
+    }
+    deepestFirst(folders);
+    for (const auto& folder : folders)
+        ::rmdir((root + "/" + folder).c_str());
+    // The record as it was; none where nothing had been installed.
+    const std::string record = root + "/" + ManifestName;
+    if (manifest.Files.empty() && manifest.Entries.empty() && manifest.Groups.empty()) {
+        if (::unlink(record.c_str()) != 0 && errno != ENOENT)
+            failed(record);
+        if (targetMade)
+            ::rmdir(root.c_str());
+        return errors;
+    }
+    try {
+        WriteManifest(target, manifest);
+    } catch (const EInOutError& e) {
+        errors.push_back(ShowPathUtf8(FilePath(record)) + ": " + e.Message());
+    }
+    return errors;
+}
+
+bool UndoUnfinishedRun(const FilePath& target) {
+    TSetupManifest manifest;
+    try {
+        manifest = ReadManifest(target);
+    } catch (const EInOutError&) {
+        return false;
+    }
+    if (!manifest.Running)
+        return false;
+    UndoRun(target, manifest);
+    return true;
+}
+
 TUninstallResult Uninstall(const FilePath& target, bool removeData) {
     TUninstallResult result;
     const std::string root = target.Bytes();
@@ -211,28 +487,75 @@ TUninstallResult Uninstall(const FilePath& target, bool removeData) {
                                 std::strerror(ENOENT));
         return result;
     }
-    const TSetupManifest manifest = ReadManifest(target);
+    TSetupManifest manifest = ReadManifest(target);
+    if (manifest.Running) {
+        for (const auto& error : UndoRun(target, manifest))
+            result.Errors.push_back(error);
+        if (!exists(root + "/" + ManifestName))
+            return result;
+    }
+    // Nothing of the folder installed from is ever removed.
+    const std::string source = manifest.Source.empty() ? "" : resolved(manifest.Source.Bytes());
+    if (within(resolved(root), source)) {
+        result.Errors.push_back(ShowPathUtf8(target) + ": " + std::strerror(EPERM));
+        return result;
+    }
     RemoveEntries(manifest, result);
     std::vector<std::string> folders;
     for (const auto& file : manifest.Files) {
         const std::string relative = file.Bytes();
         if (!staysInside(root, relative))
             continue;
+        const std::string path = root + "/" + relative;
         if (IsDataFileName(file) && !removeData) {
-            if (exists(root + "/" + relative))
+            if (exists(path))
                 result.Kept.push_back(target + "/" + relative);
             continue;
         }
-        removeFile(root + "/" + relative, result);
+        if (!exists(path))
+            continue;
+        if (within(resolved(path), source))
+            continue;
+        // A file changed since setup wrote it is the user's now.
+        const auto mark = manifest.Marks.find(file);
+        if (mark != manifest.Marks.end()) {
+            bool same = false;
+            try {
+                same = MarkOfFile(FilePath(path)) == mark->second;
+            } catch (const EInOutError&) {
+            }
+            if (!same) {
+                result.Changed.push_back(FilePath(path));
+                continue;
+            }
+        }
+        removeFile(path, result);
         for (std::string folder = folderOf(relative); folder != "."; folder = folderOf(folder))
             folders.push_back(folder);
     }
+    for (const auto& folder : manifest.Folders)
+        if (folder != FilePath(".") && staysInside(root, folder.Bytes()))
+            folders.push_back(folder.Bytes());
+    // The notes that still name this target as the last installation (the record says where,
+    // also in the folders for every user).
+    for (const auto& note : manifest.Notes) {
+        const std::string path = note.Bytes();
+        if (!endsWith(path, ".target") || path.find("/vornaxel/setup-") == std::string::npos)
+            continue;
+        try {
+            if (FilePath(ReadWholeFile(note)) != target)
+                continue;
+        } catch (const EInOutError&) {
+            continue;
+        }
+        removeFile(path, result);
+        if (::rmdir(folderOf(path).c_str()) == 0)
+            result.Removed.push_back(FilePath(folderOf(path)));
+    }
     removeFile(root + "/" + ManifestName, result);
+    removeTree(root + "/" + AsideFolder);
     // Deepest folders first; a folder that still holds anything stays.
-    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
-        return a.size() != b.size() ? a.size() > b.size() : a < b;
-    });
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    deepestFirst(folders);
     folders.push_back("");
     for (const auto& folder : folders) {
         const std::string path = folder.empty() ? root : root + "/" + folder;

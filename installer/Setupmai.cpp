@@ -4,8 +4,10 @@
 
 #include "Application.h"
 #include "Info.h"
+#include "Installation.h"
 #include "LTrans.h"
 #include "QtText.h"
+#include "SafeFile.h"
 #include "Setupgl.h"
 #include "SysUtils.h"
 
@@ -13,7 +15,6 @@
 #include <QTimer>
 
 #include <exception>
-#include <iterator>
 
 QPointer<TSetupForm> SetupForm;
 TStandardProgramDirs StandardProgramDirs;
@@ -98,43 +99,17 @@ TSetupForm::TSetupForm(QWidget* owner)
 }
 
 TSetupForm::~TSetupForm() {
+    // A window closed before its run ended (during the registration): nothing half done stays.
+    if (Run && !Run->Ended())
+        Run->Rollback();
     if (SetupForm == this)
         SetupForm = nullptr;
 }
 
 void TSetupForm::FormCreate() {
     ui->NewDirEd->setText(QStr(ProgName));
-    // One key per TSetupMessage entry, in its order.
-    static constexpr const char* keys[] = {
-        "~SOME_FILES_DONT_EXIST_IN_TARGET",
-        "~NEW_DIRECTORY_MISSING",
-        "~START_COPY_FUNKTION_TO_DIRECTORY",
-        "~CREATED",
-        "~CANNOT_BE_CREATED",
-        "~ALREADY_EXITS",
-        "~NOW_A_GROUP_IS_CREATED",
-        "~SETUP_SUCCESSFULLY_FINISHED",
-        "~GROUP_COULD_NOT_BE_CREATED",
-        "~COPY_ERROR",
-        "~SOME_FILES_DONT_EXIST_IN_SOURCE",
-        "~INSERT_DISK_NR",
-        "~DATE_FILE_WAS_NOT_WRITTEN_OVER",
-        "~DATES",
-        "~QUILM",
-        "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND",
-        "~PROGRAM_COULD_NOT_BE_STARTED",
-        "~UNPACKING_FAILED",
-        "~RECORD_NOT_WRITTEN",
-        "~UNINSTALL_ITEM",
-        "~CONVERTER_HELP_ITEM",
-        "~UNINSTALL_QUESTION",
-        "~UNINSTALL_DONE",
-        "~UNINSTALL_FAILED",
-        "~DATA_FILE_KEPT",
-    };
-    static_assert(std::size(keys) == smEnd - smSomeFilesMissingInTarget);
-    for (const char* key : keys)
-        Messages.Add(key);
+    for (const auto& entry : SetupMessageKeys)
+        Messages.Add(entry.Key);
 }
 
 void TSetupForm::AfterConstruction() {
@@ -144,15 +119,17 @@ void TSetupForm::AfterConstruction() {
 }
 
 void TSetupForm::readSettings() {
-    State.UnzipProgName.clear();
-    State.ZipFileName.clear();
-    try {
-        State.UnzipProgName = IniFile->ReadString(IniSection, "UNZIPPROGNAME", "");
-        State.ZipFileName = IniFile->ReadString(IniSection, "ZIPFILE", "");
-        State.NumberOfDisks = StrToInt(IniFile->ReadString(IniSection, "NUMBEROFDISKS", ""));
-    } catch (const Exception&) {
+    // The installation's settings belong to the source: its own setup.ini, readable on a
+    // medium nobody may write; the user's settings file only where the source has none.
+    TInstallSettings settings;
+    const FilePath sourceIni = SourceSettingsFile();
+    settingsRead_ = ReadInstallSettings(
+        FileStateOf(sourceIni) == TFileState::Regular ? sourceIni : IniFile->FileName(), settings);
+    State.UnzipProgName = settings.UnzipProgName;
+    State.ZipFileName = settings.ZipFileName;
+    State.NumberOfDisks = settings.NumberOfDisks;
+    if (!settingsRead_)
         MessageDlg(Messages[msgIniFileError], mtError, mbOK);
-    }
 }
 
 void TSetupForm::setDefaultDirectories() {

@@ -2,8 +2,11 @@
 // TSetupForm: the installer's main window. It shows where the product is installed from and
 // to, runs the installation (Start) and then registers the program group, one command per
 // tick of its Timer. Texts are CP1252, paths use "/".
+#include "GroupCommands.h"
+#include "InstallRun.h"
 #include "Lgmfor2s.h"
 #include "ProgmanLink.h"
+#include "SetupMessages.h"
 
 #include <QPointer>
 
@@ -25,37 +28,6 @@ class TGauge;
 class TPanel;
 struct TSetupManifest;
 
-// Entries of TSetupForm::Messages behind the base's msgIniFileError, in the order FormCreate
-// adds their keys.
-enum TSetupMessage : int {
-    smSomeFilesMissingInTarget = 1, // "~SOME_FILES_DONT_EXIST_IN_TARGET"
-    smNewDirectoryMissing,          // "~NEW_DIRECTORY_MISSING"
-    smStartCopy,                    // "~START_COPY_FUNKTION_TO_DIRECTORY"
-    smCreated,                      // "~CREATED"
-    smCannotBeCreated,              // "~CANNOT_BE_CREATED"
-    smAlreadyExists,                // "~ALREADY_EXITS"
-    smGroupQuestion,                // "~NOW_A_GROUP_IS_CREATED"
-    smSucceeded,                    // "~SETUP_SUCCESSFULLY_FINISHED"
-    smGroupNotCreated,              // "~GROUP_COULD_NOT_BE_CREATED"
-    smCopyError,                    // "~COPY_ERROR"
-    smSomeFilesMissingInSource,     // "~SOME_FILES_DONT_EXIST_IN_SOURCE"
-    smInsertDisk,                   // "~INSERT_DISK_NR"
-    smDataFileNotOverwritten,       // "~DATE_FILE_WAS_NOT_WRITTEN_OVER"
-    smDatesTitle,                   // "~DATES"
-    smQuilmTitle,                   // "~QUILM"
-    smNoStandardProgramDir,         // "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND"
-    smProgramNotStarted,            // "~PROGRAM_COULD_NOT_BE_STARTED"
-    smUnpackingFailed,              // "~UNPACKING_FAILED"
-    smRecordNotWritten,             // "~RECORD_NOT_WRITTEN"
-    smUninstallTitle,               // "~UNINSTALL_ITEM"
-    smConverterHelpTitle,           // "~CONVERTER_HELP_ITEM"
-    smUninstallQuestion,            // "~UNINSTALL_QUESTION"
-    smUninstallDone,                // "~UNINSTALL_DONE"
-    smUninstallFailed,              // "~UNINSTALL_FAILED"
-    smDataFileKept,                 // "~DATA_FILE_KEPT"
-    smEnd
-};
-
 // The version shown in the info box.
 inline const std::string VersionText = "3.60 (32 Bit)";
 
@@ -71,25 +43,6 @@ extern TStandardProgramDirs StandardProgramDirs;
 // The default target for that language file.
 FilePath StandardProgramDir(const FilePath& languageFileName);
 
-// The registration's steps, one per tick of the timer; each tick counts the step on first and
-// then runs it. The numbers are the ones the error boxes show.
-enum TGroupStep : int {
-    gsNotStarted = 0,
-    gsCreateGroup = 1,
-    gsShowGroup = 2, // counts on to 3 itself, so the next tick runs 4
-    gsDatesItem = 4,
-    gsQuilmItem = 5,
-    gsHelpItem = 6,
-    gsConverterItem = 7,
-    gsAutostartGroup = 8,
-    gsShowAutostart = 9,
-    gsAutostartItem = 10,
-    gsShowSecondGroup = 11,
-    gsProductGroupAgain = 12,
-    gsShowProductGroup = 13,
-    gsSkipAutostart = 14, // without autostart: the next tick ends the registration
-};
-
 // One installation's values, shared by the run and the program-group registration. The setup
 // window owns them; each window starts from these initial values.
 struct TSetupState {
@@ -101,8 +54,6 @@ struct TSetupState {
     int StepCounter = gsNotStarted; // the registration's last step (TGroupStep)
     // A step failed that the registration goes on after (gsShowGroup): no success box at its end.
     bool GroupStepFailed = false;
-    // Names (relative to TargetPath) the run copied or unpacked.
-    std::vector<FilePath> InstalledFiles;
 };
 
 class TSetupForm : public TLgMForm2 {
@@ -155,13 +106,8 @@ public:
     // The values of this window's installation.
     TSetupState State;
 
-    // A run without a person at the window: the unpacking program is waited for and its
-    // result counts, and the registration's ticks follow one another at once.
-    bool Unattended = false;
-    // No program group: the run ends after the copy with the success box.
-    bool SkipGroup = false;
-    // Writes the record of the installation with the files this run put into the target.
-    void RecordFiles();
+    // The installation in progress (the core's transaction); none before a run has begun.
+    std::unique_ptr<TInstallRun> Run;
     // Whether the last run ended with the success box.
     bool Succeeded() const { return succeeded_; }
 
@@ -178,7 +124,11 @@ private:
     // Steps of the run in copy mode; false when the run ends there.
     bool copyProduct();
     bool makeTargetDirectory();
-    void unpack();
+    bool unpack();
+    // Begins the transaction; false (after its box) when the record cannot be written.
+    bool beginRun(bool targetMade);
+    // The run's end: committed, or (after its box) rolled back; false when it was rolled back.
+    bool commitRun();
     void askForGroup();
     // Sends one command; when it fails, the error box and the end of the registration.
     void sendOrEnd(const std::string& command, const std::string& suffix);
@@ -190,16 +140,17 @@ private:
     void removeOlderItems();
     void recordEntries();
     bool writeRecord(const FilePath& target, const TSetupManifest& manifest);
-    std::vector<FilePath> filesBelow(const FilePath& folder) const;
-    // Files that appeared in the target since the unpacking program was started (it runs on
-    // its own in the window): recorded as installed.
-    void recordUnpacked();
 
     std::unique_ptr<Ui::TSetupForm> ui;
     QTimer* timer_ = nullptr;
     bool succeeded_ = false;
-    std::optional<std::vector<FilePath>> beforeUnpack_;
+    // The installation's settings could be read; a copy without them is refused.
+    bool settingsRead_ = true;
 };
+
+// Undoes the window's run in progress and gives the line its boxes add about it: the earlier
+// installation is back, or what could not be put back.
+std::string RollBackRun(TSetupForm& form);
 
 // The program-wide main window: set while it exists. The file copy reports its progress on it,
 // and the unattended run drives it.
@@ -212,11 +163,6 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir);
 
 // Draws the whole window at once (no input is handled), as a long copy goes on.
 void PaintWindow(QWidget* window);
-
-// The plain files of a folder in the order the file system gives them: regular files (also
-// through a link) whose names do not begin with ".". Throws EInOutError when the folder
-// cannot be read; the message begins with a blank, as it follows a message text.
-std::vector<FilePath> PlainFiles(const FilePath& folder);
 
 // A file of the product exists: the name matched without regard to case, and "X.exe" also
 // matched by a program file "X".

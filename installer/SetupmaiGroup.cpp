@@ -19,12 +19,6 @@ std::string groupText(const std::string& ansi) {
     return AnsiToUtf8(ansi);
 }
 
-// The data file's name as it lies in the target ("TERMINE.QLM"), as the program's name is found
-// in any case: a program opening its argument finds the file.
-std::string dataFileArgument(const std::string& target) {
-    const std::string found = FindProgramFile(target + "/termine.qlm");
-    return found.empty() ? std::string("TERMINE.QLM") : found.substr(found.find_last_of('/') + 1);
-}
 bool isProgram(const FilePath& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -33,12 +27,20 @@ bool isProgram(const FilePath& path) {
 } // namespace
 
 void TSetupForm::sendOrEnd(const std::string& command, const std::string& suffix) {
-    if (DdeProgman->ExecuteMacro(command, false))
+    const bool sent = DdeProgman->ExecuteMacro(command, false);
+    // Recorded as they are written, so that a killed run's entries are known.
+    if (Run && !Run->Ended()) {
+        const auto written = DdeProgman->WrittenFiles();
+        Run->RecordEntries(written.Entries, written.Groups);
+    }
+    if (sent)
         return;
     // No tick may run behind the box.
     Timer()->stop();
     recordEntries();
-    MessageDlg(Messages[smGroupNotCreated] + suffix, mtError, mbOK);
+    // All or nothing: the files and the menu as they were before this run.
+    const std::string undone = RollBackRun(*this);
+    MessageDlg(Messages[smGroupNotCreated] + suffix + undone, mtError, mbOK);
     Close();
 }
 
@@ -46,6 +48,10 @@ void TSetupForm::endRegistration() {
     DdeProgman->CloseLink();
     Timer()->stop();
     recordEntries();
+    if (!commitRun()) {
+        Close();
+        return;
+    }
     // After a failed step the error box has spoken; the success box would contradict it.
     if (State.GroupStepFailed) {
         Close();
@@ -63,67 +69,39 @@ void TSetupForm::finish() {
 void TSetupForm::TimerTimer() {
     ++State.StepCounter;
     Application().ProcessMessages();
-    // Commands carry the target's bytes as they are (UTF-8 on this system); see groupText.
-    const std::string target = State.TargetPath.Bytes();
-    // The appointment program's item; its titles are read now, in the language of this tick.
-    const std::string dates = target + "/dadeviz.exe " + dataFileArgument(target);
-    const std::string quilmItem =
-        "[AddItem(" + dates + " 10," + groupText(Messages[smQuilmTitle]) + ")]";
-    switch (State.StepCounter) {
-    case gsCreateGroup:
-        sendOrEnd("[CreateGroup(" + groupText(ProgName) + ",0)]", " (1)");
-        break;
-    case gsShowGroup:
+    // Commands carry the target's bytes as they are (UTF-8 on this system); the titles are
+    // read now, in the language of this tick.
+    TGroupTexts texts;
+    texts.Target = State.TargetPath.Bytes();
+    texts.DatesTitle = groupText(Messages[smDatesTitle]);
+    texts.QuilmTitle = groupText(Messages[smQuilmTitle]);
+    texts.HelpTitle = groupText(Messages[smConverterHelpTitle]);
+    texts.UninstallTitle = groupText(Messages[smUninstallTitle]);
+    // The way back, where the installer's program lies in the target.
+    texts.HasUninstaller = isProgram(State.TargetPath + "/setup");
+    const int step = State.StepCounter;
+    if (step == gsShowGroup) {
         // Counted on before the box, so that ticks behind the box go on with gsDatesItem.
         ++State.StepCounter;
-        if (!DdeProgman->ExecuteMacro("[ShowGroup(" + groupText(ProgName) + ",1)]", false)) {
+        if (!DdeProgman->ExecuteMacro(GroupCommands(step, texts).front(), false)) {
             State.GroupStepFailed = true;
             MessageDlg(Messages[smGroupNotCreated] + " (2)", mtError, mbOK);
         }
-        break;
-    case gsDatesItem:
-        sendOrEnd("[AddItem(" + dates + "," + groupText(Messages[smDatesTitle]) + ")]", "(4)");
-        break;
-    case gsQuilmItem:
-        sendOrEnd(quilmItem, "(5)");
-        break;
-    case gsHelpItem:
-        // Its own title, so that the menu tells the help page from the converter.
-        sendOrEnd("[AddItem(winhelp.exe " + target + "/vornaxel.hlp," +
-                      groupText(Messages[smConverterHelpTitle]) + ")]",
-                  "(6)");
-        break;
-    case gsConverterItem:
-        sendOrEnd("[AddItem(" + target + "/vornaxel.exe,Vornaxel)]", "(7)");
-        // The way back, where the installer's program lies in the target.
-        if (Timer()->isActive() && isProgram(State.TargetPath + "/setup"))
-            sendOrEnd("[AddItem(" + target + "/setup --uninstall --confirm," +
-                          groupText(Messages[smUninstallTitle]) + ")]",
-                      "(7)");
-        break;
-    case gsAutostartGroup:
-        if (AutoQuilmCeckBox()->isChecked())
-            sendOrEnd("[CreateGroup(Autostart)]", "(8)");
-        else
-            State.StepCounter = gsSkipAutostart;
-        break;
-    case gsShowAutostart:
-        sendOrEnd("[ShowGroup(1)]", "(9)");
-        break;
-    case gsAutostartItem:
-        sendOrEnd(quilmItem, "(10)");
-        break;
-    case gsShowSecondGroup:
-        sendOrEnd("[ShowGroup(2)]", "(11)");
-        break;
-    case gsProductGroupAgain:
-        sendOrEnd("[CreateGroup(" + groupText(ProgName) + ")]", "(12)");
-        break;
-    case gsShowProductGroup:
-        sendOrEnd("[ShowGroup(1)]", "(13)");
-        break;
-    default:
-        endRegistration();
-        break;
+        return;
     }
+    if (step == gsAutostartGroup && !AutoQuilmCeckBox()->isChecked()) {
+        State.StepCounter = gsSkipAutostart;
+        return;
+    }
+    const std::vector<std::string> commands = GroupCommands(step, texts);
+    if (commands.empty() || step > gsShowProductGroup) {
+        endRegistration();
+        return;
+    }
+    // The first state's suffix has a blank; the later ones have none.
+    const std::string suffix =
+        step == gsCreateGroup ? std::string(" (1)") : "(" + std::to_string(step) + ")";
+    for (const auto& command : commands)
+        if (Timer()->isActive())
+            sendOrEnd(command, suffix);
 }

@@ -3,6 +3,8 @@
 // registration the product's older items go, so that one group never shows an item twice.
 #include "Setupmai.h"
 
+#include "Installation.h"
+
 #include "SafeFile.h"
 #include "SetupManifest.h"
 #include "Setupgl.h"
@@ -21,33 +23,7 @@ FilePath lastTargetFile(const IProgmanLink& link) {
     return data.empty() ? FilePath() : FilePath(data + "/vornaxel/setup-" + ProgName + ".target");
 }
 
-void listBelow(const std::string& root, const std::string& relative, std::vector<FilePath>& names) {
-    DIR* dir = ::opendir((relative.empty() ? root : root + "/" + relative).c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = relative.empty() ? name : relative + "/" + name;
-        struct stat st {};
-        if (::lstat((root + "/" + path).c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode))
-            listBelow(root, path, names);
-        else
-            names.push_back(FilePath(path));
-    }
-    ::closedir(dir);
-}
-
 } // namespace
-
-std::vector<FilePath> TSetupForm::filesBelow(const FilePath& folderPath) const {
-    std::vector<FilePath> names;
-    listBelow(folderPath.empty() ? "/" : folderPath.Bytes(), "", names);
-    return names;
-}
 
 bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manifest) {
     try {
@@ -61,19 +37,11 @@ bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manif
     }
 }
 
-void TSetupForm::RecordFiles() {
-    TSetupManifest manifest;
-    try {
-        manifest = ReadManifest(State.TargetPath);
-    } catch (const EInOutError&) {
-        // An unreadable record is replaced by the one of this run.
-    }
-    for (const FilePath& name : State.InstalledFiles)
-        manifest.AddFile(name);
-    writeRecord(State.TargetPath, manifest);
-}
-
 void TSetupForm::removeOlderItems() {
+    if (Run && !Run->Ended()) {
+        RemoveOlderEntries(*Run, *DdeProgman);
+        return;
+    }
     // The items of this target's last registration and of the product's last installation
     // elsewhere; both records then list no entries any more.
     std::vector<FilePath> targets{State.TargetPath};
@@ -105,22 +73,13 @@ void TSetupForm::removeOlderItems() {
     }
 }
 
-void TSetupForm::recordUnpacked() {
-    if (!beforeUnpack_)
-        return;
-    const std::vector<FilePath> before = std::move(*beforeUnpack_);
-    beforeUnpack_.reset();
-    State.InstalledFiles.clear();
-    for (const FilePath& name : filesBelow(State.TargetPath))
-        if (name != FilePath(ManifestName) &&
-            std::find(before.begin(), before.end(), name) == before.end())
-            State.InstalledFiles.push_back(name);
-    if (!State.InstalledFiles.empty())
-        RecordFiles();
-}
-
 void TSetupForm::recordEntries() {
-    recordUnpacked();
+    const auto written = DdeProgman->WrittenFiles();
+    const FilePath last = lastTargetFile(*DdeProgman);
+    if (Run && !Run->Ended()) {
+        RecordRegistration(*Run, *DdeProgman);
+        return;
+    }
     // A group for a folder that is not there (only the group was asked for) has no record.
     if (!DirectoryExists(State.TargetPath))
         return;
@@ -129,14 +88,12 @@ void TSetupForm::recordEntries() {
         manifest = ReadManifest(State.TargetPath);
     } catch (const EInOutError&) {
     }
-    const auto written = DdeProgman->WrittenFiles();
     for (const auto& entry : written.Entries)
         manifest.AddEntry(FilePath(entry));
     for (const auto& group : written.Groups)
         manifest.AddGroup(FilePath(group));
     if (!writeRecord(State.TargetPath, manifest))
         return;
-    const FilePath last = lastTargetFile(*DdeProgman);
     if (last.empty())
         return;
     const std::string folder = last.Bytes().substr(0, last.Bytes().find_last_of('/'));

@@ -2,6 +2,7 @@
 #include "Setupmai.h"
 
 #include "AAUT1.h"
+#include "CodePage.h"
 #include "DirectoryListBox.h"
 #include "FileLow.h"
 #include "Gauge.h"
@@ -81,29 +82,16 @@ bool ProductFileExists(const FilePath& path) {
     return !FindProgramFile(path.Bytes()).empty();
 }
 
-std::vector<FilePath> PlainFiles(const FilePath& folderPath) {
-    const std::string native = folder(folderPath).Bytes();
-    DIR* dir = ::opendir(native.c_str());
-    if (!dir)
-        throw EInOutError(" " + ShowPath(folderPath) + ": " + SysErrorMessage(errno));
-    std::vector<FilePath> names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
-            break;
-        const std::string name = entry->d_name;
-        struct stat st {};
-        if (name.empty() || name[0] == '.' || ::stat((native + "/" + name).c_str(), &st) != 0 ||
-            !S_ISREG(st.st_mode))
-            continue;
-        names.push_back(FilePath(name));
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0)
-        throw EInOutError(" " + ShowPath(folderPath) + ": " + SysErrorMessage(error));
-    return names;
+std::string RollBackRun(TSetupForm& form) {
+    if (!form.Run || form.Run->Ended())
+        return {};
+    const std::vector<std::string> errors = form.Run->Rollback();
+    if (errors.empty())
+        return "\n" + form.Messages[smInstallationUndone];
+    std::string text = "\n" + form.Messages[smUninstallFailed];
+    for (const auto& error : errors)
+        text += "\n" + Utf8ToAnsi(error);
+    return text;
 }
 
 void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
@@ -114,11 +102,6 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
         // One reading of the folder serves as count and copy pass, so the count always fits.
         const std::vector<FilePath> names = PlainFiles(SourceDir);
         const int count = static_cast<int>(names.size());
-        // Recorded before the copy: a copy that fails ends the program, and an uninstall must
-        // still find what it left (names not there are passed over).
-        form->State.InstalledFiles.insert(form->State.InstalledFiles.end(), names.begin(),
-                                          names.end());
-        form->RecordFiles();
         int n = 0;
         // Many small files copy faster than a screen shows them: the name and the gauge follow
         // every file, but are drawn at most every 40 ms, and always for the last file. The whole
@@ -140,10 +123,25 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
                 Screen().SetCursor(crHourGlass);
                 continue;
             }
-            FileCopy(SourceDir + "/" + name, TargetDir + "/" + name);
+            if (!form->Run) {
+                FileCopy(SourceDir + "/" + name, TargetDir + "/" + name);
+                continue;
+            }
+            const TStepResult copied = form->Run->CopyFile(SourceDir + "/" + name, name);
+            if (!copied) {
+                // The earlier installation is put back before the box says what failed.
+                const std::string undone = RollBackRun(*form);
+                MessageDlg("Kopierfehler bei Datei " + ShowPath(SourceDir + "/" + name) + "\n" +
+                               (copied.Error == ENODEV ? std::string("Not a regular file")
+                                                       : copied.Reason) +
+                               undone,
+                           mtError, mbOK);
+                HaltProgram(0);
+            }
         }
     } catch (const EInOutError& e) {
-        MessageDlg(form->Messages[smCopyError] + e.Message(), mtError, mbOK);
+        const std::string undone = RollBackRun(*form);
+        MessageDlg(form->Messages[smCopyError] + e.Message() + undone, mtError, mbOK);
         HaltProgram(0);
     }
 }
@@ -159,8 +157,6 @@ void PaintWindow(QWidget* window) {
 
 void TSetupForm::StartBtnClick() {
     succeeded_ = false;
-    beforeUnpack_.reset();
-    State.InstalledFiles.clear();
     State.TargetPath = withoutTrailingSlash(TargetDirectory()->Directory());
     if (NewDirCheckBox()->isChecked())
         State.TargetPath += "/" + PathOfQt(NewDirEd()->text().trimmed()).Bytes();
@@ -180,6 +176,14 @@ void TSetupForm::StartBtnClick() {
                        mtInformation, mbOK);
             return;
         }
+        // The registration is undone as a whole when it fails; where no record can be kept
+        // (a folder nobody may write, the source itself) it runs without one, as before.
+        // A registration still running keeps its own run.
+        if (!(Run && !Run->Ended()) && !TargetOverlapsSource(State.SourcePath, State.TargetPath)) {
+            auto run = std::make_unique<TInstallRun>(State.SourcePath, State.TargetPath);
+            if (run->Begin(false))
+                Run = std::move(run);
+        }
     } else if (!copyProduct()) {
         return;
     }
@@ -187,9 +191,19 @@ void TSetupForm::StartBtnClick() {
 }
 
 bool TSetupForm::copyProduct() {
+    // Without its settings a copy would install nothing and end with the success box.
+    if (!settingsRead_) {
+        MessageDlg(Messages[msgIniFileError], mtError, mbOK);
+        return false;
+    }
     if (NewDirEd()->text().isEmpty() && NewDirCheckBox()->isChecked()) {
         MessageDlg(Messages[smNewDirectoryMissing], mtError, mbOK);
         NewDirEd()->setFocus();
+        return false;
+    }
+    // Copying into the source, or over it, would destroy what is being installed.
+    if (TargetOverlapsSource(State.SourcePath, State.TargetPath)) {
+        MessageDlg(Messages[smTargetHoldsSource] + " " + ShowPath(State.TargetPath), mtError, mbOK);
         return false;
     }
     if (MessageDlg(Messages[smStartCopy] + " " + ShowPath(State.TargetPath), mtConfirmation,
@@ -209,13 +223,45 @@ bool TSetupForm::copyProduct() {
         Gauge()->hide();
         FileNameEd()->clear();
     }
-    RecordFiles();
-    unpack();
-    RecordFiles();
-    return true;
+    return unpack();
+}
+
+bool TSetupForm::beginRun(bool targetMade) {
+    // A run started while the registration of the last one goes on joins it (same target), or
+    // the last one is settled first.
+    if (Run && !Run->Ended()) {
+        if (Run->Target() == State.TargetPath)
+            return true;
+        if (!commitRun())
+            return false;
+    }
+    Run = std::make_unique<TInstallRun>(State.SourcePath, State.TargetPath);
+    const TStepResult begun = Run->Begin(targetMade);
+    if (begun)
+        return true;
+    Screen().SetCursor(crDefault);
+    MessageDlg(Messages[smRecordNotWritten] + " " +
+                   ShowPath(State.TargetPath + "/" + ManifestName) + ": " + begun.Reason,
+               mtError, mbOK);
+    return false;
+}
+
+bool TSetupForm::commitRun() {
+    if (!Run || Run->Ended())
+        return true;
+    const TStepResult committed = Run->Commit();
+    if (committed)
+        return true;
+    const std::string undone = RollBackRun(*this);
+    MessageDlg(Messages[smRecordNotWritten] + " " +
+                   ShowPath(State.TargetPath + "/" + ManifestName) + ": " + committed.Reason +
+                   undone,
+               mtError, mbOK);
+    return false;
 }
 
 bool TSetupForm::makeTargetDirectory() {
+    bool made = false;
     if (SetCurrentDir(folder(State.TargetPath))) {
         FileNameEd()->setText(QPath(State.TargetPath) + QStr(" " + Messages[smAlreadyExists]));
     } else {
@@ -231,56 +277,43 @@ bool TSetupForm::makeTargetDirectory() {
                        mtError, mbOK);
             return false;
         }
+        made = true;
     }
     // A new folder's name of blanks only leaves a "/" at the end.
     State.TargetPath = withoutTrailingSlash(State.TargetPath);
-    return true;
+    return beginRun(made);
 }
 
-void TSetupForm::unpack() {
+bool TSetupForm::unpack() {
     State.UnzipProgName = TrimmedCopy(State.UnzipProgName);
     State.ZipFileName = TrimmedCopy(State.ZipFileName);
     if (State.UnzipProgName.empty() || State.ZipFileName.empty())
-        return;
-    (void)SetCurrentDir(folder(State.TargetPath));
+        return true;
     // Program and argument go apart, so blanks and shell characters stay what they are.
     const FilePath program = State.TargetPath + "/" + PathFromAnsi(State.UnzipProgName);
-    if (!Unattended) {
-        beforeUnpack_ = filesBelow(State.TargetPath);
-        try {
-            ExecProgram(program, PathFromAnsi(State.ZipFileName));
-        } catch (const EWinExecError&) {
-            // The box names the program.
-            throw EWinExecError(Messages[smProgramNotStarted] + " " + ShowPath(program));
-        }
-        return;
-    }
-    // Waited for: what it unpacked belongs to the installation, and its failure counts.
-    const std::vector<FilePath> before = filesBelow(State.TargetPath);
-    int code = 0;
-    try {
-        code = RunProgramAndWait(program, PathFromAnsi(State.ZipFileName));
-    } catch (const EWinExecError&) {
-        throw EWinExecError(Messages[smProgramNotStarted] + " " + ShowPath(program));
-    }
-    for (const FilePath& name : filesBelow(State.TargetPath))
-        if (std::find(before.begin(), before.end(), name) == before.end())
-            State.InstalledFiles.push_back(name);
-    if (code != 0) {
-        RecordFiles();
-        throw EWinExecError(Messages[smUnpackingFailed] + " " + ShowPath(program) + " (" +
-                            IntToStr(code) + ")");
-    }
+    // Waited for, with the window kept painted: what it unpacks belongs to the installation,
+    // and its failure undoes the run.
+    const TUnpackResult unpacked =
+        Run->Unpack(program, PathFromAnsi(State.ZipFileName), [this] { PaintWindow(this); });
+    if (unpacked.Started && unpacked.ExitCode == 0)
+        return true;
+    const std::string undone = RollBackRun(*this);
+    Screen().SetCursor(crDefault);
+    if (!unpacked.Started)
+        MessageDlg(Messages[smProgramNotStarted] + " " + ShowPath(program) + "." + undone, mtError,
+                   mbOK);
+    else
+        MessageDlg(Messages[smUnpackingFailed] + " " + ShowPath(program) + " (" +
+                       IntToStr(unpacked.ExitCode) + ")" + undone,
+                   mtError, mbOK);
+    return false;
 }
 
 void TSetupForm::askForGroup() {
-    if (SkipGroup) {
-        recordUnpacked();
-        finish();
-        return;
-    }
-    // Without a group the installation is not what was asked for: no success box.
+    // Without a group the installation is not what was asked for: no success box. The files
+    // stay installed.
     if (MessageDlg(Messages[smGroupQuestion], mtInformation, mbOK | mbCancel) != mrOk) {
+        commitRun();
         Close();
         return;
     }
@@ -291,6 +324,9 @@ void TSetupForm::askForGroup() {
         State.GroupStepFailed = false;
         Timer()->start();
     } else {
+        // The files stay installed; only the group is missing.
+        if (Run && !Run->Ended() && !(Timer()->isActive()))
+            commitRun();
         MessageDlg(Messages[smGroupNotCreated] + " (0)", mtError, mbOK);
     }
 }

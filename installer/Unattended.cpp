@@ -2,23 +2,19 @@
 
 #include "Application.h"
 #include "CodePage.h"
-#include "DirectoryListBox.h"
 #include "Halt.h"
-#include "Info.h"
+#include "Installation.h"
 #include "LTrans.h"
 #include "QtText.h"
 #include "SafeFile.h"
 #include "SetupManifest.h"
+#include "SetupMessages.h"
 #include "Setupgl.h"
 #include "Setupmai.h"
 #include "SysUtils.h"
 #include "XdgProgmanLink.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -60,21 +56,32 @@ bool makeFolders(const FilePath& folder, int& error) {
     return std::filesystem::is_directory(folder.Bytes(), ec);
 }
 
-// The window, built but never shown, in the language asked for.
-TSetupForm* makeForm(const TSetupOptions& options, TConsoleDialogs& dialogs) {
-    TSetupForm* form = Application().CreateForm<TSetupForm>();
-    Application().CreateForm<TSetupInfoForm>();
-    if (!options.Language.empty() && Translator) {
+// The translator in the language asked for, without changing the language setting: the run
+// uses it, the source's setup.ini stays as it is. False (after an error line) when there is no
+// such language file.
+bool startTranslator(const TSetupOptions& options, TConsoleDialogs& dialogs) {
+    CreateTranslator();
+    if (!options.Language.empty()) {
         const FilePath file = ChangeFileExt(Translator->LanguageFileName, "." + options.Language);
         if (!FileExists(file)) {
             dialogs.Line("Error: no language file " + ShowPathUtf8(file));
             dialogs.Fail();
-            return nullptr;
+            return false;
         }
         Translator->LanguageFileName = file;
-        form->TranslateForm();
     }
-    return form;
+    try {
+        Translator->LoadLanguage();
+    } catch (const Exception& e) {
+        dialogs.Line(std::string("Error: ") + AnsiToUtf8(e.what()));
+    }
+    return true;
+}
+
+// A message entry's text in the translator's language.
+std::string messageText(TSetupMessage message) {
+    const char* key = SetupMessageKeys[message - smSomeFilesMissingInTarget].Key;
+    return Translator ? Translator->Translate(key, false) : std::string(key);
 }
 
 // Installs the console boxes (and, for an installation, the end of a failed copy) for one run;
@@ -215,46 +222,27 @@ int RunUnattended(const TSetupOptions& options) {
         return 2;
     }
     ConsoleScope scope(&dialogs);
-    // A copy error ends the program at once, after its box: then the run has failed.
-    SetHaltHandler([&dialogs](int code) {
-        dialogs.Line("setup: installation failed");
-        std::fflush(nullptr);
-        std::_Exit(code != 0 || dialogs.Failed() ? 1 : 0);
-    });
-    const FilePath target = absolute(options.Target);
-    dialogs.Line("setup: installing into " + ShowPathUtf8(target));
-    TSetupForm* form = makeForm(options, dialogs);
-    if (!form)
+    TInstallRequest request;
+    request.Target = absolute(options.Target);
+    request.Source = absolute(ExtractFilePath(ProgramFileName()));
+    request.Group = !options.NoGroup;
+    dialogs.Line("setup: installing into " + ShowPathUtf8(request.Target));
+    if (!startTranslator(options, dialogs))
         return 2;
-    form->Unattended = true;
-    form->SkipGroup = options.NoGroup;
-    form->Timer()->setInterval(0);
-    form->CopyCheckBox()->setChecked(true);
-
-    // An existing folder is used as it is; a new one is made below its (made) parent.
-    const std::string bytes = target.Bytes();
-    const auto slash = bytes.find_last_of('/');
-    const FilePath parent(slash == 0 ? std::string("/") : bytes.substr(0, slash));
-    if (DirectoryExists(target)) {
-        form->TargetDirectory()->SetDirectory(target);
-        form->NewDirCheckBox()->setChecked(false);
-    } else {
-        int error = 0;
-        if (!makeFolders(parent, error)) {
-            MessageDlg(ShowPath(parent) + " " + form->Messages[smCannotBeCreated] + ": " +
-                           SysErrorMessage(error),
-                       mtError, mbOK);
-            return 1;
-        }
-        form->TargetDirectory()->SetDirectory(parent);
-        form->NewDirCheckBox()->setChecked(true);
-        form->NewDirEd()->setText(QPath(FilePath(bytes.substr(slash + 1))));
+    // The settings come from the source, writable or not; a fault stops the run before
+    // anything is written.
+    if (!ReadInstallSettings(SourceSettingsFile(), request.Settings)) {
+        MessageDlg(Translator ? Translator->Translate("~INI_FILE_ERROR", false)
+                              : std::string("~INI_FILE_ERROR"),
+                   mtError, mbOK);
+        dialogs.Line("setup: installation failed");
+        return 1;
     }
-
-    form->StartBtn()->click();
-    while (form->Timer()->isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const bool ok = form->Succeeded() && !dialogs.Failed();
+    TInstallTalk talk;
+    talk.Text = messageText;
+    talk.Say = [](TMsgDlgType type, const std::string& text) { MessageDlg(text, type, mbOK); };
+    std::unique_ptr<IProgmanLink> link = request.Group ? CreateProgmanLink() : nullptr;
+    const bool ok = RunInstallation(request, link.get(), talk) && !dialogs.Failed();
     dialogs.Line(ok ? "setup: installation finished" : "setup: installation failed");
     return ok ? 0 : 1;
 }
@@ -268,12 +256,11 @@ int RunUninstall(const TSetupOptions& options) {
     }
     // From the menu the boxes are shown; from a terminal they are lines.
     ConsoleScope scope(options.Confirm ? nullptr : &console);
-    TSetupForm* form = makeForm(options, console);
-    if (!form)
+    if (!startTranslator(options, console))
         return 2;
     FilePath target = options.Target.empty() ? ExtractFilePath(ProgramFileName()) : options.Target;
     target = absolute(target);
-    if (options.Confirm && MessageDlg(form->Messages[smUninstallQuestion] + "\n" + ShowPath(target),
+    if (options.Confirm && MessageDlg(messageText(smUninstallQuestion) + "\n" + ShowPath(target),
                                       mtConfirmation, mbYes | mbNo) != mrYes)
         return 1;
     TUninstallResult result = Uninstall(target, options.RemoveData);
@@ -282,16 +269,20 @@ int RunUninstall(const TSetupOptions& options) {
         console.Line("removed: " + ShowPathUtf8(removed));
     for (const auto& kept : result.Kept)
         console.Line("kept: " + ShowPathUtf8(kept));
+    for (const auto& changed : result.Changed)
+        console.Line("kept (changed since the installation): " + ShowPathUtf8(changed));
     if (!result.Errors.empty()) {
-        std::string text = form->Messages[smUninstallFailed];
+        std::string text = messageText(smUninstallFailed);
         for (const auto& error : result.Errors)
             text += "\n" + Utf8ToAnsi(error);
         MessageDlg(text, mtError, mbOK);
         return 1;
     }
-    std::string text = form->Messages[smUninstallDone];
+    std::string text = messageText(smUninstallDone);
     for (const auto& kept : result.Kept)
-        text += "\n" + form->Messages[smDataFileKept] + " " + ShowPath(kept);
+        text += "\n" + messageText(smDataFileKept) + " " + ShowPath(kept);
+    for (const auto& changed : result.Changed)
+        text += "\n" + messageText(smChangedFileKept) + " " + ShowPath(changed);
     MessageDlg(text, mtInformation, mbOK);
     return 0;
 }

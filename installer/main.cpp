@@ -40,7 +40,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "setup: %s\n", reason.c_str());
         return 2;
     }
-    ChooseStandardProgramDirs();
     Application().SetTitle("Setup Dadeviz");
     int result = 0;
     if (options.Mode == TSetupMode::Unattended) {
@@ -48,6 +47,8 @@ int main(int argc, char** argv) {
     } else if (options.Mode == TSetupMode::Uninstall) {
         result = RunUninstall(options);
     } else {
+        // Only the window offers a default target (made where missing).
+        ChooseStandardProgramDirs();
         Application().CreateForm<TSetupForm>();
         Application().CreateForm<TSetupInfoForm>();
         result = Application().Run();

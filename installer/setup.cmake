@@ -7,6 +7,7 @@ if(BUILD_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/Info.cpp ${CMAKE_CURRENT_LIST_DIR}/Info.ui)
     target_include_directories(installer_setup PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(installer_setup PUBLIC shared_mainforms installer_filelow installer_record
+                                                 installer_core
                                                  platform_progman)
 
     add_executable(setup ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

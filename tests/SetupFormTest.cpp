@@ -19,32 +19,32 @@
 
 namespace {
 
-const char* const kKeys[] = {"~INI_FILE_ERROR",
-                             "~SOME_FILES_DONT_EXIST_IN_TARGET",
-                             "~NEW_DIRECTORY_MISSING",
-                             "~START_COPY_FUNKTION_TO_DIRECTORY",
-                             "~CREATED",
-                             "~CANNOT_BE_CREATED",
-                             "~ALREADY_EXITS",
-                             "~NOW_A_GROUP_IS_CREATED",
-                             "~SETUP_SUCCESSFULLY_FINISHED",
-                             "~GROUP_COULD_NOT_BE_CREATED",
-                             "~COPY_ERROR",
-                             "~SOME_FILES_DONT_EXIST_IN_SOURCE",
-                             "~INSERT_DISK_NR",
-                             "~DATE_FILE_WAS_NOT_WRITTEN_OVER",
-                             "~DATES",
-                             "~QUILM",
-                             "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND",
-                             "~PROGRAM_COULD_NOT_BE_STARTED",
-                             "~UNPACKING_FAILED",
-                             "~RECORD_NOT_WRITTEN",
-                             "~UNINSTALL_ITEM",
-                             "~CONVERTER_HELP_ITEM",
-                             "~UNINSTALL_QUESTION",
-                             "~UNINSTALL_DONE",
-                             "~UNINSTALL_FAILED",
-                             "~DATA_FILE_KEPT"};
+// The sixteen keys of the original list keep their entries; the installer's own follow.
+const char* const kFixedKeys[] = {"~INI_FILE_ERROR",
+                                  "~SOME_FILES_DONT_EXIST_IN_TARGET",
+                                  "~NEW_DIRECTORY_MISSING",
+                                  "~START_COPY_FUNKTION_TO_DIRECTORY",
+                                  "~CREATED",
+                                  "~CANNOT_BE_CREATED",
+                                  "~ALREADY_EXITS",
+                                  "~NOW_A_GROUP_IS_CREATED",
+                                  "~SETUP_SUCCESSFULLY_FINISHED",
+                                  "~GROUP_COULD_NOT_BE_CREATED",
+                                  "~COPY_ERROR",
+                                  "~SOME_FILES_DONT_EXIST_IN_SOURCE",
+                                  "~INSERT_DISK_NR",
+                                  "~DATE_FILE_WAS_NOT_WRITTEN_OVER",
+                                  "~DATES",
+                                  "~QUILM",
+                                  "~ERROR_STANDARD_PROGRAM_DIRECTORY_NOT_FOUND"};
+
+// Every key of the window's message list, by entry: the base's, then the installer's table.
+const std::vector<std::string> kKeys = [] {
+    std::vector<std::string> keys{"~INI_FILE_ERROR"};
+    for (const auto& entry : SetupMessageKeys)
+        keys.push_back(entry.Key);
+    return keys;
+}();
 
 // The value of a key in a stored language file.
 std::string valueIn(const std::string& languageFile, const std::string& key) {
@@ -92,6 +92,8 @@ private slots:
         QVERIFY(SetupInfoForm);
         // The keys follow entry 0 and were translated with it.
         QCOMPARE(form->Messages.Count(), int(std::size(kKeys)));
+        for (int i = 0; i < int(std::size(kFixedKeys)); ++i)
+            QCOMPARE(kKeys[i], std::string(kFixedKeys[i]));
         const TestPath german = f.Lang.LanguageFile("049");
         for (int i = 0; i < int(std::size(kKeys)); ++i)
             QCOMPARE(form->Messages[i], valueIn(german, kKeys[i]));

@@ -178,7 +178,7 @@ private slots:
         // The record lists what the run copied and unpacked and every file the group got.
         const std::string record = ReadFileBytes(target + "/setup.manifest");
         for (const char* name : {"Dadeviz", "TERMINE.QLM", "daten.tgz", "ENTPACKT.TXT"})
-            QVERIFY2(record.find(std::string("\nfile\t") + name + "\n") != std::string::npos, name);
+            QVERIFY2(record.find(std::string("\nfile\t") + name + "\t") != std::string::npos, name);
         for (const auto& file : all)
             QVERIFY2(record.find(file + "\n") != std::string::npos, file.c_str());
 

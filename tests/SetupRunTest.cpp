@@ -5,6 +5,7 @@
 #include "AAUT1.h"
 #include "DirectoryListBox.h"
 #include "SetupFixture.h"
+#include "SetupManifest.h"
 #include "Setupgl.h"
 
 #include <QCheckBox>
@@ -333,10 +334,15 @@ private slots:
             const std::string folder = state == "blanks" ? parent : target;
             QCOMPARE(form->State.TargetPath, folder);
             QCOMPARE(namesIn(folder), (std::vector<std::string>{"b.txt", "setup.exe"}));
-            // The record lists the copied files.
-            const std::string record = ReadFileBytes(folder + "/setup.manifest");
-            QVERIFY(record.find("\nfile\tb.txt\n") != std::string::npos);
-            QVERIFY(record.find("\nfile\tsetup.exe\n") != std::string::npos);
+            // The journal lists the copied files with what was written (the run goes on into
+            // the registration, so they are still the run's own).
+            const TSetupManifest record = ReadManifest(FilePath(folder));
+            QVERIFY(record.Running);
+            for (const char* name : {"b.txt", "setup.exe"}) {
+                QVERIFY(record.Run.Done.count(FilePath(name)) == 1);
+                QVERIFY(record.Run.Done.at(FilePath(name)) ==
+                        MarkOfFile(FilePath(folder + "/" + name)));
+            }
             QCOMPARE(ReadFileBytes(folder + "/b.txt"), std::string("bb"));
             QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);
             // After the copy: gauge hidden, status line empty.
@@ -642,17 +648,21 @@ private slots:
         const std::string target = f.Folder("ziel");
         f.Use(source, target);
         form->StartBtn()->click();
-        // The box names the program.
+        // The box names the program and says that the run was undone: the folder it made is
+        // gone with what was copied into it.
         QCOMPARE(f.Texts(),
                  (std::vector<std::string>{form->Messages[smStartCopy] + " " + target + "/Dadeviz",
                                            form->Messages[smProgramNotStarted] + " " + target +
-                                               "/Dadeviz/fehlt.exe."}));
+                                               "/Dadeviz/fehlt.exe.\n" +
+                                               form->Messages[smInstallationUndone]}));
+        QVERIFY(!fs::exists(target + "/Dadeviz"));
         QCOMPARE(f.Watch.Boxes[1].Type, mtError);
         QCOMPARE(f.Watch.Boxes[1].Buttons, TMsgDlgButtons(mbOK));
         QCOMPARE(f.Link->OpenCount(), 0);
         QCOMPARE(Screen().Cursor(), crDefault);
         // The program goes on: another run can be started.
         form->CopyCheckBox()->setChecked(false);
+        fs::create_directory(target + "/Dadeviz");
         WriteFileBytes(target + "/Dadeviz/Dadeviz", "p");
         form->StartBtn()->click();
         QCOMPARE(f.Watch.Boxes.back().Text, form->Messages[smGroupQuestion]);
@@ -701,6 +711,74 @@ private slots:
         }
         QVERIFY(form->isVisible());
         form->Timer()->stop();
+    }
+
+    // The window waits for the unpacking program: its failure is shown, the run is undone (the
+    // earlier installation is back) and no group question follows.
+    void unpackingFailureUndoesTheRun() {
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=1\nUNZIPPROGNAME=unz\nZIPFILE=d.zip\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder(
+            "quelle", {{"setup.exe", "neu"}, {"unz", "#!/bin/sh\ntouch halb.txt\nexit 4\n"}});
+        fs::permissions(source + "/unz", fs::perms::owner_all);
+        const std::string target = f.Folder("ziel", {{"setup.exe", "alt"}});
+        f.Use(source, target);
+        form->NewDirCheckBox()->setChecked(false);
+        form->StartBtn()->click();
+        const std::string program = target + "/unz";
+        QCOMPARE(f.Texts(),
+                 (std::vector<std::string>{form->Messages[smStartCopy] + " " + target,
+                                           form->Messages[smUnpackingFailed] + " " + program +
+                                               " (4)\n" + form->Messages[smInstallationUndone]}));
+        QCOMPARE(f.Watch.Boxes[1].Type, mtError);
+        QCOMPARE(f.Link->OpenCount(), 0);
+        QCOMPARE(ReadFileBytes(target + "/setup.exe"), std::string("alt"));
+        QVERIFY(!fs::exists(target + "/unz"));
+        QVERIFY(!fs::exists(target + "/halb.txt"));
+        QVERIFY(!fs::exists(target + "/setup.manifest"));
+    }
+
+    // A document saved into the target while the group question is open is the user's: the
+    // record never lists it, and the uninstall keeps it.
+    void documentSavedDuringTheGroupQuestionIsKept() {
+        SetupFixture f;
+        TSetupForm* form = f.Create();
+        const std::string source =
+            f.Folder("quelle", {{"setup.exe", "s"}, {"Dadeviz", "p"}, {"TERMINE.QLM", "t"}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        form->NewDirCheckBox()->setChecked(false);
+        f.Watch.OnBox = [&](const SetupBox& box) {
+            if (box.Text == form->Messages[smGroupQuestion])
+                WriteFileBytes(target + "/Brief.txt", "mein Brief");
+        };
+        form->StartBtn()->click();
+        while (form->Timer()->isActive())
+            form->TimerTimer();
+        QCOMPARE(f.Texts().back(), form->Messages[smSucceeded]);
+        const TSetupManifest record = ReadManifest(FilePath(target));
+        QVERIFY(!record.Running);
+        QCOMPARE(record.Files.size(), size_t(3));
+        const TUninstallResult result = Uninstall(FilePath(target), false);
+        QVERIFY(result.Errors.empty());
+        QCOMPARE(ReadFileBytes(target + "/Brief.txt"), std::string("mein Brief"));
+        QCOMPARE(ReadFileBytes(target + "/TERMINE.QLM"), std::string("t"));
+        QVERIFY(!fs::exists(target + "/Dadeviz"));
+        QVERIFY(!fs::exists(target + "/setup.exe"));
+    }
+
+    // Settings that could not be read: a copy is refused before anything is written, and no
+    // success box follows.
+    void iniErrorStopsTheCopy() {
+        SetupFixture f("[DEFAULT]\nZIPFILE=d.zip\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder("quelle", {{"setup.exe", "s"}});
+        const std::string target = f.Folder("ziel");
+        f.Use(source, target);
+        form->StartBtn()->click();
+        QCOMPARE(f.Texts(), (std::vector<std::string>{form->Messages[msgIniFileError],
+                                                      form->Messages[msgIniFileError]}));
+        QVERIFY(fs::is_empty(target));
     }
 
     // A read that fails: FileCopy's box names the file, and the program ends at once.

@@ -2,7 +2,9 @@
 # Unattended runs of setup with a home of their own: an installation into a folder with commas,
 # blanks and UTF-8, the same again (the appointment file kept, no item twice), another folder
 # (the older items go), a copy that fails under a file-size limit (non-zero exit, no empty
-# appointment file), an unpacking program that fails, and the uninstall (everything listed gone, the appointment file kept).
+# appointment file), an unpacking program that fails, a target inside the source (refused, the
+# source unchanged), an upgrade that fails (rolled back byte for byte), and the uninstall
+# (everything listed gone; the appointment file, a document and a changed file kept).
 # Every menu, autostart and group file written passes desktop-file-validate.
 # Usage: check-unattended.sh BUILD_DIR SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -92,9 +94,7 @@ grep -q "installation finished" "$work/broken.log" && fail "success reported aft
 if [ -e "$broken/TERMINE.QLM" ] && [ ! -s "$broken/TERMINE.QLM" ]; then
     fail "an empty appointment file was left"
 fi
-# What was copied before the failure is recorded, so the uninstall clears the folder.
-[ -s "$broken/setup.manifest" ] || fail "no record after a failed copy"
-"$source/setup" --uninstall "$broken" --remove-data >/dev/null 2>&1 || fail "uninstall after a failed copy"
+# The run is undone: the folder it made is gone, with everything copied into it.
 [ ! -e "$broken" ] || fail "files of the failed copy are left: $(ls -A "$broken")"
 
 echo "== an unpacking program that fails"
@@ -109,16 +109,56 @@ grep -q "^Error: The unpacking program reported an error: .*entpack" "$work/unpa
     fail "the error does not name the unpacking program"
 grep -q "finished successfully" "$work/unpack.log" && fail "success box after a failed unpacking"
 
+echo "== target inside the source: refused before anything is written"
+before=$(cd "$source" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N | md5sum)
+set +e
+"$source/setup" --unattended --target "$source" --no-group --log "$work/overlap.log"
+code=$?
+set -e
+[ "$code" -ne 0 ] || fail "an installation into its own source exited 0"
+[ ! -e "$source/setup.manifest" ] || fail "a record was written into the source"
+after=$(cd "$source" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N | md5sum)
+[ "$before" = "$after" ] || fail "the source was changed"
+cmp -s "$source/setup.ini" "$root/samples/setup-source/setup.ini" ||
+    fail "the source's setup.ini was changed (--language is for the run only)"
+
+echo "== an upgrade that fails is rolled back"
+snapshot() {
+    (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+    find "$apps" "$autostart" "$groups" "$menus" -type f -print0 | sort -z | xargs -0 sha256sum
+}
+printf 'meine Termine' >"$other/TERMINE.QLM"
+snapshot "$other" >"$work/before-upgrade"
+cp -a "$source" "$work/source-v2"
+printf 'version 2' >>"$work/source-v2/vornaxel.html"
+set +e
+(
+    trap '' XFSZ
+    ulimit -f 64
+    exec "$work/source-v2/setup" --unattended --target "$other" --log "$work/upgrade.log"
+)
+code=$?
+set -e
+[ "$code" -ne 0 ] || fail "a failed upgrade exited 0"
+grep -qE "put back|wiederhergestellt" "$work/upgrade.log" || fail "the log does not say that the run was undone"
+snapshot "$other" >"$work/after-upgrade"
+cmp -s "$work/before-upgrade" "$work/after-upgrade" ||
+    fail "the earlier installation changed: $(diff "$work/before-upgrade" "$work/after-upgrade")"
+[ -z "$(find "$other" -name '.*.tmp')" ] || fail "temporary files left"
+[ ! -e "$other/.setup-aside" ] || fail "files kept aside are left"
+
 echo "== uninstall"
+printf 'mein Brief' >"$other/Brief.txt"
+printf 'changed' >>"$other/vornaxel.html"
 cp "$other/setup.manifest" "$work/listed"
 "$source/setup" --uninstall "$other" --log "$work/setup.log" || fail "uninstall: exit $?"
-while IFS=$'\t' read -r kind name; do
+while IFS=$'\t' read -r kind name _; do
     case $kind in
     file) path=$other/$name ;;
-    entry | group) path=$name ;;
+    entry | group | note) path=$name ;;
     *) continue ;;
     esac
-    if [ "$name" = TERMINE.QLM ]; then
+    if [ "$name" = TERMINE.QLM ] || [ "$name" = vornaxel.html ]; then
         [ -s "$path" ] || fail "the appointment file was removed"
     elif [ -e "$path" ]; then
         fail "$path is left"
@@ -128,7 +168,11 @@ done <"$work/listed"
 [ "$(count "$autostart" 'vornaxel-*.desktop')" -eq 0 ] || fail "autostart entries left"
 [ "$(count "$groups" 'vornaxel-*.directory')" -eq 0 ] || fail "the empty group is left"
 [ ! -e "$other/setup.manifest" ] || fail "the record is left"
-# Copied and unpacked files alike were recorded: only the appointments stay.
-[ "$(ls -A "$other")" = TERMINE.QLM ] || fail "left in the folder: $(ls -A "$other")"
+# Copied and unpacked files alike were recorded: only the appointments, the user's document
+# and the file the user changed stay.
+[ "$(ls -A "$other" | tr '\n' ' ')" = "Brief.txt TERMINE.QLM vornaxel.html " ] ||
+    fail "left in the folder: $(ls -A "$other")"
+grep -q "^kept (changed since the installation): .*vornaxel.html" "$work/setup.log" ||
+    fail "the changed file is not listed as kept"
 [ ! -e "$HOME/.local/share/vornaxel/setup-Dadeviz.target" ] || fail "the note of the installation is left"
 echo "all unattended runs passed"

@@ -1,0 +1,89 @@
+#pragma once
+// One installation into a target folder as a transaction, without any window: each step
+// returns its result, and the record in the target (the journal, SetupManifest.h) is written
+// as the steps go, so that a failed or killed run can be undone. Files the run replaces are
+// kept aside until Commit; Rollback puts the earlier installation back (files, record, menu
+// entries).
+#include "FilePath.h"
+#include "SetupManifest.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// How a step ended. Error is an errno value where the system gave one; Reason is the system's
+// text for it (CP1252), empty when the step succeeded.
+struct TStepResult {
+    bool Ok = true;
+    int Error = 0;
+    std::string Reason;
+    explicit operator bool() const { return Ok; }
+};
+
+// The unpacking step's outcome.
+struct TUnpackResult {
+    bool Started = false;
+    int ExitCode = 0;
+    std::vector<FilePath> Unpacked; // new files it made (relative to the target)
+};
+
+// The plain files of a folder in the order the file system gives them: regular files (also
+// through a link) whose names do not begin with ".". Throws EInOutError when the folder
+// cannot be read; the message begins with a blank, as it follows a message text.
+std::vector<FilePath> PlainFiles(const FilePath& folder);
+
+// Source and target overlap: equal, the target inside the source, or the source inside the
+// target. Such a target is refused before anything is written.
+bool TargetOverlapsSource(const FilePath& source, const FilePath& target);
+
+class TInstallRun {
+public:
+    // Nothing is written until Begin.
+    TInstallRun(FilePath source, FilePath target);
+    ~TInstallRun() = default;
+    TInstallRun(const TInstallRun&) = delete;
+    TInstallRun& operator=(const TInstallRun&) = delete;
+
+    // The target folder exists (targetMade: this run made it). A run that was killed there is
+    // undone first; then the record marks this run as begun.
+    TStepResult Begin(bool targetMade);
+    // Copies one file of the source into the target under relative (a file that was there is
+    // kept aside); recorded with its size and content hash.
+    TStepResult CopyFile(const FilePath& sourceFile, const FilePath& relative);
+    // Runs the unpacking program in the target and waits for it (whileRunning is called
+    // meanwhile). The files that appear in the target during its run and were not there just
+    // before it started are recorded; nothing that existed before is.
+    TUnpackResult Unpack(const FilePath& program, const FilePath& argument,
+                         const std::function<void()>& whileRunning = {});
+    // A file outside the target is about to be written or removed (a menu entry, a note): its
+    // content now is kept, so that a rollback puts it back.
+    void KeepOutside(const FilePath& path);
+    // The older entries of this target were removed (after KeepOutside): the record lists none.
+    void ForgetEntries();
+    // The registration wrote these entries and group files.
+    void RecordEntries(const std::vector<std::string>& entries,
+                       const std::vector<std::string>& groups);
+    // A note naming this target was written (its old content kept with KeepOutside).
+    void RecordNote(const FilePath& path);
+    // The run succeeded: its files join the record, what was kept aside goes.
+    TStepResult Commit();
+    // The run failed: the earlier installation back. The names that could not be put back
+    // (UTF-8 reasons); empty when the undo is complete.
+    std::vector<std::string> Rollback();
+
+    bool Begun() const { return begun_; }
+    bool Ended() const { return ended_; }
+    const FilePath& Target() const { return target_; }
+    const TSetupManifest& Record() const { return record_; }
+
+private:
+    TStepResult write();
+
+    FilePath source_;
+    FilePath target_;
+    TSetupManifest record_;
+    bool begun_ = false;
+    bool ended_ = false;
+    int outsideCount_ = 0;
+    bool replaceEntries_ = false;
+};

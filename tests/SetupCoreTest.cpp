@@ -1,0 +1,426 @@
+// The installation core without a window, under faults: an upgrade that fails at any step
+// leaves the earlier installation byte for byte (files, journal, menu folders, the appointment
+// file); a killed run is undone by the next one; the uninstall removes only what setup wrote
+// and the user has not changed; a target that overlaps the source is refused at once.
+#include "FileLow.h"
+#include "Installation.h"
+#include "SetupManifest.h"
+#include "SudoOwner.h"
+#include "TempDir.h"
+#include "XdgProgmanLink.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file (with its bytes) and folder below root; "/" ends a folder's name.
+std::map<std::string, std::string> treeOf(const std::string& root) {
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(root))
+        return tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_directory())
+            tree[name + "/"] = "";
+        else
+            tree[name] = ReadFileBytes(entry.path().string());
+    }
+    return tree;
+}
+
+// Writes fail while Failing is set: a full disk at the chosen file.
+class FailingIo final : public IFileLowIo {
+public:
+    FailingIo() { SetFileLowIo(this); }
+    ~FailingIo() override { SetFileLowIo(nullptr); }
+    FailingIo(const FailingIo&) = delete;
+    FailingIo& operator=(const FailingIo&) = delete;
+    ssize_t Read(int fd, void* buffer, std::size_t size) override {
+        return ::read(fd, buffer, size);
+    }
+    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+        if (KillInWrite)
+            ::kill(::getpid(), SIGKILL); // halfway through a copy: its temporary file stays
+        if (Failing) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, buffer, size);
+    }
+    bool Failing = false;
+    bool KillInWrite = false;
+};
+
+// The freedesktop link into the test's home; the call numbered FailAt (from 1) fails.
+class TestLink final : public IProgmanLink {
+public:
+    TestLink(const std::string& home, int failAt, int uid = -1, int gid = -1) : failAt_(failAt) {
+        inner_.SetFolders({home + "/share", home + "/config", uid, gid});
+    }
+    bool OpenLink() override { return inner_.OpenLink(); }
+    bool ExecuteMacro(const std::string& command, bool wait) override {
+        if (++calls_ == failAt_)
+            return false;
+        return inner_.ExecuteMacro(command, wait);
+    }
+    void CloseLink() override { inner_.CloseLink(); }
+    TWrittenFiles WrittenFiles() const override { return inner_.WrittenFiles(); }
+    std::string DataFolder() const override { return inner_.DataFolder(); }
+
+private:
+    TXdgProgmanLink inner_;
+    int failAt_;
+    int calls_ = 0;
+};
+
+const char* const kUnpacker = "#!/bin/sh\necho \"$1\" > ENTPACKT.TXT\nexit \"${UNZ_EXIT:-0}\"\n";
+
+class SetupCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Source = Dir.File("Quelle");
+        Target = Dir.File("Programme/Dadeviz");
+        Home = Dir.File("home");
+        fs::create_directories(Source);
+        fs::create_directories(Home);
+        fs::create_directories(Dir.File("Programme"));
+        Version("1");
+    }
+    void TearDown() override { ::unsetenv("UNZ_EXIT"); }
+
+    // The source of a version: the program files, the appointment file, an unpacking program.
+    void Version(const std::string& v) {
+        for (const char* name : {"setup.exe", "Dadeviz", "vornaxel", "liesmich.txt"})
+            WriteFileBytes(Source + "/" + name, std::string(name) + " version " + v);
+        WriteFileBytes(Source + "/TERMINE.QLM", "leere Termine " + v);
+        WriteFileBytes(Source + "/unz", kUnpacker);
+        fs::permissions(Source + "/unz", fs::perms::owner_all);
+        if (v != "1")
+            WriteFileBytes(Source + "/neu.txt", "new in " + v);
+    }
+
+    TInstallRequest Request() const {
+        TInstallRequest request;
+        request.Source = FilePath(Source);
+        request.Target = FilePath(Target);
+        request.Settings.NumberOfDisks = 1;
+        request.Settings.UnzipProgName = Unzip;
+        request.Settings.ZipFileName = "daten.zip";
+        return request;
+    }
+
+    // One run; failAt numbers the link's failing call (0: none).
+    bool Install(int failAt = 0, std::function<void(const std::string&)> between = {}) {
+        TestLink link(Home, failAt, SudoOwner().Uid, SudoOwner().Gid);
+        TInstallTalk talk;
+        talk.Text = [](TSetupMessage m) { return "M" + std::to_string(int(m)); };
+        talk.Say = [this](TMsgDlgType type, const std::string& text) {
+            Said.push_back(text);
+            if (type == mtError)
+                Errors.push_back(text);
+        };
+        talk.BetweenSteps = std::move(between);
+        return RunInstallation(Request(), &link, talk);
+    }
+
+    // Target and home (menus, notes) as they are.
+    std::map<std::string, std::string> State() const {
+        auto state = treeOf(Target);
+        for (const auto& [name, bytes] : treeOf(Home))
+            state["home/" + name] = bytes;
+        return state;
+    }
+
+    TempDir Dir;
+    TestPath Source, Target, Home;
+    std::string Unzip = "unz";
+    std::vector<std::string> Said, Errors;
+};
+
+TEST_F(SetupCore, InstallsWithJournalAndMenu) {
+    ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
+    const TSetupManifest record = ReadManifest(FilePath(Target));
+    EXPECT_FALSE(record.Running);
+    for (const char* name : {"setup.exe", "Dadeviz", "vornaxel", "TERMINE.QLM", "ENTPACKT.TXT"}) {
+        ASSERT_EQ(record.Marks.count(FilePath(name)), 1u) << name;
+        EXPECT_EQ(record.Marks.at(FilePath(name)), MarkOfFile(FilePath(Target + "/" + name)));
+    }
+    EXPECT_EQ(ReadFileBytes(Target + "/ENTPACKT.TXT"), "daten.zip\n");
+    EXPECT_FALSE(record.Entries.empty());
+    for (const auto& entry : record.Entries)
+        EXPECT_TRUE(fs::exists(entry.Bytes())) << entry.Bytes();
+    EXPECT_FALSE(fs::exists(Target + "/" + AsideFolder));
+}
+
+// The faults of an upgrade: where it fails, and how.
+struct FaultRow {
+    std::string Name;
+    int FailCopyAt = -1; // the copy of the n-th file fails (full disk)
+    int UnpackExit = 0;  // the unpacking program's exit code
+    bool UnpackMissing = false;
+    int FailCallAt = 0; // the link's failing call
+};
+
+class UpgradeFault : public SetupCore, public ::testing::WithParamInterface<FaultRow> {};
+
+TEST_P(UpgradeFault, LeavesTheEarlierInstallationWhole) {
+    const FaultRow& row = GetParam();
+    ASSERT_TRUE(Install());
+    // The user's appointments since the first installation.
+    WriteFileBytes(Target + "/TERMINE.QLM", "meine Termine");
+    TSetupManifest before = ReadManifest(FilePath(Target));
+    const auto earlier = State();
+    Version("2");
+    if (row.UnpackExit)
+        ::setenv("UNZ_EXIT", std::to_string(row.UnpackExit).c_str(), 1);
+    if (row.UnpackMissing)
+        Unzip = "fehlt";
+    const auto source = treeOf(Source);
+    FailingIo io;
+    int copied = 0;
+    const bool ok = Install(row.FailCallAt, [&](const std::string& step) {
+        if (step == "begun" || step.rfind("copied ", 0) == 0)
+            io.Failing = copied++ == row.FailCopyAt;
+        else
+            io.Failing = false;
+    });
+    io.Failing = false;
+    EXPECT_FALSE(ok);
+    ASSERT_FALSE(Errors.empty());
+    EXPECT_NE(Errors.back().find("M" + std::to_string(int(smInstallationUndone))),
+              std::string::npos)
+        << Errors.back();
+    // Byte for byte: the files, the journal, the menu folders, the appointment file.
+    EXPECT_EQ(State(), earlier);
+    EXPECT_EQ(ReadFileBytes(Target + "/TERMINE.QLM"), "meine Termine");
+    const TSetupManifest after = ReadManifest(FilePath(Target));
+    EXPECT_FALSE(after.Running);
+    EXPECT_EQ(after.Files, before.Files);
+    EXPECT_EQ(after.Entries, before.Entries);
+    // The source is read, never written.
+    EXPECT_EQ(treeOf(Source), source);
+}
+
+std::vector<FaultRow> faultRows() {
+    std::vector<FaultRow> rows;
+    // Version 2 has seven plain files; the data file is kept, so six are copied.
+    for (int n = 0; n < 6; ++n) {
+        FaultRow row;
+        row.Name = "copy_" + std::to_string(n);
+        row.FailCopyAt = n;
+        rows.push_back(row);
+    }
+    rows.push_back({"unpack_exit_code", -1, 3, false, 0});
+    rows.push_back({"unpack_missing", -1, 0, true, 0});
+    for (int call : {1, 3, 6, 9, 12}) {
+        FaultRow row;
+        row.Name = "registration_call_" + std::to_string(call);
+        row.FailCallAt = call;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, UpgradeFault, ::testing::ValuesIn(faultRows()),
+                         [](const auto& info) { return info.param.Name; });
+
+// A run killed between its steps (or halfway through a copy): the next run, or an uninstall,
+// first puts the earlier installation back, temporary files included.
+class KilledRun : public SetupCore, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledRun, IsUndoneBeforeAnythingElse) {
+    const int killAt = GetParam();
+    ASSERT_TRUE(Install());
+    const auto earlier = State();
+    Version("2");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Even rows are killed between two steps, odd ones halfway through the next copy.
+        FailingIo io;
+        int step = 0;
+        Install(0, [&](const std::string&) {
+            if (step++ != killAt / 2)
+                return;
+            if (killAt % 2)
+                io.KillInWrite = true;
+            else
+                ::kill(::getpid(), SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run was not killed";
+    EXPECT_TRUE(ReadManifest(FilePath(Target)).Running);
+    EXPECT_TRUE(UndoUnfinishedRun(FilePath(Target)));
+    EXPECT_EQ(State(), earlier);
+    // The next run succeeds from there.
+    ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
+    EXPECT_EQ(ReadFileBytes(Target + "/Dadeviz"), "Dadeviz version 2");
+}
+
+// Steps: begun, six copies, unpacked, then the group's states.
+INSTANTIATE_TEST_SUITE_P(Setup, KilledRun, ::testing::Values(0, 1, 2, 5, 6, 9, 11, 14, 18));
+
+// Documents the user saves into the target while a step runs are never the installation's.
+class UserFiles : public SetupCore, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UserFiles, SavedDuringAStepAreKeptByTheUninstall) {
+    const int at = GetParam();
+    int step = 0;
+    ASSERT_TRUE(Install(0, [&](const std::string&) {
+        if (step++ == at)
+            WriteFileBytes(Target + "/Brief.odt", "mein Brief");
+    }));
+    ASSERT_GT(step, at);
+    const TSetupManifest record = ReadManifest(FilePath(Target));
+    EXPECT_EQ(std::count(record.Files.begin(), record.Files.end(), FilePath("Brief.odt")), 0);
+    const TUninstallResult result = Uninstall(FilePath(Target), false);
+    EXPECT_TRUE(result.Errors.empty());
+    EXPECT_EQ(ReadFileBytes(Target + "/Brief.odt"), "mein Brief");
+    EXPECT_TRUE(fs::exists(Target + "/TERMINE.QLM"));
+    EXPECT_FALSE(fs::exists(Target + "/Dadeviz"));
+    EXPECT_FALSE(fs::exists(Target + "/ENTPACKT.TXT"));
+}
+
+// Steps: begun, five copies, unpacked, group states.
+INSTANTIATE_TEST_SUITE_P(Setup, UserFiles, ::testing::Range(0, 16));
+
+TEST_F(SetupCore, UninstallKeepsWhatTheUserChanged) {
+    ASSERT_TRUE(Install());
+    WriteFileBytes(Target + "/liesmich.txt", "my notes");
+    const TUninstallResult result = Uninstall(FilePath(Target), false);
+    EXPECT_TRUE(result.Errors.empty());
+    EXPECT_EQ(result.Changed, std::vector<FilePath>{FilePath(Target + "/liesmich.txt")});
+    EXPECT_EQ(result.Kept, std::vector<FilePath>{FilePath(Target + "/TERMINE.QLM")});
+    EXPECT_EQ(ReadFileBytes(Target + "/liesmich.txt"), "my notes");
+    EXPECT_FALSE(fs::exists(Target + "/Dadeviz"));
+    EXPECT_TRUE(treeOf(Home + "/share/applications").empty());
+    // Asked to, the appointments go too; the changed file stays.
+    Uninstall(FilePath(Target), true);
+}
+
+// A target equal to, inside or holding the source: refused before anything is written.
+struct OverlapRow {
+    const char* Name;
+    const char* Target; // relative to the test folder
+};
+class Overlap : public SetupCore, public ::testing::WithParamInterface<OverlapRow> {};
+
+TEST_P(Overlap, IsRefusedBeforeAnythingIsWritten) {
+    const auto source = treeOf(Dir.File(""));
+    TInstallRequest request = Request();
+    request.Target = FilePath(Dir.File(GetParam().Target));
+    TInstallTalk talk;
+    talk.Text = [](TSetupMessage m) { return "M" + std::to_string(int(m)); };
+    talk.Say = [this](TMsgDlgType, const std::string& text) { Said.push_back(text); };
+    EXPECT_FALSE(RunInstallation(request, nullptr, talk));
+    ASSERT_EQ(Said.size(), 1u);
+    EXPECT_EQ(Said[0].rfind("M" + std::to_string(int(smTargetHoldsSource)), 0), 0u);
+    EXPECT_EQ(treeOf(Dir.File("")), source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, Overlap,
+                         ::testing::Values(OverlapRow{"equal", "Quelle"},
+                                           OverlapRow{"equal_with_dots", "Programme/../Quelle"},
+                                           OverlapRow{"inside", "Quelle/Dadeviz"},
+                                           OverlapRow{"holding", ""}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A source that cannot be written (a CD, a share): read, never written; the settings come from
+// its own setup.ini.
+TEST_F(SetupCore, ReadOnlySourceInstalls) {
+    WriteFileBytes(Source + "/setup.ini", "[DEFAULT]\nNUMBEROFDISKS=1\nZIPFILE=daten.zip\n"
+                                          "UNZIPPROGNAME=unz\n");
+    TInstallSettings settings;
+    const auto source = treeOf(Source);
+    fs::permissions(Source, fs::perms::owner_read | fs::perms::owner_exec);
+    ASSERT_TRUE(ReadInstallSettings(FilePath(Source + "/setup.ini"), settings));
+    EXPECT_EQ(settings.NumberOfDisks, 1);
+    EXPECT_EQ(settings.UnzipProgName, "unz");
+    const bool ok = Install();
+    fs::permissions(Source, fs::perms::owner_all);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(treeOf(Source), source);
+    EXPECT_EQ(ReadFileBytes(Target + "/Dadeviz"), "Dadeviz version 1");
+    // A setup.ini without the disk count is an error, not a run that copies nothing.
+    WriteFileBytes(Source + "/setup.ini", "[DEFAULT]\nZIPFILE=daten.zip\n");
+    EXPECT_FALSE(ReadInstallSettings(FilePath(Source + "/setup.ini"), settings));
+}
+
+// Replaced files lie aside until the run has ended; a second disk pass keeps the earlier file.
+TEST_F(SetupCore, ReplacedFilesAreKeptAsideUntilTheEnd) {
+    ASSERT_TRUE(Install());
+    Version("2");
+    TInstallRun run{FilePath(Source), FilePath(Target)};
+    ASSERT_TRUE(run.Begin(false));
+    for (int disk = 0; disk < 2; ++disk)
+        ASSERT_TRUE(run.CopyFile(FilePath(Source + "/Dadeviz"), FilePath("Dadeviz")));
+    EXPECT_EQ(ReadFileBytes(Target + "/" + AsideFolder + "/Dadeviz"), "Dadeviz version 1");
+    EXPECT_EQ(ReadFileBytes(Target + "/Dadeviz"), "Dadeviz version 2");
+    EXPECT_TRUE(run.Rollback().empty());
+    EXPECT_EQ(ReadFileBytes(Target + "/Dadeviz"), "Dadeviz version 1");
+    EXPECT_FALSE(fs::exists(Target + "/" + AsideFolder));
+}
+
+// Root installing for another person (sudo): everything made in that person's home is theirs,
+// folders included; the uninstall there works for them.
+TEST_F(SetupCore, UnderSudoTheUsersHomeStaysTheirs) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give files to another user";
+    const passwd* other = nullptr;
+    ::setpwent();
+    while (const passwd* entry = ::getpwent())
+        if (entry->pw_uid != 0) {
+            other = entry;
+            break;
+        }
+    if (!other) {
+        ::endpwent();
+        GTEST_SKIP() << "no second user on this machine";
+    }
+    const int uid = static_cast<int>(other->pw_uid);
+    const int gid = static_cast<int>(other->pw_gid);
+    ::endpwent();
+    SetSudoOwner({Home, uid, gid});
+    Target = Home + "/.local/opt/Dadeviz";
+    const bool ok = Install();
+    SetSudoOwner({});
+    ASSERT_TRUE(ok) << (Errors.empty() ? "" : Errors.back());
+    std::vector<std::string> notTheirs;
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(Home))) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+        if (static_cast<int>(st.st_uid) != uid)
+            notTheirs.push_back(entry.path().string());
+    }
+    EXPECT_EQ(notTheirs, std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(Home + "/share/vornaxel/setup-Dadeviz.target"));
+}
+
+// The note of the last target is in the record: the uninstall removes it wherever it lies
+// (a --system installation's note lies in the folders for every user).
+TEST_F(SetupCore, UninstallRemovesTheNoteItsRecordNames) {
+    ASSERT_TRUE(Install());
+    const TSetupManifest record = ReadManifest(FilePath(Target));
+    ASSERT_EQ(record.Notes.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(record.Notes[0].Bytes()), std::string(Target));
+    const TUninstallResult result = Uninstall(FilePath(Target), true);
+    EXPECT_TRUE(result.Errors.empty());
+    EXPECT_FALSE(fs::exists(record.Notes[0].Bytes()));
+    EXPECT_FALSE(fs::exists(Target));
+}
+
+} // namespace
