@@ -16,11 +16,8 @@ if(NOT TARGET PkgConfig::SHAPELIB OR NOT TARGET PkgConfig::PXLIB)
     return()
 endif()
 include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
-add_executable(bench_export ${CMAKE_CURRENT_LIST_DIR}/ExportRatioBench.cpp
-                            ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
-                            ${CMAKE_SOURCE_DIR}/tests/support/ChildProcess.cpp)
-target_include_directories(bench_export PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(bench_export PRIVATE platform_core tables_fixtures PkgConfig::SHAPELIB
+add_executable(bench_export ${CMAKE_CURRENT_LIST_DIR}/ExportRatioBench.cpp)
+target_link_libraries(bench_export PRIVATE platform_core tables_fixtures test_support PkgConfig::SHAPELIB
                                            PkgConfig::PXLIB)
 target_compile_definitions(bench_export PRIVATE
     CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>")

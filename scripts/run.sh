@@ -7,8 +7,8 @@ bash scripts/build.sh
 
 # The program folder: program, language files and help pages side by side.
 bin=$PWD/build/bin
-# The picture taker is a test program and lives with the tests.
-shooter=$PWD/build/tests/converter_shots
+# The picture taker is a tool of the build, not installed.
+shooter=$PWD/build/tools/converter_shots
 for file in "$bin/vornaxel" "$bin/vornaxel-export" "$shooter" "$bin/vornaxel.049" "$bin/vornaxel.044" \
     "$bin/HELP049.html" "$bin/HELP044.html"; do
     [ -e "$file" ] || { echo "run.sh: $file is missing; the build did not finish." >&2; exit 1; }

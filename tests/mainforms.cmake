@@ -1,13 +1,5 @@
 if(BUILD_GUI)
-    add_executable(mainforms_tests ${CMAKE_CURRENT_LIST_DIR}/MainFormTest.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
-    target_include_directories(mainforms_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
-    target_link_libraries(mainforms_tests PRIVATE shared_mainforms Qt6::Test)
-    qt_discover_tests(mainforms_tests)
+    vornaxel_add_test(NAME mainforms_tests QT SOURCES MainFormTest.cpp DEPENDS shared_mainforms)
 
-    add_executable(lngeditor_tests ${CMAKE_CURRENT_LIST_DIR}/LngEditorTest.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
-    target_include_directories(lngeditor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
-    target_link_libraries(lngeditor_tests PRIVATE shared_mainforms Qt6::Test)
-    qt_discover_tests(lngeditor_tests)
+    vornaxel_add_test(NAME lngeditor_tests QT SOURCES LngEditorTest.cpp DEPENDS shared_mainforms)
 endif()
