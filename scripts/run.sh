@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs, builds, and starts the main program.
+# Installs what building and running the programs needs, builds the programs (with their language
+# files and help pages, and the screenshot tool), and starts the main program. The tests, their
+# packages and their build come with scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh build
+bash scripts/build.sh -DBUILD_TESTING=OFF
 
 # The program folder: program, language files and help pages side by side.
 bin=$PWD/build/bin
