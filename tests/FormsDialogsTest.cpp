@@ -9,7 +9,7 @@
 #include "LngInps.h"
 #include "ModalDriver.h"
 #include "QtText.h"
-#include "Variant.h"
+#include "VariantScope.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,8 +76,6 @@ std::vector<std::string> sourceLines(const std::string& number) {
 class FormsDialogsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { SetVariant(TVariant::Converter); }
-    void cleanup() { SetVariant(TVariant::Converter); }
 
     void converterListsFilesAndTakesTheNumber();
     void converterDoubleClickAccepts();
@@ -232,7 +230,7 @@ void FormsDialogsTest::converterKeepsNumberButNotSelection() {
 }
 
 void FormsDialogsTest::installerOffersEachNumberOnce() {
-    SetVariant(TVariant::Installer);
+    TVariantScope variant(TVariant::Installer);
     LanguageFixture fx;
     for (const char* name : {"A.001", "B.049", "C.001", "D.0X1", "e.0x1"})
         fx.Dir.Write(name, "x");
@@ -265,7 +263,7 @@ void FormsDialogsTest::installerOffersEachNumberOnce() {
 }
 
 void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
-    SetVariant(TVariant::Installer);
+    TVariantScope variant(TVariant::Installer);
     LanguageFixture fx;
     for (const char* name : {"A.001", "B.049", "C.001"})
         fx.Dir.Write(name, "x");
@@ -313,7 +311,7 @@ void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
 }
 
 void FormsDialogsTest::installerTyping() {
-    SetVariant(TVariant::Installer);
+    TVariantScope variant(TVariant::Installer);
     LanguageFixture fx;
     fx.Dir.Write("A.001", "x");
     fx.Dir.Write("B.049", "x");
@@ -465,7 +463,7 @@ void FormsDialogsTest::dialogsShowTheirTextsUnclipped() {
     QFETCH(QString, dialog);
     QFETCH(bool, installer);
     QFETCH(QString, number);
-    SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+    TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
     LanguageFixture fx("vornaxel");
     const std::vector<std::string> lines = sourceLines(AnsiStr(number));
     QVERIFY(lines.size() > 10);

@@ -1,5 +1,11 @@
 if(BUILD_GUI)
     vornaxel_add_test(NAME mainforms_tests QT SOURCES MainFormTest.cpp DEPENDS shared_mainforms)
 
-    vornaxel_add_test(NAME lngeditor_tests QT SOURCES LngEditorTest.cpp DEPENDS shared_mainforms)
+    # The editor's picture functions run as tests too (offscreen, with the built language files);
+    # their pictures and print files stay in build/tests/lngeditor-shots.
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/lngeditor-shots)
+    vornaxel_add_test(NAME lngeditor_tests QT SOURCES LngEditorTest.cpp DEPENDS shared_mainforms
+        BUILD_DEPENDS language_files
+        ENVIRONMENT LNGEDITOR_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}/lngeditor-shots
+                    LNGEDITOR_LANG_DIR=${PROGRAM_DIR})
 endif()
