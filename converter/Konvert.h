@@ -33,8 +33,11 @@ enum TKonvertMessage : int {
 
 class TKonvertForm : public TLgMForm2 {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TKonvertForm(QWidget* owner = nullptr);
+
+public:
     ~TKonvertForm() override;
 
     // The source table (read-only).

@@ -4,6 +4,7 @@
 // tick of its Timer. Texts are CP1252, paths use "/".
 #include "Lgmfor2s.h"
 #include "ProgmanLink.h"
+#include "Version.h"
 
 #include <QPointer>
 
@@ -57,7 +58,7 @@ enum TSetupMessage : int {
 };
 
 // The version shown in the info box.
-inline const std::string VersionText = "3.60 (32 Bit)";
+inline const std::string VersionText = InstallerVersionText;
 
 // The platform's folder for add-on programs, where an installation goes by default: one name
 // for language files whose country number ends in "1", one for all others. On this platform
@@ -107,8 +108,11 @@ struct TSetupState {
 
 class TSetupForm : public TLgMForm2 {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TSetupForm(QWidget* owner = nullptr);
+
+public:
     ~TSetupForm() override;
 
     // The base construction, then the settings and the default source and target.
