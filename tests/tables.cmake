@@ -24,7 +24,7 @@ endif()
 include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
 
 vornaxel_add_test(NAME tables_tests
-    SOURCES FieldBytesTest.cpp MappedTableTest.cpp TableCorruptionTest.cpp TableDbfOracleTest.cpp
+    SOURCES FieldBytesTest.cpp CutShortTableTest.cpp TableCorruptionTest.cpp TableDbfOracleTest.cpp
             TableInterfaceTest.cpp TableParadoxOracleTest.cpp TableSamplesTest.cpp
             TableTextFormTest.cpp
     DEPENDS platform_tables tables_fixtures PkgConfig::SHAPELIB PkgConfig::PXLIB
