@@ -1,6 +1,6 @@
 # vornaxel-export against a shapelib loop, a plain C reader and a pxlib loop, whole processes, in
 # one run; prints the ratios. Not a CTest test; run build/bench/bench_export in a Release build.
-# Without shapelib or pxlib (deps/tables.txt) it is left out.
+# Without shapelib or pxlib (deps/test/tables.txt) it is left out.
 if(NOT BUILD_GUI)
     return() # vornaxel-export is built with the converter's windows
 endif()

@@ -19,7 +19,7 @@ vornaxel_add_test(NAME export_program_tests SOURCES ExportProgramTest.cpp DEPEND
                 CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
     BUILD_DEPENDS vornaxel-export)
 
-# The iCalendar files of the sample tables, read back by python3-icalendar (deps/converter.txt).
+# The iCalendar files of the sample tables, read back by python3-icalendar (deps/test/converter.txt).
 # The system's interpreter first: the library is a Debian package.
 set(ics_python /usr/bin/python3)
 foreach(candidate /usr/bin/python3 python3)

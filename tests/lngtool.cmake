@@ -1,7 +1,7 @@
 vornaxel_add_test(NAME lngtool_tests SOURCES LngToolTest.cpp DEPENDS lngtool_lib)
 
 # The exchange with translation tools on the built language files and on a file with every
-# problem kind: gettext's msgfmt and Qt's lconvert (deps/core.txt) read what the tool writes.
+# problem kind: gettext's msgfmt and Qt's lconvert (deps/test/core.txt) read what the tool writes.
 find_program(LCONVERT lconvert HINTS /usr/lib/qt6/bin NO_CACHE)
 if(NOT LCONVERT)
     set(LCONVERT lconvert)
