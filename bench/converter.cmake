@@ -4,11 +4,8 @@ if(NOT BUILD_GUI)
     return() # vornaxel-export is built with the converter's windows
 endif()
 include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
-add_executable(bench_converter ${CMAKE_CURRENT_LIST_DIR}/ConverterBench.cpp
-                               ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
-                               ${CMAKE_SOURCE_DIR}/tests/support/ChildProcess.cpp)
-target_include_directories(bench_converter PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(bench_converter PRIVATE tables_fixtures benchmark::benchmark)
+add_executable(bench_converter ${CMAKE_CURRENT_LIST_DIR}/ConverterBench.cpp)
+target_link_libraries(bench_converter PRIVATE tables_fixtures test_support benchmark::benchmark)
 target_compile_definitions(bench_converter PRIVATE
     CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>")
 add_dependencies(bench_converter vornaxel-export)

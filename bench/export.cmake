@@ -1,6 +1,6 @@
 # vornaxel-export against a shapelib loop, a plain C reader and a pxlib loop, whole processes, in
 # one run; prints the ratios. Not a CTest test; run build/bench/bench_export in a Release build.
-# Without shapelib or pxlib (deps/tables.txt) it is left out.
+# Without shapelib or pxlib (deps/test/tables.txt) it is left out.
 if(NOT BUILD_GUI)
     return() # vornaxel-export is built with the converter's windows
 endif()
@@ -16,11 +16,8 @@ if(NOT TARGET PkgConfig::SHAPELIB OR NOT TARGET PkgConfig::PXLIB)
     return()
 endif()
 include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
-add_executable(bench_export ${CMAKE_CURRENT_LIST_DIR}/ExportRatioBench.cpp
-                            ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
-                            ${CMAKE_SOURCE_DIR}/tests/support/ChildProcess.cpp)
-target_include_directories(bench_export PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(bench_export PRIVATE platform_core tables_fixtures PkgConfig::SHAPELIB
+add_executable(bench_export ${CMAKE_CURRENT_LIST_DIR}/ExportRatioBench.cpp)
+target_link_libraries(bench_export PRIVATE platform_core tables_fixtures test_support PkgConfig::SHAPELIB
                                            PkgConfig::PXLIB)
 target_compile_definitions(bench_export PRIVATE
     CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>")

@@ -8,8 +8,6 @@ if(NOT TARGET PkgConfig::PXLIB)
     pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
 endif()
 include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
-add_executable(bench_tables ${CMAKE_CURRENT_LIST_DIR}/TablesBench.cpp
-                            ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp)
-target_include_directories(bench_tables PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(bench_tables PRIVATE platform_tables tables_fixtures PkgConfig::SHAPELIB
+add_executable(bench_tables ${CMAKE_CURRENT_LIST_DIR}/TablesBench.cpp)
+target_link_libraries(bench_tables PRIVATE platform_tables tables_fixtures test_support PkgConfig::SHAPELIB
                                            PkgConfig::PXLIB benchmark::benchmark)

@@ -1,11 +1,11 @@
 # One CTest entry per Qt Test function, discovered after each build (like gtest_discover_tests).
-#   qt_discover_tests(target [TIMEOUT seconds] [ENVIRONMENT k=v ...]
+#   qt_discover_tests(target [TIMEOUT seconds] [ENVIRONMENT k=v ...] [LABELS label ...]
 #                     [FALLBACK_FONT_FUNCTIONS function ...])
 # Every Qt test runs offscreen with its own HOME and XDG folders below the build tree. The
 # functions named after FALLBACK_FONT_FUNCTIONS (layout checks) run a second time as
 # "<target>.<function>.fallback_font" without the Liberation fonts, as on a machine without them.
 function(qt_discover_tests target)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT;FALLBACK_FONT_FUNCTIONS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT;LABELS;FALLBACK_FONT_FUNCTIONS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -26,7 +26,7 @@ function(qt_discover_tests target)
                 $<TARGET_FILE:${target}> -functions > ${list_file}
         COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DOUT=${ctest_file} -DTARGET=${target}
                 -DEXE=$<TARGET_FILE:${target}> -DTIMEOUT=${ARG_TIMEOUT} "-DENV=${env}"
-                "-DFALLBACK=${ARG_FALLBACK_FONT_FUNCTIONS}"
+                "-DFALLBACK=${ARG_FALLBACK_FONT_FUNCTIONS}" "-DLABELS=${ARG_LABELS}"
                 -DFONTCONF=${CMAKE_SOURCE_DIR}/tests/support/fallback-fonts.conf
                 -P ${CMAKE_SOURCE_DIR}/cmake/QtTestWrite.cmake
         VERBATIM)

@@ -1,6 +1,7 @@
 #pragma once
 // Version constants of the converter.
+#include "Version.h"
 
 // Shown in the main window's product label and in the about box.
-inline constexpr char VersionText[] = "3.02 (32 Bit)";
+inline constexpr auto& VersionText = ConverterVersionText;
 inline constexpr char VersionDate[] = "13.03.00";

@@ -81,8 +81,11 @@ TKonvertMessage FieldTypeMessage(TFieldType type);
 
 class TKonvertForm : public TLgMForm2 {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TKonvertForm(QWidget* owner = nullptr);
+
+public:
     ~TKonvertForm() override;
 
     // The source table (read-only).

@@ -13,8 +13,11 @@ class QLabel;
 
 class TAboutBox : public TLForm2 {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TAboutBox(QWidget* owner = nullptr);
+
+public:
     ~TAboutBox() override;
 
     QLabel* ProductName() const;

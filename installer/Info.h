@@ -16,8 +16,11 @@ class QPushButton;
 
 class TSetupInfoForm : public TLgForm {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TSetupInfoForm(QWidget* owner = nullptr);
+
+public:
     ~TSetupInfoForm() override;
 
     QLabel* Image() const;

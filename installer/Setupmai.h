@@ -7,6 +7,7 @@
 #include "Lgmfor2s.h"
 #include "ProgmanLink.h"
 #include "SetupMessages.h"
+#include "Version.h"
 
 #include <QPointer>
 
@@ -29,7 +30,7 @@ class TPanel;
 struct TSetupManifest;
 
 // The version shown in the info box.
-inline const std::string VersionText = "3.60 (32 Bit)";
+inline const std::string VersionText = InstallerVersionText;
 
 // The platform's folder for add-on programs, where an installation goes by default: one name
 // for language files whose country number ends in "1", one for all others. On this platform
@@ -58,8 +59,11 @@ struct TSetupState {
 
 class TSetupForm : public TLgMForm2 {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TSetupForm(QWidget* owner = nullptr);
+
+public:
     ~TSetupForm() override;
 
     // The base construction, then the settings and the default source and target.

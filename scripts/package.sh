@@ -6,7 +6,7 @@
 # and checks the Debian package with lintian. Another folder than build/: BUILD_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh build package
 out=${BUILD_DIR:-build}/package
 
 # Debian's compiler and linker flags with all hardening, and its optimization level (-O2) in place

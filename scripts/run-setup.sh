@@ -7,9 +7,9 @@
 # installation source of the user's and is used as it is (nothing in it is changed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh build
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DBUILD_TESTING=OFF
 targets=(setup language_files)
 # The converter belongs to the product when it is part of this tree.
 if ninja -C "$build" -t targets all | grep -q '^vornaxel:'; then

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs, builds, and starts the main program.
+# Installs what building and running the programs needs, builds the programs (with their language
+# files and help pages, and the screenshot tool), and starts the main program. The tests, their
+# packages and their build come with scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh build
+bash scripts/build.sh -DBUILD_TESTING=OFF
 
 # The program folder: program, language files and help pages side by side.
 bin=$PWD/build/bin
-# The picture taker is a test program and lives with the tests.
-shooter=$PWD/build/tests/converter_shots
+# The picture taker is a tool of the build, not installed.
+shooter=$PWD/build/tools/converter_shots
 files=("$bin/vornaxel" "$bin/vornaxel-export" "$shooter")
 for n in $(awk '/^[0-9]/ { print $1 }' lang/languages.txt); do # the shipped languages
     files+=("$bin/vornaxel.$n" "$bin/HELP$n.html")

@@ -19,8 +19,11 @@ class TFileListBox;
 
 class TSelCountryDlg : public TLgForm {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TSelCountryDlg(QWidget* owner = nullptr);
+
+public:
     ~TSelCountryDlg() override;
 
     // The chosen number: CountryNr's text (converter) or CountryNrComboBox's (installer).

@@ -15,8 +15,11 @@ class TPanel;
 
 class TLForm2 : public TLgForm {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TLForm2(QWidget* owner = nullptr);
+
+public:
     ~TLForm2() override;
 
     void TranslateForm() override;

@@ -5,8 +5,10 @@
 
 class TLgForm : public TLngForm {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TLgForm(QWidget* owner = nullptr);
 
+public:
     void AfterConstruction() override;
 };

@@ -7,9 +7,11 @@
 
 class TLgMForm : public TLngForm {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TLgMForm(QWidget* owner = nullptr);
 
+public:
     // The window definition is loaded by the derived constructor; this runs its creation
     // handler, creates the translator, translates, and creates the three dialogs.
     void AfterConstruction() override;

@@ -19,8 +19,11 @@ enum TBaseMessage : int { msgIniFileError = 0 }; // "~INI_FILE_ERROR"
 
 class TLgMForm2 : public TLgMForm {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TLgMForm2(QWidget* owner = nullptr);
+
+public:
     ~TLgMForm2() override;
 
     void AfterConstruction() override;

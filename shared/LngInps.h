@@ -14,8 +14,11 @@ class TBitBtn;
 
 class TLngInput : public TLgForm {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TLngInput(QWidget* owner = nullptr);
+
+public:
     ~TLngInput() override;
 
     QLabel* InputLabel() const;

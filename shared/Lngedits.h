@@ -24,8 +24,11 @@ class TLngEdMemo;
 
 class TLngEditor : public TLgForm {
     Q_OBJECT
-public:
+protected:
+    friend struct TFormFactory; // made by CreateForm/MakeForm only
     explicit TLngEditor(QWidget* owner = nullptr);
+
+public:
     ~TLngEditor() override;
 
     // Where the next search continues: a position in the text (line breaks count two) and

@@ -1,6 +1,6 @@
-// The word-at-a-time scans of text fields and the dBASE date form against plain byte-by-byte
-// versions: random fields of every length at every alignment, with the bytes that trip up such
-// scans (NUL, 0x01 after a NUL, 0x80, 0xA0, blanks inside).
+// The scans of text fields and the dBASE date form against plain versions written apart from
+// them: random fields of every length at every alignment, with the bytes that trip up such scans
+// (NUL, 0x01 after a NUL, 0x80, 0xA0, blanks inside).
 #include "FieldBytes.h"
 #include "ValueText.h"
 

@@ -9,7 +9,7 @@
 #include "LngInps.h"
 #include "ModalDriver.h"
 #include "QtText.h"
-#include "Variant.h"
+#include "VariantScope.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,8 +76,6 @@ std::vector<std::string> sourceLines(const std::string& number) {
 class FormsDialogsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { SetVariant(TVariant::Converter); }
-    void cleanup() { SetVariant(TVariant::Converter); }
 
     void converterListsFilesAndTakesTheNumber();
     void converterDoubleClickAccepts();
@@ -233,7 +231,7 @@ void FormsDialogsTest::converterKeepsNumberButNotSelection() {
 }
 
 void FormsDialogsTest::installerOffersEachNumberOnce() {
-    SetVariant(TVariant::Installer);
+    TVariantScope variant(TVariant::Installer);
     LanguageFixture fx;
     // Names differing in case only give one number each.
     for (const char* name : {"prog.001", "prog.049", "PROG.001", "Prog.0X1", "prog.0x1"})
@@ -267,7 +265,7 @@ void FormsDialogsTest::installerOffersEachNumberOnce() {
 }
 
 void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
-    SetVariant(TVariant::Installer);
+    TVariantScope variant(TVariant::Installer);
     LanguageFixture fx;
     for (const char* name : {"prog.001", "prog.049", "PROG.001"})
         fx.Dir.Write(name, "x");
@@ -315,7 +313,7 @@ void FormsDialogsTest::installerSelectsLastChoiceWhileItsFileExists() {
 }
 
 void FormsDialogsTest::installerTyping() {
-    SetVariant(TVariant::Installer);
+    TVariantScope variant(TVariant::Installer);
     LanguageFixture fx;
     fx.Dir.Write("prog.001", "x");
     fx.Dir.Write("prog.049", "x");
@@ -467,7 +465,7 @@ void FormsDialogsTest::dialogsShowTheirTextsUnclipped() {
     QFETCH(QString, dialog);
     QFETCH(bool, installer);
     QFETCH(QString, number);
-    SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+    TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
     LanguageFixture fx("vornaxel");
     const std::vector<std::string> lines = sourceLines(AnsiStr(number));
     QVERIFY(lines.size() > 10);

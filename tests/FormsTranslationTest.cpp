@@ -11,7 +11,7 @@
 #include "LngMemos.h"
 #include "Panel.h"
 #include "QtText.h"
-#include "Variant.h"
+#include "VariantScope.h"
 #include "ui_FormsTranslationWindow.h"
 
 #include <QMenu>
@@ -319,8 +319,6 @@ void selectSome(TTranslationWindow& w) {
 class FormsTranslationTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { SetVariant(TVariant::Converter); }
-    void cleanup() { SetVariant(TVariant::Converter); }
 
     void walkFollowsComponentOrderAndRowOrder_data();
     void walkFollowsComponentOrderAndRowOrder();
@@ -348,7 +346,7 @@ void FormsTranslationTest::walkFollowsComponentOrderAndRowOrder_data() {
 // control's hint before its caption, a menu item's caption before its hint).
 void FormsTranslationTest::walkFollowsComponentOrderAndRowOrder() {
     QFETCH(bool, installer);
-    SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+    TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
     LanguageFixture fx;
     CreateTranslator();
     TTranslationWindow w;
@@ -413,7 +411,7 @@ void FormsTranslationTest::everyRowInEveryLanguage_data() {
 
 void FormsTranslationTest::everyRowInEveryLanguage() {
     QFETCH(bool, installer);
-    SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+    TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
     LanguageFixture fx;
     fx.WriteLanguage("049", German);
     fx.WriteLanguage("044", English);
@@ -456,7 +454,7 @@ void FormsTranslationTest::rebuildDropsItemObjectsAndEditText_data() {
 
 void FormsTranslationTest::rebuildDropsItemObjectsAndEditText() {
     QFETCH(bool, installer);
-    SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+    TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
     LanguageFixture fx;
     fx.WriteLanguage("049", German);
     CreateTranslator();

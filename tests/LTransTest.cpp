@@ -1,6 +1,6 @@
 #include "LTrans.h"
 #include "LanguageFixture.h"
-#include "Variant.h"
+#include "VariantScope.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -268,11 +268,10 @@ TEST_F(TranslatorTest, LngMessageDlgTranslatesWhenATranslatorExists) {
 }
 
 TEST_F(TranslatorTest, InstallerReservesRoom) {
-    SetVariant(TVariant::Installer);
+    TVariantScope installer(TVariant::Installer);
     CreateTranslator();
     EXPECT_GE(Translator->UsedKeys.Capacity(), 1000);
     EXPECT_GE(Translator->LanguageLines.Capacity(), 1000);
-    SetVariant(TVariant::Converter);
 }
 
 namespace {

@@ -15,7 +15,7 @@
 #include "QtDialogs.h"
 #include "QtLanguage.h"
 #include "QtText.h"
-#include "Variant.h"
+#include "VariantScope.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -68,14 +68,10 @@ struct Editor {
 
 // An editor of one of the two programs (the variant is the program's while it is built).
 struct VariantEditor {
-    explicit VariantEditor(bool installer) {
-        SetVariant(installer ? TVariant::Installer : TVariant::Converter);
-        editor = std::make_unique<Editor>();
-    }
-    ~VariantEditor() {
-        editor.reset();
-        SetVariant(TVariant::Converter);
-    }
+    explicit VariantEditor(bool installer)
+        : variant(installer ? TVariant::Installer : TVariant::Converter),
+          editor(std::make_unique<Editor>()) {}
+    TVariantScope variant; // outlives the editor
     std::unique_ptr<Editor> editor;
 };
 
@@ -501,7 +497,7 @@ private slots:
     }
     void printingKeepsEveryLineOnItsPage() {
         QFETCH(bool, installer);
-        SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+        TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
         Editor e;
         std::vector<std::string> lines;
         for (int i = 0; i < 71; ++i)
@@ -516,7 +512,6 @@ private slots:
         });
         e.ed->LngEdPrintItemClick();
         SetPrinterFactory(nullptr);
-        SetVariant(TVariant::Converter);
         QVERIFY(printer->Begun && printer->Ended);
         QCOMPARE(printer->Title, std::string(installer ? "Language-File" : "Tolve-Language-File"));
         QCOMPARE(printer->FontName, std::string("Arial"));

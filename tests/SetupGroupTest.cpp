@@ -164,15 +164,18 @@ private slots:
         QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[smSucceeded]});
     }
 
-    // The timer drives the ticks by itself, one each 500 milliseconds.
+    // The timer drives the ticks by itself, one each interval (500 ms in the program, checked by
+    // SetupFormTest; a short one here, so that the test need not wait seconds).
     void timerDrivesTheRegistration() {
+        constexpr int kTick = 50;
         Registration r;
         r.form->AutoQuilmCeckBox()->setChecked(false);
+        r.form->Timer()->setInterval(kTick);
         QElapsedTimer clock;
         clock.start();
         QTRY_VERIFY_WITH_TIMEOUT(r.form->isHidden(), 15000);
-        // Eight ticks of 500 ms; Qt's coarse timers may each fire up to 5 % early.
-        QVERIFY(clock.elapsed() >= 8 * 500 * 95 / 100 - 50);
+        // Eight ticks; Qt's coarse timers may each fire up to 5 % early.
+        QVERIFY(clock.elapsed() >= 8 * kTick * 95 / 100 - 20);
         QCOMPARE(r.f.Link->Calls().size(), size_t(6));
         QCOMPARE(r.f.Texts(), std::vector<std::string>{r.form->Messages[smSucceeded]});
     }

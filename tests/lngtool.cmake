@@ -1,11 +1,7 @@
-add_executable(lngtool_tests ${CMAKE_CURRENT_LIST_DIR}/LngToolTest.cpp
-                             ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
-target_include_directories(lngtool_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
-target_link_libraries(lngtool_tests PRIVATE lngtool_lib GTest::gtest_main)
-gtest_discover_tests(lngtool_tests PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 60)
+vornaxel_add_test(NAME lngtool_tests SOURCES LngToolTest.cpp DEPENDS lngtool_lib)
 
 # The exchange with translation tools on the built language files and on a file with every
-# problem kind: gettext's msgfmt and Qt's lconvert (deps/core.txt) read what the tool writes.
+# problem kind: gettext's msgfmt and Qt's lconvert (deps/test/core.txt) read what the tool writes.
 find_program(LCONVERT lconvert HINTS /usr/lib/qt6/bin NO_CACHE)
 if(NOT LCONVERT)
     set(LCONVERT lconvert)

@@ -1,17 +1,14 @@
 if(BUILD_GUI)
-    add_executable(mainforms_tests ${CMAKE_CURRENT_LIST_DIR}/MainFormTest.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
-    target_include_directories(mainforms_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
-    target_link_libraries(mainforms_tests PRIVATE shared_mainforms Qt6::Test)
-    qt_discover_tests(mainforms_tests)
+    vornaxel_add_test(NAME mainforms_tests QT SOURCES MainFormTest.cpp DEPENDS shared_mainforms)
 
-    add_executable(lngeditor_tests ${CMAKE_CURRENT_LIST_DIR}/LngEditorTest.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
-    target_include_directories(lngeditor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
-    target_link_libraries(lngeditor_tests PRIVATE shared_mainforms Qt6::Test)
-    # The shipped language files, saved through the editor after a fresh start.
-    target_compile_definitions(lngeditor_tests PRIVATE LANGUAGE_PROGRAM_DIR="${PROGRAM_DIR}"
-                               LANGUAGE_LIST="${CMAKE_SOURCE_DIR}/lang/languages.txt")
-    add_dependencies(lngeditor_tests language_files)
-    qt_discover_tests(lngeditor_tests)
+    # The editor's picture functions run as tests too (offscreen, with the built language files);
+    # their pictures and print files stay in build/tests/lngeditor-shots. The shipped language
+    # files are saved through the editor after a fresh start.
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/lngeditor-shots)
+    vornaxel_add_test(NAME lngeditor_tests QT SOURCES LngEditorTest.cpp DEPENDS shared_mainforms
+        DEFINITIONS LANGUAGE_PROGRAM_DIR="${PROGRAM_DIR}"
+                    LANGUAGE_LIST="${CMAKE_SOURCE_DIR}/lang/languages.txt"
+        BUILD_DEPENDS language_files
+        ENVIRONMENT LNGEDITOR_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}/lngeditor-shots
+                    LNGEDITOR_LANG_DIR=${PROGRAM_DIR})
 endif()

@@ -23,23 +23,14 @@ endif()
 
 include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
 
-add_executable(tables_tests
-    ${CMAKE_CURRENT_LIST_DIR}/FieldBytesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MappedTableTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TableCorruptionTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TableDbfOracleTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TableInterfaceTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TableParadoxOracleTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TableSamplesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TableTextFormTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp)
-target_include_directories(tables_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
-target_link_libraries(tables_tests PRIVATE platform_tables tables_fixtures PkgConfig::SHAPELIB
-                                           PkgConfig::PXLIB GTest::gtest_main)
-target_compile_definitions(tables_tests PRIVATE
-    TABLES_PYTHON3="${TABLES_PYTHON3}"
-    TABLES_PYTHON3_DBF="${TABLES_PYTHON3_DBF}"
-    TABLES_FIXTURE_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/support/tables/make_dbf_fixtures.py"
-    TABLES_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
-    TABLES_SAMPLES_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/make-samples.py")
-gtest_discover_tests(tables_tests PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 60)
+vornaxel_add_test(NAME tables_tests
+    SOURCES FieldBytesTest.cpp CutShortTableTest.cpp TableCorruptionTest.cpp TableDbfOracleTest.cpp
+            TableInterfaceTest.cpp TableParadoxOracleTest.cpp TableSamplesTest.cpp
+            TableTextFormTest.cpp
+    DEPENDS platform_tables tables_fixtures PkgConfig::SHAPELIB PkgConfig::PXLIB
+    DEFINITIONS
+        TABLES_PYTHON3="${TABLES_PYTHON3}"
+        TABLES_PYTHON3_DBF="${TABLES_PYTHON3_DBF}"
+        TABLES_FIXTURE_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/support/tables/make_dbf_fixtures.py"
+        TABLES_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
+        TABLES_SAMPLES_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/make-samples.py")

@@ -1,6 +1,7 @@
 #include "BitBtn.h"
 
-#include "Form.h"
+#include "Dialogs.h"
+#include "ModalResultWindow.h"
 
 #include <QStyle>
 
@@ -8,8 +9,8 @@ TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
     connect(this, &QPushButton::clicked, this, [this] {
         if (modalResult_ == mrNone)
             return;
-        if (auto* form = qobject_cast<TForm*>(window()))
-            form->SetModalResult(modalResult_);
+        if (auto* target = dynamic_cast<IModalResultWindow*>(window()))
+            target->SetModalResult(modalResult_);
     });
 }
 

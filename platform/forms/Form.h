@@ -5,6 +5,7 @@
 // Application().CreateForm) so that AfterConstruction runs once the whole constructor chain
 // has run, as language forms need it to translate themselves.
 #include "Dialogs.h"
+#include "ModalResultWindow.h"
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ enum TPosition { poDefault, poScreenCenter };
 // Title-bar buttons of a form (a bit set).
 enum TBorderIcon : unsigned { biSystemMenu = 1u, biMinimize = 2u, biMaximize = 4u };
 
-class TForm : public QDialog {
+class TForm : public QDialog, public IModalResultWindow {
     Q_OBJECT
 public:
     explicit TForm(QWidget* owner = nullptr);
@@ -39,7 +40,7 @@ public:
     int ShowModal();
     int ModalResult() const { return modalResult_; }
     // A non-zero result closes the form while it is shown modally.
-    void SetModalResult(int result);
+    void SetModalResult(int result) override;
     bool IsModalShowing() const { return modal_ && isVisible(); }
     // Closes the form: a modal form ends with mrCancel, any other form is hidden.
     void Close();
@@ -83,17 +84,25 @@ private:
     QAbstractButton* cancelButton_ = nullptr;
 };
 
+// The one maker of forms for CreateForm and MakeForm. Forms whose AfterConstruction matters keep
+// their constructors protected with this as their friend, so that none is made without it.
+struct TFormFactory {
+    template <class T, class... Args> static T* New(Args&&... args) {
+        return new T(std::forward<Args>(args)...);
+    }
+};
+
 // A form owned by owner (a Qt parent, not null), built and then finished by AfterConstruction.
 template <class T, class... Args> T* CreateForm(QWidget* owner, Args&&... args) {
     Q_ASSERT(owner);
-    auto* form = new T(owner, std::forward<Args>(args)...);
+    auto* form = TFormFactory::New<T>(owner, std::forward<Args>(args)...);
     form->AfterConstruction();
     return form;
 }
 
 // A form without owner, built and then finished by AfterConstruction.
 template <class T, class... Args> std::unique_ptr<T> MakeForm(Args&&... args) {
-    auto form = std::make_unique<T>(nullptr, std::forward<Args>(args)...);
+    std::unique_ptr<T> form(TFormFactory::New<T>(nullptr, std::forward<Args>(args)...));
     form->AfterConstruction();
     return form;
 }

@@ -7,6 +7,10 @@
 #include "ItemCommand.h"
 #include "ProgmanCommand.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamWriter>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -77,24 +81,27 @@ std::string groupId(const std::string& name) {
     return id == name ? id : id + "-" + hashText(name);
 }
 
-std::string xmlEscape(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
-    return out;
+// The menu file that puts the entries of one category into a submenu of the applications menu.
+std::string menuFileText(const std::string& fileStem, const std::string& category) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeDTD(
+        QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">"));
+    xml.writeStartElement(QStringLiteral("Menu"));
+    xml.writeTextElement(QStringLiteral("Name"), QStringLiteral("Applications"));
+    xml.writeStartElement(QStringLiteral("Menu"));
+    xml.writeTextElement(QStringLiteral("Name"), QString::fromUtf8(fileStem));
+    xml.writeTextElement(QStringLiteral("Directory"), QString::fromUtf8(fileStem + ".directory"));
+    xml.writeStartElement(QStringLiteral("Include"));
+    xml.writeTextElement(QStringLiteral("Category"), QString::fromUtf8(category));
+    xml.writeEndElement(); // Include
+    xml.writeEndElement(); // Menu
+    xml.writeEndElement(); // Menu
+    xml.writeEndDocument();
+    return bytes.toStdString();
 }
 
 // Entries of the same command line under an older title ("<prefix><slug>-<hash>.desktop").
@@ -263,25 +270,7 @@ bool TXdgProgmanLink::createGroup(const std::string& name) {
     const std::string menuFolder = configHome_ + "/menus/applications-merged";
     const std::string directoryText =
         DesktopFileText({{"Version", "1.0"}, {"Type", "Directory"}, {"Name", name}});
-    const std::string menuText =
-        "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
-        "<Menu>\n"
-        "  <Name>Applications</Name>\n"
-        "  <Menu>\n"
-        "    <Name>" +
-        xmlEscape(fileStem) +
-        "</Name>\n"
-        "    <Directory>" +
-        xmlEscape(fileStem) +
-        ".directory</Directory>\n"
-        "    <Include>\n"
-        "      <Category>" +
-        xmlEscape(categoryOf(group)) +
-        "</Category>\n"
-        "    </Include>\n"
-        "  </Menu>\n"
-        "</Menu>\n";
+    const std::string menuText = menuFileText(fileStem, categoryOf(group));
     if (!makeFolder(directoryFolder) || !makeFolder(menuFolder) ||
         !writeFile(directoryFolder + "/" + fileStem + ".directory", directoryText) ||
         !writeFile(menuFolder + "/" + fileStem + ".menu", menuText))

@@ -1,9 +1,9 @@
 #include "ByteSource.h"
 
-#include "MappedFile.h"
 #include "SysUtils.h"
 #include "Table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,35 +29,34 @@ TFileSource::TFileSource(const FilePath& path) {
 }
 
 TFileSource::~TFileSource() {
-    mapping_.reset();
     if (fd_ >= 0)
         ::close(fd_);
-}
-
-const TMappedFile* TFileSource::Mapping() {
-    if (!mapping_)
-        mapping_ = std::make_unique<TMappedFile>(fd_, size_);
-    return mapping_->Data() ? mapping_.get() : nullptr;
 }
 
 bool TFileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
     if (offset > size_ || n > size_ - offset)
         return false;
+    return ReadUpTo(offset, buffer, n) == n; // fewer: the file shrank under us
+}
+
+std::size_t TFileSource::ReadUpTo(std::uint64_t offset, void* buffer, std::size_t n) {
+    if (offset >= size_)
+        return 0;
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
     auto* out = static_cast<char*>(buffer);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(offset));
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             throw EDatabaseError(std::string("Read error: ") + std::strerror(errno) + ".");
         }
         if (got == 0)
-            return false; // the file shrank under us
-        out += got;
-        offset += static_cast<std::uint64_t>(got);
-        n -= static_cast<std::size_t>(got);
+            break; // the file shrank under us
+        done += static_cast<std::size_t>(got);
     }
-    return true;
+    return done;
 }
 
 TMemorySource::TMemorySource(const void* data, std::size_t size)
@@ -71,4 +70,12 @@ bool TMemorySource::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) {
     if (n > 0)
         std::memcpy(buffer, data_ + offset, n);
     return true;
+}
+
+std::size_t TMemorySource::ReadUpTo(std::uint64_t offset, void* buffer, std::size_t n) {
+    if (offset >= size_)
+        return 0;
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
+    std::memcpy(buffer, data_ + offset, n);
+    return n;
 }

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-class TMappedFile;
-
 class TByteSource {
 public:
     virtual ~TByteSource() = default;
@@ -17,8 +15,9 @@ public:
     // Reads exactly n bytes at offset; false when they lie (partly) past the end.
     // Throws EDatabaseError when the medium fails.
     virtual bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) = 0;
-    // The whole file mapped into memory, or nullptr where it is read with ReadAt only.
-    virtual const TMappedFile* Mapping() { return nullptr; }
+    // Reads up to n bytes at offset into buffer; fewer only at the end of the file (also where it
+    // became shorter since it was opened). Throws EDatabaseError when the medium fails.
+    virtual std::size_t ReadUpTo(std::uint64_t offset, void* buffer, std::size_t n) = 0;
 
 protected:
     std::uint64_t size_ = 0;
@@ -33,12 +32,10 @@ public:
     TFileSource(const TFileSource&) = delete;
     TFileSource& operator=(const TFileSource&) = delete;
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override;
-    // Mapped on first use; nullptr when the file cannot be mapped.
-    const TMappedFile* Mapping() override;
+    std::size_t ReadUpTo(std::uint64_t offset, void* buffer, std::size_t n) override;
 
 private:
     int fd_ = -1;
-    std::unique_ptr<TMappedFile> mapping_;
 };
 
 // Bytes held by the caller; they must outlive the source.
@@ -46,6 +43,7 @@ class TMemorySource : public TByteSource {
 public:
     TMemorySource(const void* data, std::size_t size);
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override;
+    std::size_t ReadUpTo(std::uint64_t offset, void* buffer, std::size_t n) override;
 
 private:
     const unsigned char* data_;

@@ -257,17 +257,11 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings, const std::string& c
                 std::to_string(space / recordLength_));
 
     held_.resize(recordLength_);
-    mapping_ = file_->Mapping();
-    if (mapping_) {
-        // The records where they lie, without a copy.
-        chunk_ = mapping_->Data() + headerLength_;
-        bufferFirst_ = 0;
-        bufferCount_ = recordCount_;
-    } else {
-        chunkRecords_ = std::max<std::uint64_t>(1, 65536 / recordLength_);
-        buffer_.resize(chunkRecords_ * recordLength_);
-        chunk_ = buffer_.data();
-    }
+    // Large blocks: a read per block costs next to nothing beside the export of its records.
+    constexpr std::uint64_t kBlockBytes = std::uint64_t{1} << 20;
+    chunkRecords_ = std::clamp<std::uint64_t>(kBlockBytes / recordLength_, 1,
+                                              std::max<std::uint64_t>(recordCount_, 1));
+    buffer_.resize(chunkRecords_ * recordLength_);
     openMemo(siblings);
 }
 
@@ -324,10 +318,14 @@ const char* TDbfReader::recordAt(std::uint64_t index) {
     }
     const std::uint64_t n = std::min(chunkRecords_, recordCount_ - index);
     bufferCount_ = 0;
-    if (!file_->ReadAt(headerLength_ + index * recordLength_, buffer_.data(), n * recordLength_))
-        damaged("its records cannot be read");
+    const std::size_t got = file_->ReadUpTo(headerLength_ + index * recordLength_, buffer_.data(),
+                                            static_cast<std::size_t>(n * recordLength_));
+    // Cut short by someone else since it was opened: the whole records before the cut still read
+    // as they were written, the first one no longer whole fails.
     bufferFirst_ = index;
-    bufferCount_ = n;
+    bufferCount_ = got / recordLength_;
+    if (bufferCount_ == 0)
+        cutShort();
     return buffer_.data();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reader of dBASE tables: dBASE III, IV, 5 and 7 (level 7 headers), FoxPro 2 and Visual FoxPro.
-// Records stream through a fixed buffer; memo texts are read from the memo file on demand.
-#include "MappedFile.h"
+// Records stream through a buffer of large blocks read with pread; memo texts are read from the
+// memo file on demand.
 #include "TableReader.h"
 
 #include <cstdint>
@@ -70,15 +70,11 @@ private:
     void chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver,
                         const std::string& forced);
     bool seekLive(std::uint64_t from);
-    // The record at index when it lies in the buffer or the mapping, else nullptr. Throws when
-    // the mapped file was cut short before the record's end.
+    // The record at index when it lies in the buffer, else nullptr.
     const char* buffered(std::uint64_t index) const {
         if (index < bufferFirst_ || index - bufferFirst_ >= bufferCount_)
             return nullptr;
-        const char* r = chunk_ + (index - bufferFirst_) * recordLength_;
-        if (mapping_ && !mapping_->Holds(r + recordLength_ - 1))
-            cutShort();
-        return r;
+        return buffer_.data() + (index - bufferFirst_) * recordLength_;
     }
     [[noreturn, gnu::cold]] static void cutShort();
     const char* recordAt(std::uint64_t index);
@@ -105,10 +101,7 @@ private:
     std::int64_t nullFlagsOffset_ = -1;
     std::uint32_t nullFlagsLength_ = 0;
 
-    // Records [bufferFirst_, bufferFirst_ + bufferCount_) lie at chunk_: all of them in the
-    // file's mapping, else some in buffer_.
-    const TMappedFile* mapping_ = nullptr;
-    const char* chunk_ = nullptr;
+    // Records [bufferFirst_, bufferFirst_ + bufferCount_) lie in buffer_.
     std::vector<char> buffer_;
     std::uint64_t bufferFirst_ = 0;
     std::uint64_t bufferCount_ = 0;

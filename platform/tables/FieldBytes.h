@@ -6,9 +6,6 @@
 #include "ValueText.h"
 
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,69 +21,22 @@ inline std::uint64_t LoadWordLe(const char* p) {
     return word;
 }
 
-// n less the blanks at the end of p[0, n), eight at a time: most text fields are mostly padding.
+// n less the blanks at the end of p[0, n).
 inline std::size_t WithoutTrailingBlanks(const char* p, std::size_t n) {
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-    while (n >= 8) {
-        // The last byte is the highest: the zero bytes on top are the blanks at the end.
-        const std::uint64_t other = LoadWordLe(p + n - 8) ^ kBlanks;
-        if (other != 0)
-            return n - static_cast<std::size_t>(std::countl_zero(other) / 8);
-        n -= 8;
-    }
     while (n > 0 && p[n - 1] == ' ')
         --n;
     return n;
 }
 
-// Where the first NUL of p[0, n) is, or n; eight bytes at a time, as a text field is short and a
-// call of memchr per field costs more than the search.
+// Where the first NUL of p[0, n) is, or n.
 inline std::size_t FirstNul(const char* p, std::size_t n) {
-    if (n < 8) {
-        std::size_t i = 0;
-        while (i < n && p[i] != '\0')
-            ++i;
-        return i;
-    }
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    // Whole words; the last one ends with the field and may cover bytes looked at already.
-    for (std::size_t i = 0;; i += 8) {
-        const std::size_t at = i < n - 8 ? i : n - 8;
-        const std::uint64_t word = LoadWordLe(p + at);
-        // The lowest marked byte is a NUL (a false mark lies only above a true one).
-        const std::uint64_t nul = (word - kOnes) & ~word & kHighs;
-        if (nul != 0)
-            return at + static_cast<std::size_t>(std::countr_zero(nul) / 8);
-        if (at == n - 8)
-            return n;
-    }
+    const void* nul = n > 0 ? std::memchr(p, '\0', n) : nullptr;
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : n;
 }
 
 // A dBASE C field: its trailing blanks dropped; a NUL ends the text, whose own trailing blanks go
 // as well.
 inline std::size_t DbfTextLength(const char* p, std::size_t length) {
-#if defined(__SSE2__)
-    // Fields of 16 to 32 bytes, the usual ones, in two loads (the second ending with the field)
-    // and no loop: the NULs and the other bytes as bit masks over the field.
-    if (length >= 16 && length <= 32) {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 16));
-        const __m128i zeros = _mm_setzero_si128(), blanks = _mm_set1_epi8(' ');
-        const auto mask = [](__m128i bytes) {
-            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(bytes)));
-        };
-        const unsigned shift = static_cast<unsigned>(length - 16);
-        const std::uint64_t nuls =
-            mask(_mm_cmpeq_epi8(head, zeros)) | mask(_mm_cmpeq_epi8(tail, zeros)) << shift;
-        const std::uint64_t others = (mask(_mm_cmpeq_epi8(head, blanks)) ^ 0xFFFF) |
-                                     (mask(_mm_cmpeq_epi8(tail, blanks)) ^ 0xFFFF) << shift;
-        // The text ends at the first NUL; then its blanks at the end go.
-        const unsigned end =
-            nuls ? static_cast<unsigned>(std::countr_zero(nuls)) : static_cast<unsigned>(length);
-        const std::uint64_t kept = others & ((std::uint64_t{1} << end) - 1);
-        return kept ? static_cast<std::size_t>(64 - std::countl_zero(kept)) : 0;
-    }
-#endif
     const std::size_t n = WithoutTrailingBlanks(p, length);
     const std::size_t nul = FirstNul(p, n);
     return nul == n ? n : WithoutTrailingBlanks(p, nul);

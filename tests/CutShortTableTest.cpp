@@ -1,18 +1,13 @@
-// A dBASE table read through its mapping and cut short by someone else while it is open: the
-// reader stops with a damaged-table error at the first record that is no longer whole, every
-// record before it reads as it was written, and the process lives (no SIGBUS). A bus error that
-// is not about a table still ends the process.
+// A dBASE table cut short by someone else while it is open: the reader stops with a
+// damaged-table error at the first record that is no longer whole, and every record before it
+// reads as it was written.
 #include "DbfFixture.h"
-#include "MappedFile.h"
 #include "TableFiles.h"
 #include "TableReader.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -112,31 +107,6 @@ TEST(CutWhileOpen, AWholeTableReadsToTheEnd) {
     bool failed = true;
     EXPECT_EQ(readUntilFailure(*reader, failed), kRecords);
     EXPECT_FALSE(failed);
-}
-
-// A bus error of a mapping that is not a table's: the process ends as it would have.
-void foreignBusError(const std::string& folder) {
-    const std::string table = folder + "/t.dbf";
-    auto reader = OpenTableFile(FilePath(table)); // sets up the guard
-    const std::string other = folder + "/other";
-    const int fd = ::open(other.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(kPage * 2)) != 0)
-        std::_Exit(0);
-    auto* p = static_cast<volatile char*>(::mmap(nullptr, kPage * 2, PROT_READ, MAP_SHARED, fd, 0));
-    if (::ftruncate(fd, 0) != 0)
-        std::_Exit(0);
-    (void)p[kPage + 1];
-    std::_Exit(0); // survived: the test fails
-}
-
-TEST(CutWhileOpenDeathTest, ABusErrorElsewhereStillEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempDir dir;
-    writeTable(dir);
-    const std::string folder = dir.Path();
-    EXPECT_EXIT(
-        foreignBusError(folder),
-        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "");
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -32,7 +33,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
-#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -48,7 +48,9 @@ QPixmap picture(QWidget* window) {
     window->activateWindow();
     for (int i = 0; i < 10; ++i) {
         QApplication::processEvents();
-        QTest::qWait(50);
+        QEventLoop wait;
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        wait.exec();
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return window->screen()->grabWindow(window->winId());
