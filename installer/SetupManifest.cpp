@@ -218,6 +218,11 @@ std::string ManifestText(const TSetupManifest& manifest) {
         text += line({"run-group", path.Bytes()});
     for (const auto& path : run.Notes)
         text += line({"run-note", path.Bytes()});
+    if (run.UnpackSince != 0) {
+        text += line({"run-unpack", std::to_string(run.UnpackSince)});
+        for (const auto& path : run.Present)
+            text += line({"run-present", path.Bytes()});
+    }
     return text;
 }
 
@@ -268,6 +273,10 @@ TSetupManifest ParseManifest(const std::string& text) {
             addOnce(run.Entries, path);
         else if (kind == "run-group")
             addOnce(run.Groups, path);
+        else if (kind == "run-unpack")
+            run.UnpackSince = std::max<std::int64_t>(1, std::strtoll(fields[1].c_str(), nullptr, 10));
+        else if (kind == "run-present")
+            run.Present.push_back(path);
     }
     // A file without a mark of its own (older records) is checked by nothing.
     for (auto it = manifest.Marks.begin(); it != manifest.Marks.end();)
@@ -314,6 +323,32 @@ TSetupManifest ReadManifest(const FilePath& target) {
 
 void WriteManifest(const FilePath& target, const TSetupManifest& manifest) {
     WriteWholeFile(target + "/" + ManifestName, ManifestText(manifest));
+}
+
+void ListTarget(const std::string& root, const std::string& relative, std::set<std::string>& files,
+                std::set<std::string>& folders) {
+    DIR* dir = ::opendir((relative.empty() ? root : root + "/" + relative).c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const auto& name : names) {
+        if (name == "." || name == ".." ||
+            (relative.empty() && (name == AsideFolder || name == ManifestName)))
+            continue;
+        const std::string path = relative.empty() ? name : relative + "/" + name;
+        struct stat st {};
+        if (::lstat((root + "/" + path).c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            folders.insert(path);
+            ListTarget(root, path, files, folders);
+        } else {
+            files.insert(path);
+        }
+    }
 }
 
 bool IsDataFileName(const FilePath& relative) {
@@ -389,6 +424,54 @@ void deepestFirst(std::vector<std::string>& folders) {
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
 }
 
+// The run was killed while its unpacking program ran: what that program made is not in the
+// journal. Removed are the files that were not in the target just before it started, that the
+// run did not journal itself, and whose status changed no earlier than its start; a file that
+// existed before the step is never touched (the earlier installation's ones come back from
+// aside). New folders are removed later where empty.
+void removeUnpacked(const std::string& root, const TRunLog& run,
+                    const std::vector<FilePath>& written, std::vector<std::string>& folders) {
+    std::set<std::string> present;
+    for (const auto& name : run.Present)
+        present.insert(name.Bytes());
+    for (const auto& name : written)
+        present.insert(name.Bytes());
+    std::set<std::string> files, now;
+    ListTarget(root, "", files, now);
+    for (const auto& file : files) {
+        struct stat st {};
+        if (present.count(file) || ::lstat((root + "/" + file).c_str(), &st) != 0 ||
+            st.st_ctime < run.UnpackSince)
+            continue;
+        ::unlink((root + "/" + file).c_str());
+    }
+    for (const auto& folder : now)
+        if (!present.count(folder + "/"))
+            folders.push_back(folder);
+}
+
+// The names of the record this user may not remove (the folder holding each is not writable
+// for it), all known before anything is removed.
+std::vector<std::string> notRemovable(const std::string& root, const TSetupManifest& manifest) {
+    std::vector<std::string> names;
+    const auto check = [&](const std::string& path) {
+        if (exists(path) && ::access(folderOf(path).c_str(), W_OK | X_OK) != 0 &&
+            (errno == EACCES || errno == EPERM))
+            names.push_back(ShowPathUtf8(FilePath(path)) + ": " + std::strerror(errno));
+    };
+    check(root + "/" + ManifestName);
+    for (const auto& file : manifest.Files)
+        if (staysInside(root, file.Bytes()))
+            check(root + "/" + file.Bytes());
+    for (const auto* list : {&manifest.Entries, &manifest.Groups})
+        for (const auto& path : *list)
+            if (isServiceFile(path.Bytes()))
+                check(path.Bytes());
+    for (const auto& note : manifest.Notes)
+        check(note.Bytes());
+    return names;
+}
+
 } // namespace
 
 std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifest) {
@@ -424,6 +507,9 @@ std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifes
         addOnce(written, name);
     for (const auto& name : run.Aside)
         addOnce(written, name);
+    std::vector<std::string> folders;
+    if (run.UnpackSince != 0)
+        removeUnpacked(root, run, written, folders);
     for (const auto& name : written) {
         const std::string relative = name.Bytes();
         if (!staysInside(root, relative))
@@ -438,7 +524,6 @@ std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifes
         }
     }
     removeTree(aside);
-    std::vector<std::string> folders;
     bool targetMade = false;
     for (const auto& folder : run.Folders) {
         if (folder == FilePath("."))
@@ -488,6 +573,13 @@ TUninstallResult Uninstall(const FilePath& target, bool removeData) {
         return result;
     }
     TSetupManifest manifest = ReadManifest(target);
+    // An installation for every user, uninstalled without root: nothing goes, or the menu
+    // entries would be gone while the files stay.
+    result.Errors = notRemovable(root, manifest);
+    if (!result.Errors.empty()) {
+        result.NeedsRoot = true;
+        return result;
+    }
     if (manifest.Running) {
         for (const auto& error : UndoRun(target, manifest))
             result.Errors.push_back(error);

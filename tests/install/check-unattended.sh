@@ -151,7 +151,10 @@ echo "== uninstall"
 printf 'mein Brief' >"$other/Brief.txt"
 printf 'changed' >>"$other/vornaxel.html"
 cp "$other/setup.manifest" "$work/listed"
+# An uninstall writes no settings: it makes no settings folder either.
+rm -rf "$HOME/.config/vornaxel"
 "$source/setup" --uninstall "$other" --log "$work/setup.log" || fail "uninstall: exit $?"
+[ ! -e "$HOME/.config/vornaxel" ] || fail "the uninstall made $HOME/.config/vornaxel"
 while IFS=$'\t' read -r kind name _; do
     case $kind in
     file) path=$other/$name ;;
