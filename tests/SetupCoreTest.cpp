@@ -316,6 +316,7 @@ TEST_F(SetupCore, KilledDuringUnpackingIsUndone) {
     EXPECT_TRUE(UndoUnfinishedRun(FilePath(Target)));
     EXPECT_EQ(State(), earlier);
     EXPECT_FALSE(fs::exists(Target + "/" + AsideFolder));
+    WriteFileBytes(Source + "/unz", "#!/bin/sh\nprintf kaputt > ENTPACKT.TXT\n");
     ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
     EXPECT_EQ(ReadFileBytes(Target + "/ENTPACKT.TXT"), "kaputt");
     EXPECT_EQ(ReadFileBytes(Target + "/Brief.odt"), "mein Brief");
