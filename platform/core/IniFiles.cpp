@@ -139,7 +139,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         }
     }
     try {
-        makeFoldersOf(fileName_);
+        if (makeFolder_)
+            makeFoldersOf(fileName_);
         WriteWholeFile(fileName_, lines.Text());
     } catch (const EFileError& e) {
         throw EIniFileError("Cannot write INI file \"" + ShowPath(fileName_) +
