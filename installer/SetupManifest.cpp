@@ -274,7 +274,8 @@ TSetupManifest ParseManifest(const std::string& text) {
         else if (kind == "run-group")
             addOnce(run.Groups, path);
         else if (kind == "run-unpack")
-            run.UnpackSince = std::max<std::int64_t>(1, std::strtoll(fields[1].c_str(), nullptr, 10));
+            run.UnpackSince =
+                std::max<std::int64_t>(1, std::strtoll(fields[1].c_str(), nullptr, 10));
         else if (kind == "run-present")
             run.Present.push_back(path);
     }

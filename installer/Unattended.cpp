@@ -270,8 +270,8 @@ int RunUninstall(const TSetupOptions& options) {
         for (const auto& error : result.Errors)
             text += "\n" + Utf8ToAnsi(error);
         text += "\n" + messageText(smUninstallNeedsRoot) + "\nsudo " +
-                ShowPath(AbsolutePath(ProgramFileName())) + " --uninstall '" + ShowPath(target) + "'" +
-                (options.System ? " --system" : "");
+                ShowPath(AbsolutePath(ProgramFileName())) + " --uninstall '" + ShowPath(target) +
+                "'" + (options.System ? " --system" : "");
         MessageDlg(text, mtError, mbOK);
         return 1;
     }

@@ -176,8 +176,9 @@ struct FaultRow {
 };
 
 // Overwrites the earlier unpacked file, deletes the appointments, adds files, and fails.
-const char* const kHarmfulUnpacker = "#!/bin/sh\nprintf kaputt > ENTPACKT.TXT\nrm -f TERMINE.QLM\n"
-                                     "mkdir -p neu\necho x > neu/mehr.txt\nexit \"${UNZ_EXIT:-0}\"\n";
+const char* const kHarmfulUnpacker =
+    "#!/bin/sh\nprintf kaputt > ENTPACKT.TXT\nrm -f TERMINE.QLM\n"
+    "mkdir -p neu\necho x > neu/mehr.txt\nexit \"${UNZ_EXIT:-0}\"\n";
 
 class UpgradeFault : public SetupCore, public ::testing::WithParamInterface<FaultRow> {};
 

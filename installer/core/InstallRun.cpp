@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <dirent.h>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
-#include <ctime>
 #include <unistd.h>
 
 namespace {
