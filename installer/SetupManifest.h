@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct TRunLog {
     std::vector<FilePath> Entries, Groups; // what the registration wrote
     std::vector<FilePath> Notes;           // notes of the last target it wrote
     FilePath Source;                       // the folder this run installs from
+    // While the unpacking program runs: when it started (seconds since the epoch, 0 when it
+    // does not run) and what the target held just before (relative; "/" ends a folder), so
+    // that an undo after a kill removes what it made and nothing else.
+    std::int64_t UnpackSince = 0;
+    std::vector<FilePath> Present;
     bool empty() const {
         return Begun.empty() && Aside.empty() && Done.empty() && Folders.empty() &&
                Outside.empty() && Entries.empty() && Groups.empty();
@@ -71,6 +77,11 @@ TSetupManifest ReadManifest(const FilePath& target);
 // Writes the manifest into the target folder (a failed write keeps the old one); EFileError.
 void WriteManifest(const FilePath& target, const TSetupManifest& manifest);
 
+// Every file and folder below the target (relative names), the record and the aside folder
+// left out.
+void ListTarget(const std::string& root, const std::string& relative, std::set<std::string>& files,
+                std::set<std::string>& folders);
+
 // The appointment data file, which an uninstall keeps unless told otherwise.
 bool IsDataFileName(const FilePath& relative);
 
@@ -79,6 +90,9 @@ struct TUninstallResult {
     std::vector<FilePath> Kept;      // the data file(s) kept
     std::vector<FilePath> Changed;   // files changed since setup wrote them, kept
     std::vector<std::string> Errors; // names that could not be removed, with the reason (UTF-8)
+    // Nothing was removed: this user may not remove the names in Errors (an installation for
+    // every user, made by root).
+    bool NeedsRoot = false;
 };
 
 // Removes the menu and autostart entries the manifest lists, and its group files when no entry
@@ -101,5 +115,6 @@ std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifes
 // content is still what setup wrote (others are kept and listed; the data file only with
 // removeData), folders that became empty, the manifest itself and the target when it is
 // empty. A run that did not end is undone first; nothing inside the recorded source is
-// removed. A target without a manifest is left alone (an error).
+// removed. A target without a manifest is left alone (an error). Where this user may not
+// remove some of it, nothing is removed and those names are listed (NeedsRoot).
 TUninstallResult Uninstall(const FilePath& target, bool removeData);

@@ -300,8 +300,9 @@ bool TSetupForm::unpack() {
     const std::string undone = RollBackRun(*this);
     Screen().SetCursor(crDefault);
     if (!unpacked.Started)
-        MessageDlg(Messages[smProgramNotStarted] + " " + ShowPath(program) + "." + undone, mtError,
-                   mbOK);
+        MessageDlg(Messages[smProgramNotStarted] + " " + ShowPath(program) + "." +
+                       (unpacked.Reason.empty() ? "" : "\n" + unpacked.Reason) + undone,
+                   mtError, mbOK);
     else
         MessageDlg(Messages[smUnpackingFailed] + " " + ShowPath(program) + " (" +
                        IntToStr(unpacked.ExitCode) + ")" + undone,

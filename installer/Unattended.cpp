@@ -264,6 +264,17 @@ int RunUninstall(const TSetupOptions& options) {
                                       mtConfirmation, mbYes | mbNo) != mrYes)
         return 1;
     TUninstallResult result = Uninstall(target, options.RemoveData);
+    if (result.NeedsRoot) {
+        // Nothing was removed: the names, and the command that can remove them.
+        std::string text = messageText(smUninstallFailed);
+        for (const auto& error : result.Errors)
+            text += "\n" + Utf8ToAnsi(error);
+        text += "\n" + messageText(smUninstallNeedsRoot) + "\nsudo " +
+                ShowPath(AbsolutePath(ProgramFileName())) + " --uninstall '" + ShowPath(target) +
+                "'" + (options.System ? " --system" : "");
+        MessageDlg(text, mtError, mbOK);
+        return 1;
+    }
     forgetLastTarget(target, result);
     for (const auto& removed : result.Removed)
         console.Line("removed: " + ShowPathUtf8(removed));

@@ -134,7 +134,7 @@ TTranslator::TTranslator() {
     IniFileName = SettingsFile();
     // Language files are named after the program, in the folder of the shipped ones.
     const FilePath languageBase = ShippedDataFolder() + ExtractFileName(ProgramFileName);
-    IniFile = std::make_unique<TIniFile>(IniFileName);
+    IniFile = std::make_unique<TIniFile>(IniFileName, true);
     Committed = true;
     Scrambled = true;
     IniSection = "DEFAULT";

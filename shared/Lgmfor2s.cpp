@@ -21,7 +21,7 @@ TLgMForm2::TLgMForm2(QWidget* owner) : TLgMForm(owner) {
     // Help pages lie with the shipped language files.
     ProgramDir = ShippedDataFolder();
     IniFileName = SettingsFile();
-    IniFile = std::make_unique<TIniFile>(IniFileName);
+    IniFile = std::make_unique<TIniFile>(IniFileName, true);
 }
 
 TLgMForm2::~TLgMForm2() {

@@ -46,6 +46,8 @@ TEST_F(AppPathsTest, InstalledProgramReadsSharedFilesAndWritesTheUsersFolders) {
     EXPECT_FALSE(KeepsFilesBesideProgram());
     EXPECT_EQ(ShippedDataFolder(), Dir.File("usr/share/vornaxel/"));
     EXPECT_EQ(SettingsFile(), Dir.File("config/vornaxel/prog.ini"));
+    // Naming the settings file makes nothing; the first write makes its folder.
+    EXPECT_FALSE(fs::exists(Dir.File("config/vornaxel")));
     EXPECT_EQ(UserDataFolder(), Dir.File("data/vornaxel/"));
 
     CreateTranslator();

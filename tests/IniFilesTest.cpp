@@ -56,3 +56,16 @@ TEST(IniFile, UnreadableOrUnwritableFileRaises) {
     EXPECT_EQ(noFolder.ReadString("DEFAULT", "LANGUAGE", "049"), "049");
     EXPECT_THROW(noFolder.WriteString("DEFAULT", "LANGUAGE", "049"), EIniFileError);
 }
+
+// The user's settings file: reading makes nothing, the first write makes its folders.
+TEST(IniFile, SettingsFolderIsMadeByTheFirstWrite) {
+    TempDir dir;
+    TIniFile settings(dir.File("config/vornaxel/p.ini"), true);
+    EXPECT_EQ(settings.ReadString("DEFAULT", "LANGUAGE", "049"), "049");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("config")));
+    settings.WriteString("DEFAULT", "LANGUAGE", "044");
+    EXPECT_EQ(settings.ReadString("DEFAULT", "LANGUAGE", "049"), "044");
+    EXPECT_EQ(std::filesystem::status(dir.File("config/vornaxel")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}

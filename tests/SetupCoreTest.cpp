@@ -170,7 +170,15 @@ struct FaultRow {
     int UnpackExit = 0;  // the unpacking program's exit code
     bool UnpackMissing = false;
     int FailCallAt = 0; // the link's failing call
+    // The unpacking program of version 2 (default: kUnpacker): one that overwrites and
+    // deletes files of the earlier installation.
+    const char* Unpacker = nullptr;
 };
+
+// Overwrites the earlier unpacked file, deletes the appointments, adds files, and fails.
+const char* const kHarmfulUnpacker =
+    "#!/bin/sh\nprintf kaputt > ENTPACKT.TXT\nrm -f TERMINE.QLM\n"
+    "mkdir -p neu\necho x > neu/mehr.txt\nexit \"${UNZ_EXIT:-0}\"\n";
 
 class UpgradeFault : public SetupCore, public ::testing::WithParamInterface<FaultRow> {};
 
@@ -182,6 +190,8 @@ TEST_P(UpgradeFault, LeavesTheEarlierInstallationWhole) {
     TSetupManifest before = ReadManifest(FilePath(Target));
     const auto earlier = State();
     Version("2");
+    if (row.Unpacker)
+        WriteFileBytes(Source + "/unz", row.Unpacker);
     if (row.UnpackExit)
         ::setenv("UNZ_EXIT", std::to_string(row.UnpackExit).c_str(), 1);
     if (row.UnpackMissing)
@@ -223,6 +233,10 @@ std::vector<FaultRow> faultRows() {
     }
     rows.push_back({"unpack_exit_code", -1, 3, false, 0});
     rows.push_back({"unpack_missing", -1, 0, true, 0});
+    // Files of the earlier installation the program overwrote or deleted come back, whether it
+    // fails itself or a later step does.
+    rows.push_back({"unpack_overwrites_and_fails", -1, 3, false, 0, kHarmfulUnpacker});
+    rows.push_back({"unpack_overwrites_registration_fails", -1, 0, false, 3, kHarmfulUnpacker});
     for (int call : {1, 3, 6, 9, 12}) {
         FaultRow row;
         row.Name = "registration_call_" + std::to_string(call);
@@ -274,6 +288,57 @@ TEST_P(KilledRun, IsUndoneBeforeAnythingElse) {
 // Steps: begun, six copies, unpacked, then the group's states.
 INSTANTIATE_TEST_SUITE_P(Setup, KilledRun, ::testing::Values(0, 1, 2, 5, 6, 9, 11, 14, 18));
 
+// A run killed while its unpacking program runs: what the program made goes, what it changed
+// or deleted of the earlier installation comes back, the user's own files stay.
+TEST_F(SetupCore, KilledDuringUnpackingIsUndone) {
+    ASSERT_TRUE(Install());
+    WriteFileBytes(Target + "/Brief.odt", "mein Brief");
+    const auto earlier = State();
+    Version("2");
+    WriteFileBytes(Source + "/unz", "#!/bin/sh\nprintf kaputt > ENTPACKT.TXT\nrm -f TERMINE.QLM\n"
+                                    "printf neu > NEU.DAT\nmkdir -p neu/tief\necho x > "
+                                    "neu/tief/mehr.txt\nkill -9 \"$SETUP_PID\"\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("SETUP_PID", std::to_string(::getpid()).c_str(), 1);
+        Install();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run was not killed";
+    ASSERT_EQ(ReadFileBytes(Target + "/NEU.DAT"), "neu");
+    const TSetupManifest killed = ReadManifest(FilePath(Target));
+    EXPECT_TRUE(killed.Running);
+    EXPECT_NE(killed.Run.UnpackSince, 0);
+    // The user's document from before the step stays; the next run starts from the whole
+    // earlier installation.
+    EXPECT_TRUE(UndoUnfinishedRun(FilePath(Target)));
+    EXPECT_EQ(State(), earlier);
+    EXPECT_FALSE(fs::exists(Target + "/" + AsideFolder));
+    WriteFileBytes(Source + "/unz", "#!/bin/sh\nprintf kaputt > ENTPACKT.TXT\n");
+    ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
+    EXPECT_EQ(ReadFileBytes(Target + "/ENTPACKT.TXT"), "kaputt");
+    EXPECT_EQ(ReadFileBytes(Target + "/Brief.odt"), "mein Brief");
+}
+
+// An unpacking program that changes an earlier file in a run that succeeds: the record has
+// the new content, so the uninstall removes it as setup's.
+TEST_F(SetupCore, UnpackChangesAreRecorded) {
+    ASSERT_TRUE(Install());
+    Version("2");
+    WriteFileBytes(Source + "/unz", "#!/bin/sh\nprintf anders > ENTPACKT.TXT\n");
+    ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
+    const TSetupManifest record = ReadManifest(FilePath(Target));
+    EXPECT_EQ(record.Marks.at(FilePath("ENTPACKT.TXT")),
+              MarkOfFile(FilePath(Target + "/ENTPACKT.TXT")));
+    EXPECT_FALSE(fs::exists(Target + "/" + AsideFolder));
+    const TUninstallResult result = Uninstall(FilePath(Target), false);
+    EXPECT_TRUE(result.Changed.empty());
+    EXPECT_FALSE(fs::exists(Target + "/ENTPACKT.TXT"));
+}
+
 // Documents the user saves into the target while a step runs are never the installation's.
 class UserFiles : public SetupCore, public ::testing::WithParamInterface<int> {};
 
@@ -310,6 +375,51 @@ TEST_F(SetupCore, UninstallKeepsWhatTheUserChanged) {
     EXPECT_TRUE(treeOf(Home + "/share/applications").empty());
     // Asked to, the appointments go too; the changed file stays.
     Uninstall(FilePath(Target), true);
+}
+
+// An installation this user may not remove (one for every user, made by root): nothing is
+// removed, neither files nor menu entries, and the names it could not remove are listed.
+TEST_F(SetupCore, UninstallWithoutRightsRemovesNothing) {
+    ASSERT_TRUE(Install());
+    const auto earlier = State();
+    // Root may remove anything: a user without rights tries it (a child as "nobody").
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && !nobody)
+        GTEST_SKIP() << "no user without rights on this machine";
+    const uid_t uid = nobody ? nobody->pw_uid : 0;
+    const gid_t gid = nobody ? nobody->pw_gid : 0;
+    fs::permissions(Dir.File(""), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    if (::geteuid() != 0)
+        fs::permissions(Target, fs::perms::owner_read | fs::perms::owner_exec);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::geteuid() == 0 && (::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(2);
+        const TUninstallResult result = Uninstall(FilePath(Target), true);
+        std::string text = result.NeedsRoot ? "root\n" : "\n";
+        for (const auto& error : result.Errors)
+            text += error + "\n";
+        (void)!::write(pipeEnds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    fs::permissions(Target, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_EQ(said.rfind("root\n", 0), 0u) << said;
+    EXPECT_NE(said.find(std::string(Target) + "/Dadeviz: "), std::string::npos) << said;
+    EXPECT_EQ(State(), earlier);
 }
 
 // A target equal to, inside or holding the source: refused before anything is written.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <dirent.h>
 #include <filesystem>
 #include <set>
@@ -37,31 +38,14 @@ TStepResult failure(const EInOutError& e) {
     return {false, file ? file->Error : EIO, e.Message()};
 }
 
-// Every file and folder below root (relative names), the run's own ones left out.
-void listBelow(const std::string& root, const std::string& relative, std::set<std::string>& files,
-               std::set<std::string>& folders) {
-    DIR* dir = ::opendir((relative.empty() ? root : root + "/" + relative).c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
-    ::closedir(dir);
-    for (const auto& name : names) {
-        if (name == "." || name == ".." ||
-            (relative.empty() && (name == AsideFolder || name == ManifestName)))
-            continue;
-        const std::string path = relative.empty() ? name : relative + "/" + name;
-        struct stat st {};
-        if (::lstat((root + "/" + path).c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            folders.insert(path);
-            listBelow(root, path, files, folders);
-        } else {
-            files.insert(path);
-        }
-    }
+// The folders of relative below root, made where missing (an aside copy of "sub/file").
+void makeFoldersTo(const FilePath& root, const FilePath& relative) {
+    if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST)
+        throw EFileError(SysErrorMessage(errno), errno);
+    HandOverToUser(root);
+    const std::string& name = relative.Bytes();
+    for (auto slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+        ::mkdir((root + "/" + name.substr(0, slash)).c_str(), 0700);
 }
 
 bool contains(const std::vector<FilePath>& list, const FilePath& name) {
@@ -184,17 +168,60 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
                                   const std::function<void()>& whileRunning) {
     TUnpackResult result;
     std::set<std::string> filesBefore, foldersBefore;
-    listBelow(target_.Bytes(), "", filesBefore, foldersBefore);
+    ListTarget(target_.Bytes(), "", filesBefore, foldersBefore);
+    TRunLog& run = record_.Run;
+    // The program may overwrite or delete files of the earlier installation: copies of those
+    // this run has not kept aside yet (copies, as a program may write in place through a
+    // link) go aside first, so that a rollback puts them back byte for byte.
+    std::vector<FilePath> keptHere;
+    for (const auto& name : record_.Files) {
+        struct stat st {};
+        const FilePath path = target_ + "/" + name;
+        if (contains(run.Aside, name) || contains(run.Begun, name) || run.Done.count(name) ||
+            !filesBefore.count(name.Bytes()) || ::lstat(path.c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        const FilePath aside = target_ + "/" + AsideFolder + "/" + name;
+        try {
+            makeFoldersTo(target_ + "/" + AsideFolder, name);
+            CopyFileOrThrow(path, aside);
+        } catch (const EInOutError& e) {
+            result.Reason = e.Message();
+            (void)write();
+            return result;
+        }
+        run.Aside.push_back(name);
+        keptHere.push_back(name);
+    }
+    // What was there before, so that an undo after a kill spares it.
+    run.UnpackSince = static_cast<std::int64_t>(::time(nullptr));
+    for (const auto& file : filesBefore)
+        run.Present.push_back(FilePath(file));
+    for (const auto& folder : foldersBefore)
+        run.Present.push_back(FilePath(folder + "/"));
+    if (const TStepResult journal = write(); !journal) {
+        result.Reason = journal.Reason;
+        return result;
+    }
     (void)SetCurrentDir(target_);
     try {
         result.ExitCode = RunProgramAndWait(program, argument, whileRunning);
         result.Started = true;
     } catch (const EWinExecError&) {
-        return result;
+        // Not started: what it could have made is checked below all the same.
     }
     std::set<std::string> filesAfter, foldersAfter;
-    listBelow(target_.Bytes(), "", filesAfter, foldersAfter);
-    TRunLog& run = record_.Run;
+    ListTarget(target_.Bytes(), "", filesAfter, foldersAfter);
+    // An earlier file the program changed is recorded with its new content.
+    for (const auto& name : keptHere) {
+        try {
+            const TFileMark mark = MarkOfFile(target_ + "/" + name);
+            if (mark != MarkOfFile(target_ + "/" + AsideFolder + "/" + name))
+                run.Done[name] = mark;
+        } catch (const EInOutError&) {
+            // Deleted by the program: the record keeps the name, an uninstall skips it.
+        }
+    }
     for (const auto& folder : foldersAfter)
         if (!foldersBefore.count(folder)) {
             run.Folders.push_back(FilePath(folder));
@@ -212,6 +239,8 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
         HandOverToUser(target_ + "/" + file);
         result.Unpacked.push_back(FilePath(file));
     }
+    run.UnpackSince = 0;
+    run.Present.clear();
     (void)write();
     return result;
 }

@@ -25,6 +25,7 @@ struct TUnpackResult {
     bool Started = false;
     int ExitCode = 0;
     std::vector<FilePath> Unpacked; // new files it made (relative to the target)
+    std::string Reason; // why the step could not start it (keeping files aside failed; CP1252)
 };
 
 // The plain files of a folder in the order the file system gives them: regular files (also

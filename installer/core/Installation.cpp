@@ -212,7 +212,8 @@ bool RunInstallation(const TInstallRequest& request, IProgmanLink* link, const T
         const FilePath program = target + "/" + PathFromAnsi(unzip);
         const TUnpackResult unpacked = run.Unpack(program, PathFromAnsi(zip));
         if (!unpacked.Started)
-            return fail(text(smProgramNotStarted) + " " + ShowPath(program));
+            return fail(text(smProgramNotStarted) + " " + ShowPath(program) +
+                        (unpacked.Reason.empty() ? "" : "\n" + unpacked.Reason));
         if (unpacked.ExitCode != 0)
             return fail(text(smUnpackingFailed) + " " + ShowPath(program) + " (" +
                         IntToStr(unpacked.ExitCode) + ")");

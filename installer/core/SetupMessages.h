@@ -33,6 +33,7 @@ enum TSetupMessage : int {
     smTargetHoldsSource,
     smInstallationUndone,
     smChangedFileKept,
+    smUninstallNeedsRoot,
     smEnd
 };
 
@@ -71,6 +72,7 @@ inline constexpr std::array<TSetupMessageKey, smEnd - smSomeFilesMissingInTarget
     {smTargetHoldsSource, "~TARGET_HOLDS_SOURCE"},
     {smInstallationUndone, "~INSTALLATION_UNDONE"},
     {smChangedFileKept, "~CHANGED_FILE_KEPT"},
+    {smUninstallNeedsRoot, "~UNINSTALL_NEEDS_ROOT"},
 }};
 
 // The table lists the entries in order, each once.

@@ -43,10 +43,15 @@ FilePath installedDataFolder() {
     return AbsolutePath(ProgramFolder() + "../share/vornaxel") + "/";
 }
 
-// The user's folder of that kind for the programs, created as far as it is missing.
-FilePath standardFolder(QStandardPaths::StandardLocation location) {
+// The user's folder of that kind for the programs.
+FilePath standardFolderName(QStandardPaths::StandardLocation location) {
     const QString base = QStandardPaths::writableLocation(location);
-    const FilePath folder = FilePath(QFile::encodeName(base).toStdString()) + "/vornaxel/";
+    return FilePath(QFile::encodeName(base).toStdString()) + "/vornaxel/";
+}
+
+// The same, created as far as it is missing.
+FilePath standardFolder(QStandardPaths::StandardLocation location) {
+    const FilePath folder = standardFolderName(location);
     std::string path;
     for (const char c : folder.Bytes()) {
         path.push_back(c);
@@ -81,7 +86,8 @@ bool KeepsFilesBesideProgram() {
 FilePath SettingsFile() {
     if (KeepsFilesBesideProgram())
         return ChangeFileExt(ProgramFileName(), ".ini");
-    return standardFolder(QStandardPaths::GenericConfigLocation) + programName() + ".ini";
+    // Made by the INI writer: a run that writes no settings leaves no folder behind.
+    return standardFolderName(QStandardPaths::GenericConfigLocation) + programName() + ".ini";
 }
 
 FilePath UserDataFolder() {

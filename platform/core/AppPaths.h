@@ -12,7 +12,7 @@ FilePath ProgramFolder();
 FilePath ShippedDataFolder();
 // True when the program keeps its files beside itself.
 bool KeepsFilesBesideProgram();
-// The program's INI file (its folder is created when missing).
+// The program's INI file; its folder is made by the first write (TIniFile with makeFolder).
 FilePath SettingsFile();
 // The folder where the user's language files are written (created when missing), with its
 // trailing "/". The shipped folder when the program keeps its files beside itself.

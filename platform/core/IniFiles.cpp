@@ -3,7 +3,17 @@
 #include "SafeFile.h"
 #include "StringList.h"
 
+#include <sys/stat.h>
+
 namespace {
+
+// The folders on the way to a file, made where missing (private: a settings folder).
+void makeFoldersOf(const FilePath& file) {
+    const std::string& bytes = file.Bytes();
+    for (auto slash = bytes.find('/', 1); slash != std::string::npos;
+         slash = bytes.find('/', slash + 1))
+        ::mkdir(bytes.substr(0, slash).c_str(), 0700);
+}
 
 std::string trimmed(const std::string& s) {
     size_t b = 0;
@@ -129,6 +139,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         }
     }
     try {
+        if (makeFolder_)
+            makeFoldersOf(fileName_);
         WriteWholeFile(fileName_, lines.Text());
     } catch (const EFileError& e) {
         throw EIniFileError("Cannot write INI file \"" + ShowPath(fileName_) +

@@ -12,7 +12,10 @@ public:
 
 class TIniFile {
 public:
-    explicit TIniFile(FilePath fileName) : fileName_(std::move(fileName)) {}
+    // makeFolder: the first write makes the file's missing folders (the user's settings
+    // folder, made only once something is written); else a missing folder is an error.
+    explicit TIniFile(FilePath fileName, bool makeFolder = false)
+        : fileName_(std::move(fileName)), makeFolder_(makeFolder) {}
 
     const FilePath& FileName() const { return fileName_; }
 
@@ -25,4 +28,5 @@ public:
 
 private:
     FilePath fileName_;
+    bool makeFolder_ = false;
 };

@@ -151,7 +151,27 @@ echo "== uninstall"
 printf 'mein Brief' >"$other/Brief.txt"
 printf 'changed' >>"$other/vornaxel.html"
 cp "$other/setup.manifest" "$work/listed"
+# A user without the rights to remove it (an installation for every user, uninstalled without
+# root): nothing is removed, and the message names the files and the command with sudo. Only
+# where root can become "nobody" and "nobody" can read the record.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null &&
+    setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$other/setup.manifest"; then
+    snapshot "$other" >"$work/before-nobody"
+    set +e
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/nobody" \
+        "$source/setup" --uninstall "$other" --language 044 >"$work/nobody.log" 2>&1
+    code=$?
+    set -e
+    [ "$code" -ne 0 ] || fail "an uninstall without the rights exited 0"
+    grep -q "Dadeviz: Permission denied" "$work/nobody.log" || fail "files not named: $(cat "$work/nobody.log")"
+    grep -q "^sudo .* --uninstall " "$work/nobody.log" || fail "no sudo command: $(cat "$work/nobody.log")"
+    snapshot "$other" >"$work/after-nobody"
+    cmp -s "$work/before-nobody" "$work/after-nobody" || fail "an uninstall without the rights removed files"
+fi
+# An uninstall writes no settings: it makes no settings folder either.
+rm -rf "$HOME/.config/vornaxel"
 "$source/setup" --uninstall "$other" --log "$work/setup.log" || fail "uninstall: exit $?"
+[ ! -e "$HOME/.config/vornaxel" ] || fail "the uninstall made $HOME/.config/vornaxel"
 while IFS=$'\t' read -r kind name _; do
     case $kind in
     file) path=$other/$name ;;
