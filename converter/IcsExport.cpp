@@ -104,11 +104,30 @@ std::string IcsStamp(std::time_t moment) {
     return text;
 }
 
-std::string IcsUid(const FilePath& table, long long recordNumber) {
+namespace {
+
+// What every UID of one table's records ends with.
+std::string uidTableSuffix(const FilePath& table) {
     char hash[24];
     std::snprintf(hash, sizeof hash, "%016llx",
                   static_cast<unsigned long long>(fnv1a(table.Bytes())));
-    return std::to_string(recordNumber) + "-" + hash + "@vornaxel";
+    return std::string("-") + hash + "@vornaxel";
+}
+
+} // namespace
+
+std::string IcsUid(const FilePath& table, long long recordNumber) {
+    return std::to_string(recordNumber) + uidTableSuffix(table);
+}
+
+bool IcsUidOfTable(const std::string& uid, const FilePath& table) {
+    const std::string suffix = uidTableSuffix(table);
+    if (uid.size() <= suffix.size() || uid.compare(uid.size() - suffix.size(), suffix.size(),
+                                                   suffix) != 0)
+        return false;
+    const size_t digits = uid.size() - suffix.size();
+    return std::all_of(uid.begin(), uid.begin() + static_cast<std::ptrdiff_t>(digits),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string IcsEvent(const std::string& date, bool yearly, const std::string& summaryUtf8,
@@ -164,4 +183,40 @@ TExportCounts ExportIcs(TTable& table, const TExportOptions& options, const File
     out.Close();
     counts.DeletedSkipped = table.DeletedSkipped();
     return counts;
+}
+
+std::vector<TIcsItem> IcsItems(TTable& table, const TExportOptions& options,
+                               const std::string& stamp, TExportCounts& counts,
+                               const TExportProgress& progress) {
+    table.First();
+    const TExportFields fields(table, options);
+    const std::string begin = IcsBegin();
+    std::vector<TIcsItem> items;
+    counts = {};
+    long long sinceReport = 0;
+    while (!table.Eof()) {
+        if (sinceReport-- == 0) {
+            ReportProgress(progress, table,
+                           counts.Exported + counts.UndatedSkipped + table.DeletedSkipped());
+            sinceReport = kProgressRecords - 1;
+        }
+        const std::string date = IcsDate(fields.Date.AsString());
+        const long long recordNumber =
+            counts.Exported + counts.UndatedSkipped + table.DeletedSkipped() + 1;
+        if (date.empty()) {
+            ++counts.UndatedSkipped;
+        } else {
+            TIcsItem item;
+            item.Uid = IcsUid(table.FileName(), recordNumber);
+            item.Calendar = begin +
+                            IcsEvent(date, options.Yearly, AnsiToUtf8(fields.JoinedText(true)),
+                                     item.Uid, stamp) +
+                            IcsEnd();
+            items.push_back(std::move(item));
+            ++counts.Exported;
+        }
+        table.Next();
+    }
+    counts.DeletedSkipped = table.DeletedSkipped();
+    return items;
 }

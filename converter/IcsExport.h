@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 // A TEXT value: "\" ";" "," escaped with "\", each line break (CR LF, CR or LF) as "\n"; other
 // control characters, which TEXT cannot hold, are dropped.
@@ -37,3 +38,19 @@ std::string IcsEnd();
 // from CP1252 whatever options.Ansi says. Throws as ExportTable.
 TExportCounts ExportIcs(TTable& table, const TExportOptions& options, const FilePath& fileName,
                         const std::string& stamp, const TExportProgress& progress = {});
+
+// One event of the export on its own, for a calendar server: its UID and a whole calendar that
+// holds just that event.
+struct TIcsItem {
+    std::string Uid;
+    std::string Calendar;
+};
+
+// The events ExportIcs would write, one calendar each, in record order; counts as ExportIcs.
+std::vector<TIcsItem> IcsItems(TTable& table, const TExportOptions& options,
+                               const std::string& stamp, TExportCounts& counts,
+                               const TExportProgress& progress = {});
+
+// Whether uid is one IcsUid gives for some record of table: a calendar server may hold events of
+// other tables and programs, which a clean-up must leave alone.
+bool IcsUidOfTable(const std::string& uid, const FilePath& table);

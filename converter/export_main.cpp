@@ -2,6 +2,8 @@
 // through the same export code.
 //   vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] [--ansi]
 //                   [--format dif|ics] -o FILE
+//   vornaxel-export TABLE --date FIELD --text FIELD ... --caldav URL [--user NAME] [--prune]
+#include "CaldavCommand.h"
 #include "CodePage.h"
 #include "Export.h"
 #include "StringList.h"
@@ -9,6 +11,7 @@
 #include "Table.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,12 +33,25 @@ const char kUsageText[] =
     "  --text FIELD   the text column; a second --text adds its text after one blank\n"
     "  --yearly       mark every date as yearly (flag \"J\")\n"
     "  --ansi         write the texts in the Windows code page (1252) instead of DOS (850)\n"
-    "  -o FILE        the export file\n";
+    "  -o FILE        the export file\n"
+    "\n"
+    "       vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly]\n"
+    "                       --caldav URL [--user NAME] [--prune] [--insecure] [--timeout S]\n"
+    "Puts the iCalendar events into the calendar collection at URL (CalDAV), each as a\n"
+    "resource named after its UID: a second run updates them instead of doubling.\n"
+    "  --user NAME    the server's user; the password comes from the environment variable\n"
+    "                 VORNAXEL_CALDAV_PASSWORD or is asked on the terminal\n"
+    "  --prune        remove the events of this table that it no longer holds\n"
+    "  --insecure     allow plain http:// to another machine (only https:// otherwise)\n"
+    "  --timeout S    give up when the server does not answer for S seconds (30)\n"
+    "Exit code 0 only when every event arrived.\n";
 
 struct Arguments {
     FilePath Table;
     FilePath Output;
     TExportOptions Options;
+    // Set: deliver to a calendar server instead of writing a file.
+    std::optional<TCaldavArguments> Caldav;
 };
 
 // Texts reach the terminal as UTF-8; file names as they are, invalid bytes shown as U+FFFD.
@@ -111,6 +127,27 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
                 exitCode = usageError("unknown format " + format + " (dif or ics).");
                 return std::nullopt;
             }
+        } else if (arg == "--caldav" || arg == "--user") {
+            std::string text;
+            if (i + 1 >= argc) {
+                exitCode = usageError(arg + " needs a value.");
+                return std::nullopt;
+            }
+            text = argv[++i];
+            if (!args.Caldav)
+                args.Caldav.emplace();
+            (arg == "--caldav" ? args.Caldav->Url : args.Caldav->User) = text;
+        } else if (arg == "--prune" || arg == "--insecure") {
+            if (!args.Caldav)
+                args.Caldav.emplace();
+            (arg == "--prune" ? args.Caldav->Prune : args.Caldav->Insecure) = true;
+        } else if (arg == "--timeout") {
+            std::string seconds;
+            if (!value(seconds))
+                return std::nullopt;
+            if (!args.Caldav)
+                args.Caldav.emplace();
+            args.Caldav->TimeoutSeconds = std::atoi(seconds.c_str());
         } else if (arg == "--yearly") {
             args.Options.Yearly = true;
         } else if (arg == "--ansi") {
@@ -134,6 +171,12 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
         missing = "no text column given (--text FIELD).";
     else if (texts.size() > 2)
         missing = "at most two text columns (--text) can be exported.";
+    else if (args.Caldav && args.Caldav->Url.empty())
+        missing = "--user, --prune, --insecure and --timeout need --caldav URL.";
+    else if (args.Caldav && haveOutput)
+        missing = "-o and --caldav cannot be combined (a file or a calendar server).";
+    else if (args.Caldav)
+        missing = CaldavArgumentsProblem(*args.Caldav);
     else if (!haveOutput || args.Output.empty())
         missing = "no export file given (-o FILE).";
     if (!missing.empty()) {
@@ -180,6 +223,9 @@ int main(int argc, char** argv) {
         if (!table.FindField(column))
             return failure("the table " + shown(args->Table) + " has no field \"" + shown(column) +
                            "\" (its fields: " + shown(fieldList(table)) + ").");
+
+    if (args->Caldav)
+        return RunCaldavExport(table, args->Options, *args->Caldav);
 
     const FilePath output = ExportFileName(args->Output, ExportExtension(args->Options.Format));
     try {

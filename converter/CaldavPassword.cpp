@@ -1,0 +1,48 @@
+#include "CaldavPassword.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+std::optional<std::string> CaldavPasswordFromEnvironment() {
+    if (const char* value = std::getenv(kCaldavPasswordVariable))
+        return std::string(value);
+    return std::nullopt;
+}
+
+std::optional<std::string> CaldavPasswordPrompt(const std::string& prompt) {
+    const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0)
+        return std::nullopt;
+    termios saved{};
+    const bool canHide = tcgetattr(tty, &saved) == 0;
+    if (canHide) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    if (write(tty, prompt.data(), prompt.size()) < 0) {
+        // The prompt is only a courtesy; the answer is read all the same.
+    }
+    std::string password;
+    bool ended = true;
+    char c = 0;
+    while (read(tty, &c, 1) == 1) {
+        if (c == '\n') {
+            ended = false;
+            break;
+        }
+        password += c;
+    }
+    if (canHide)
+        tcsetattr(tty, TCSAFLUSH, &saved);
+    close(tty);
+    if (ended && password.empty())
+        return std::nullopt;
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    return password;
+}

@@ -1,0 +1,21 @@
+# Delivery to a calendar server (CalDAV): names and address rules (unit tests), and
+# vornaxel-export --caldav against Radicale (deps/converter.txt) started by each test on 127.0.0.1.
+if(NOT BUILD_GUI)
+    return()
+endif()
+
+add_executable(caldav_tests ${CMAKE_CURRENT_LIST_DIR}/CaldavTargetTest.cpp)
+target_include_directories(caldav_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+target_link_libraries(caldav_tests PRIVATE converter_caldav GTest::gtest_main)
+gtest_discover_tests(caldav_tests PROPERTIES TIMEOUT 60)
+
+add_executable(caldav_server_tests ${CMAKE_CURRENT_LIST_DIR}/CaldavRadicaleTest.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/support/ChildProcess.cpp)
+target_include_directories(caldav_server_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+target_link_libraries(caldav_server_tests PRIVATE tables_fixtures platform_core GTest::gtest_main)
+target_compile_definitions(caldav_server_tests PRIVATE
+    CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>"
+    CALDAV_PEER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/caldav_peer.py")
+add_dependencies(caldav_server_tests vornaxel-export)
+gtest_discover_tests(caldav_server_tests PROPERTIES TIMEOUT 120)
