@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "BitBtn.h"
+#include "CaldavWindow.h"
 #include "CountsText.h"
 #include "Export.h"
 #include "FileDialogs.h"
@@ -124,6 +125,7 @@ void TKonvertForm::connectHandlers() {
     connect(ui->ChangeLanguageItem, &QAction::triggered, this,
             &TKonvertForm::ChangeLanguageItemClick);
     connect(ui->EditLanguageItem, &QAction::triggered, this, &TKonvertForm::EditLanguageItemClick);
+    connect(ui->CaldavItem, &QAction::triggered, this, &TKonvertForm::CaldavItemClick);
     connect(ui->HelpItem, &QAction::triggered, this, &TKonvertForm::HelpItemClick);
     connect(ui->InfiItem, &QAction::triggered, this, &TKonvertForm::InfiItemClick);
     // F1 works wherever the focus is in the window, also while no menu was opened.
@@ -136,6 +138,8 @@ void TKonvertForm::FormCreate() {
     Messages.Add("~EXPORT_UNDATED");
     Messages.Add("~EXPORT_PROGRESS");
     Messages.Add("~EXPORT_CANCELLED");
+    for (const char* key : CaldavTextKeys)
+        Messages.Add(key);
     ui->KonvertLab->setText(QStr(std::string("Vornaxel ") + VersionText));
     // The window starts with one text column.
     ColumnCount = 2;
@@ -231,6 +235,23 @@ void TKonvertForm::OKBitBtnClick() {
                    ExportCountsText(Messages[kmExportCounts], Messages[kmExportUndated], counts),
                mtInformation, mbOK, 0);
     HaltProgram(0);
+}
+
+void TKonvertForm::CaldavItemClick() {
+    if (ui->TargetColListBox->count() < ColumnCount) {
+        MessageDlg(MoreFieldsText, mtError, mbOK, 0);
+        return;
+    }
+    TExportOptions options;
+    options.Format = TExportFormat::Ics;
+    for (int i = 0; i < ColumnCount; ++i)
+        options.Columns.push_back(AnsiStr(ui->TargetColListBox->item(i)->text()));
+    options.Yearly = ui->JCheck->isChecked();
+    std::vector<std::string> texts;
+    for (int i = 0; i < kCaldavTextCount; ++i)
+        texts.push_back(Messages[kmCaldavFirst + i]);
+    // The window stays open: the same table may go to another calendar as well.
+    DeliverFromWindow(this, Table1, options, texts);
 }
 
 TExportCounts TKonvertForm::exportWithProgress(const TExportOptions& options,

@@ -29,6 +29,7 @@ enum TKonvertMessage : int {
     kmExportUndated,    // "~EXPORT_UNDATED"
     kmExportProgress,   // "~EXPORT_PROGRESS"
     kmExportCancelled,  // "~EXPORT_CANCELLED"
+    kmCaldavFirst,      // CaldavTextKeys (CaldavDialog.h) from here on, in their order
 };
 
 class TKonvertForm : public TLgMForm2 {
@@ -51,6 +52,8 @@ public:
     void ZweimalTextClick();
     void OKBitBtnClick();
     void FormDestroy();
+    // Options menu: the chosen columns' events to a calendar server.
+    void CaldavItemClick();
 
     // Target columns an export needs: 2 (date and one text) or 3 (date and two texts).
     int ColumnCount = 2;

@@ -3,25 +3,20 @@
 // (caldav_peer.py), never by the program's own code.
 #include "ChildProcess.h"
 #include "DbfFixture.h"
+#include "RadicaleServer.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
+#include <algorithm>
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
 #include <filesystem>
-#include <netinet/in.h>
-#include <sstream>
-#include <sys/socket.h>
-#include <sys/wait.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-const char kRadicale[] = "/usr/bin/radicale";
-const char kPython[] = "/usr/bin/python3";
 
 struct RunResult {
     int ExitCode = -1;
@@ -38,35 +33,6 @@ RunResult run(const TempDir& dir, std::vector<std::string> argv) {
     return result;
 }
 
-// A socket bound to a free port of 127.0.0.1, listening (or closed again to hand the port on).
-int boundSocket(int& port, bool listening) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        (listening && listen(fd, 8) != 0)) {
-        if (fd >= 0)
-            close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-bool accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
 int lineCount(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -74,55 +40,29 @@ int lineCount(const std::string& text) {
 class CaldavRadicale : public testing::Test {
 protected:
     void SetUp() override {
-        if (access(kRadicale, X_OK) != 0)
-            GTEST_SKIP() << "Radicale is not installed (" << kRadicale << ")";
-        const int fd = boundSocket(port_, false);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        dir_.Write("users", "anna:secret\n");
-        std::ostringstream config;
-        config << "[server]\nhosts = 127.0.0.1:" << port_ << "\nmax_content_length = 600\n"
-               << "[auth]\ntype = htpasswd\nhtpasswd_filename = " << dir_.File("users")
-               << "\nhtpasswd_encryption = plain\ndelay = 0\n"
-               << "[storage]\nfilesystem_folder = " << dir_.File("store")
-               << "\n[rights]\ntype = owner_only\n[logging]\nlevel = warning\n";
-        dir_.Write("config", config.str());
-        server_ = StartChild({kRadicale, "--config", dir_.File("config")},
-                             {dir_.File("radicale.out"), dir_.File("radicale.err"), {}, false});
-        if (server_ < 0)
-            GTEST_SKIP() << "Radicale cannot be started";
-        for (int i = 0; i < 150 && !accepts(port_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!accepts(port_))
-            GTEST_SKIP() << "Radicale did not start: " << ReadFileBytes(dir_.File("radicale.err"));
-        setenv("CALDAV_PEER_AUTH", "anna:secret", 1);
+        // Radicale takes no request above 600 bytes: a long event is refused (413).
+        server_ = std::make_unique<RadicaleServer>(dir_, 600);
+        if (!server_->Problem().empty())
+            GTEST_SKIP() << server_->Problem();
+        port_ = server_->Port();
         setenv("VORNAXEL_CALDAV_PASSWORD", "secret", 1);
-        collection_ = base() + "/anna/termine/";
-        ASSERT_EQ(peer({"mkcal", collection_}).ExitCode, 0);
+        collection_ = server_->Base() + "/anna/termine/";
+        ASSERT_EQ(server_->Peer({"mkcal", collection_}), 0);
     }
 
-    void TearDown() override { stopServer(); }
-
-    void stopServer() {
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            WaitChild(server_);
-            server_ = -1;
-        }
-    }
-
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string base() const { return server_->Base(); }
+    void stopServer() { server_->Stop(); }
 
     RunResult peer(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {kPython, CALDAV_PEER_SCRIPT};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return run(dir_, argv);
+        RunResult result;
+        result.ExitCode = server_->Peer(args, &result.Out);
+        return result;
     }
 
     // The collection's events as python3-icalendar reads them.
     std::string readBack() {
         const RunResult listed = peer({"list", collection_});
-        EXPECT_EQ(listed.ExitCode, 0) << listed.Err;
+        EXPECT_EQ(listed.ExitCode, 0);
         return listed.Out;
     }
 
@@ -135,8 +75,7 @@ protected:
         return run(dir_, argv);
     }
 
-    // A table of dated appointments (and one without a date) in code page 1252.
-    // place: the ORT column of one record (by index), else empty.
+    // A table of appointments in code page 1252; place: the ORT column of one record.
     void writeTable(const std::vector<std::pair<std::string, std::string>>& rows,
                     const std::string& name = "termine.dbf", size_t placeRow = 0,
                     const std::string& place = "") {
@@ -148,8 +87,8 @@ protected:
     }
 
     TempDir dir_;
+    std::unique_ptr<RadicaleServer> server_;
     int port_ = 0;
-    pid_t server_ = -1;
     std::string collection_;
 };
 
@@ -281,8 +220,7 @@ TEST_F(CaldavRadicale, ServerStoppedMidwayStopsTheRun) {
         StartChild(argv, {dir_.File("export.out"), dir_.File("export.err"), dir_.Path(), false});
     ASSERT_GT(exporter, 0);
     // Radicale's storage: one file per event.
-    const std::filesystem::path stored =
-        std::filesystem::path(dir_.File("store").c_str()) / "collection-root/anna/termine";
+    const std::filesystem::path stored = server_->StorageOf("/anna/termine");
     auto storedCount = [&]() {
         std::error_code error;
         int n = 0;
@@ -327,7 +265,7 @@ protected:
 
 TEST_F(CaldavNoServer, UnreachableServerIsNamed) {
     int port = 0;
-    const int fd = boundSocket(port, false);
+    const int fd = BoundLoopbackSocket(port, false);
     ASSERT_GE(fd, 0);
     close(fd);
     const RunResult result = deliver("http://127.0.0.1:" + std::to_string(port) + "/anna/cal/");
@@ -340,7 +278,7 @@ TEST_F(CaldavNoServer, UnreachableServerIsNamed) {
 
 TEST_F(CaldavNoServer, SilentServerTimesOut) {
     int port = 0;
-    const int fd = boundSocket(port, true); // connections wait in the backlog, never answered
+    const int fd = BoundLoopbackSocket(port, true); // connections wait in the backlog, never answered
     ASSERT_GE(fd, 0);
     const auto start = std::chrono::steady_clock::now();
     const RunResult result =

@@ -10,6 +10,7 @@ target_link_libraries(caldav_tests PRIVATE converter_caldav GTest::gtest_main)
 gtest_discover_tests(caldav_tests PROPERTIES TIMEOUT 60)
 
 add_executable(caldav_server_tests ${CMAKE_CURRENT_LIST_DIR}/CaldavRadicaleTest.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/support/RadicaleServer.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/support/ChildProcess.cpp)
 target_include_directories(caldav_server_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
