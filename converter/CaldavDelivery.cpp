@@ -196,7 +196,7 @@ bool TDelivery::deliver(const TIcsItem& item) {
     const auto found = listed_.find(item.Uid);
     if (found == listed_.end()) {
         TCaldavHeaders headers = type;
-        headers.append({"If-None-Match", "*"});
+        headers.emplaceBack("If-None-Match", "*");
         const QUrl url = QUrl::fromEncoded(plan_.Collection.toEncoded() +
                                            CaldavResourceName(item.Uid));
         const TCaldavReply reply = client_.Send("PUT", url, body, headers);
@@ -217,7 +217,7 @@ bool TDelivery::deliver(const TIcsItem& item) {
     TCaldavHeaders headers = type;
     const QByteArray etag = stored.ETag.isEmpty() ? found->second.ETag : stored.ETag;
     if (!etag.isEmpty())
-        headers.append({"If-Match", etag});
+        headers.emplaceBack("If-Match", etag);
     const TCaldavReply reply = client_.Send("PUT", url, body, headers);
     if (!reply.Ok())
         return eventFailed(item.Uid, reply);
@@ -228,7 +228,7 @@ bool TDelivery::deliver(const TIcsItem& item) {
 bool TDelivery::remove(const std::string& uid, const TListedResource& resource) {
     TCaldavHeaders headers;
     if (!resource.ETag.isEmpty())
-        headers.append({"If-Match", resource.ETag});
+        headers.emplaceBack("If-Match", resource.ETag);
     const TCaldavReply reply = client_.Send("DELETE", urlOf(resource.Href), {}, headers);
     if (!reply.Ok())
         return eventFailed(uid, reply);

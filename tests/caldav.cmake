@@ -20,3 +20,18 @@ target_compile_definitions(caldav_server_tests PRIVATE
     CALDAV_PEER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/caldav_peer.py")
 add_dependencies(caldav_server_tests vornaxel-export)
 gtest_discover_tests(caldav_server_tests PROPERTIES TIMEOUT 120)
+
+# The window's delivery (offscreen), with the built language files and the sample tables.
+add_executable(caldav_window_tests ${CMAKE_CURRENT_LIST_DIR}/CaldavWindowTest.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/support/RadicaleServer.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/support/ChildProcess.cpp)
+target_include_directories(caldav_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support
+                                                       ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(caldav_window_tests PRIVATE converter_forms tables_fixtures Qt6::Test)
+target_compile_definitions(caldav_window_tests PRIVATE
+    CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}"
+    CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
+    CALDAV_PEER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/caldav_peer.py")
+add_dependencies(caldav_window_tests language_files converter_help)
+qt_discover_tests(caldav_window_tests)
