@@ -61,8 +61,9 @@ int RunCaldavExport(TTable& table, const TExportOptions& options,
     const QUrl collection = CaldavCollectionUrl(arguments.Url);
     const std::string shownUrl = collection.toDisplayString().toStdString();
     if (collection.scheme() == "http" && !CaldavIsLoopback(collection.host()))
-        std::fprintf(stderr, "vornaxel-export: warning: %s is plain http; the password and the "
-                             "appointments travel unencrypted (--insecure).\n",
+        std::fprintf(stderr,
+                     "vornaxel-export: warning: %s is plain http; the password and the "
+                     "appointments travel unencrypted (--insecure).\n",
                      shownUrl.c_str());
     std::string user = arguments.User.empty() ? given.userName().toStdString() : arguments.User;
     std::string password;

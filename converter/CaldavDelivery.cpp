@@ -129,9 +129,9 @@ private:
 };
 
 bool TDelivery::checkCollection() {
-    const TCaldavReply reply = client_.Send("PROPFIND", plan_.Collection, kPropfindBody,
-                                            {{"Depth", "0"},
-                                             {"Content-Type", "application/xml; charset=utf-8"}});
+    const TCaldavReply reply =
+        client_.Send("PROPFIND", plan_.Collection, kPropfindBody,
+                     {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}});
     if (const auto problem = stopping(reply)) {
         stop(*problem, {}, reply);
         return false;
@@ -142,21 +142,27 @@ bool TDelivery::checkCollection() {
     }
     if (reply.Status != 207) {
         stop(reply.Status == 405 || reply.Ok() ? TCaldavProblem::NotCalendar
-                                                : TCaldavProblem::ServerError,
+                                               : TCaldavProblem::ServerError,
              {}, reply);
         return false;
     }
-    for (const TListedResource& resource : parseMultistatus(reply.Body))
+    const std::vector<TListedResource> found = parseMultistatus(reply.Body);
+    for (const TListedResource& resource : found)
         if (resource.Calendar)
             return true;
-    stop(TCaldavProblem::NotCalendar, {}, reply);
+    const bool collection = !found.empty() && found.front().Collection;
+    result_.Stopped = TCaldavFailure{TCaldavProblem::NotCalendar,
+                                     server_,
+                                     {},
+                                     collection ? "a collection, but no calendar"
+                                                : "a single resource, no collection"};
     return false;
 }
 
 bool TDelivery::listCollection() {
-    const TCaldavReply reply = client_.Send("PROPFIND", plan_.Collection, kPropfindBody,
-                                            {{"Depth", "1"},
-                                             {"Content-Type", "application/xml; charset=utf-8"}});
+    const TCaldavReply reply =
+        client_.Send("PROPFIND", plan_.Collection, kPropfindBody,
+                     {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}});
     if (const auto problem = stopping(reply)) {
         stop(*problem, {}, reply);
         return false;
@@ -197,8 +203,8 @@ bool TDelivery::deliver(const TIcsItem& item) {
     if (found == listed_.end()) {
         TCaldavHeaders headers = type;
         headers.emplaceBack("If-None-Match", "*");
-        const QUrl url = QUrl::fromEncoded(plan_.Collection.toEncoded() +
-                                           CaldavResourceName(item.Uid));
+        const QUrl url =
+            QUrl::fromEncoded(plan_.Collection.toEncoded() + CaldavResourceName(item.Uid));
         const TCaldavReply reply = client_.Send("PUT", url, body, headers);
         if (!reply.Ok())
             return eventFailed(item.Uid, reply);

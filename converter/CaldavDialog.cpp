@@ -9,13 +9,13 @@
 #include <QPushButton>
 
 const char* const CaldavTextKeys[kCaldavTextCount] = {
-    "~CALDAV_TITLE",          "~CALDAV_URL",          "~CALDAV_USER",
-    "~CALDAV_PASSWORD",       "~CALDAV_REMEMBER",     "~CALDAV_PRUNE",
-    "~CALDAV_PROGRESS",       "~CALDAV_COUNTS",       "~CALDAV_DONE",
-    "~CALDAV_FAILED_EVENTS",  "~CALDAV_UNREACHABLE",  "~CALDAV_TIMEOUT",
-    "~CALDAV_UNAUTHORIZED",   "~CALDAV_NO_COLLECTION", "~CALDAV_NOT_CALENDAR",
-    "~CALDAV_REFUSED",        "~CALDAV_SERVER_ERROR", "~CALDAV_CANCELLED",
-    "~CALDAV_AT_EVENT",       "~CALDAV_BAD_URL",      "~CALDAV_NO_PASSWORD",
+    "~CALDAV_TITLE",           "~CALDAV_URL",           "~CALDAV_USER",
+    "~CALDAV_PASSWORD",        "~CALDAV_REMEMBER",      "~CALDAV_PRUNE",
+    "~CALDAV_PROGRESS",        "~CALDAV_COUNTS",        "~CALDAV_DONE",
+    "~CALDAV_FAILED_EVENTS",   "~CALDAV_UNREACHABLE",   "~CALDAV_TIMEOUT",
+    "~CALDAV_UNAUTHORIZED",    "~CALDAV_NO_COLLECTION", "~CALDAV_NOT_CALENDAR",
+    "~CALDAV_REFUSED",         "~CALDAV_SERVER_ERROR",  "~CALDAV_CANCELLED",
+    "~CALDAV_AT_EVENT",        "~CALDAV_BAD_URL",       "~CALDAV_NO_PASSWORD",
     "~CALDAV_KEYCHAIN_FAILED",
 };
 
@@ -75,8 +75,7 @@ bool TCaldavDialog::Prune() const {
 void TCaldavDialog::accept() {
     // The window has no --insecure: plain HTTP only on this machine.
     const QUrl collection = CaldavCollectionUrl(Url().toStdString());
-    if (!CaldavUrlRefusal(collection, false).empty() ||
-        !QUrl(Url()).password().isEmpty()) {
+    if (!CaldavUrlRefusal(collection, false).empty() || !QUrl(Url()).password().isEmpty()) {
         MessageDlg(texts_[ctBadUrl], mtError, mbOK, 0);
         ui->UrlEdit->setFocus();
         return;
@@ -85,8 +84,8 @@ void TCaldavDialog::accept() {
     remembered_ = false;
     if (password_.isEmpty() && !User().isEmpty()) {
         QString error;
-        if (auto stored = CaldavKeychainRead(
-                CaldavKeychainKey(User(), collection.toString()), &error)) {
+        if (auto stored =
+                CaldavKeychainRead(CaldavKeychainKey(User(), collection.toString()), &error)) {
             password_ = *stored;
             remembered_ = true;
         } else {

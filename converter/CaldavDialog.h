@@ -22,8 +22,8 @@ enum TCaldavText : int {
     ctPassword,
     ctRemember,
     ctPrune,
-    ctProgress,     // %1 server
-    ctCounts,       // %1 created, %2 updated, %3 unchanged, %4 failed, %5 removed
+    ctProgress, // %1 server
+    ctCounts,   // %1 created, %2 updated, %3 unchanged, %4 failed, %5 removed
     ctDone,
     ctFailedEvents, // %1 number
     ctUnreachable,  // %1 server, %2 reason
@@ -34,7 +34,7 @@ enum TCaldavText : int {
     ctRefused,      // %1 server, %2 event, %3 status
     ctServerError,  // %1 server, %2 status
     ctCancelled,
-    ctAtEvent,      // %1 event
+    ctAtEvent, // %1 event
     ctBadUrl,
     ctNoPassword,
     ctKeychainFailed, // %1 reason

@@ -122,10 +122,9 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
         lines << failureText(texts, *result.Stopped);
     else if (c.Failed == 0)
         lines << QStr(texts[ctDone]);
-    lines << CaldavFill(texts[ctCounts],
-                        {QString::number(c.Created), QString::number(c.Updated),
-                         QString::number(c.Unchanged), QString::number(c.Failed),
-                         QString::number(c.Removed)});
+    lines << CaldavFill(texts[ctCounts], {QString::number(c.Created), QString::number(c.Updated),
+                                          QString::number(c.Unchanged), QString::number(c.Failed),
+                                          QString::number(c.Removed)});
     if (c.Failed > 0) {
         lines << CaldavFill(texts[ctFailedEvents], {QString::number(c.Failed)});
         lines << refusals;

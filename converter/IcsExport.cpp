@@ -122,8 +122,8 @@ std::string IcsUid(const FilePath& table, long long recordNumber) {
 
 bool IcsUidOfTable(const std::string& uid, const FilePath& table) {
     const std::string suffix = uidTableSuffix(table);
-    if (uid.size() <= suffix.size() || uid.compare(uid.size() - suffix.size(), suffix.size(),
-                                                   suffix) != 0)
+    if (uid.size() <= suffix.size() ||
+        uid.compare(uid.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
     const size_t digits = uid.size() - suffix.size();
     return std::all_of(uid.begin(), uid.begin() + static_cast<std::ptrdiff_t>(digits),

@@ -175,7 +175,8 @@ TEST(AcceleratorGroups, ComeFromTheWindowDefinition) {
     for (const char* key : {"~OK", "~OPTIONS", "~HELP", "~DELETE", "~YEARLY_DATES"})
         EXPECT_NE(std::find(window.begin(), window.end(), key), window.end()) << key;
     ASSERT_TRUE(groups.count("OptionsMenu"));
-    EXPECT_EQ(groups.at("OptionsMenu"), (Group{"~CHANGE_LANGUAGE", "~EDIT_LANGUAGE"}));
+    EXPECT_EQ(groups.at("OptionsMenu"),
+              (Group{"~CHANGE_LANGUAGE", "~EDIT_LANGUAGE", "~CALENDAR_SERVER"}));
     EXPECT_EQ(groups.at("HelpMenu"), (Group{"~HELP", "~INFO"}));
 }
 

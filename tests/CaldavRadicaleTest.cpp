@@ -68,9 +68,16 @@ protected:
 
     RunResult deliver(const std::vector<std::string>& extra = {},
                       const std::string& table = "termine.dbf") {
-        std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM, table, "--date", "DATUM",
-                                         "--text", "BETREFF", "--caldav", collection_,
-                                         "--user", "anna"};
+        std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM,
+                                         table,
+                                         "--date",
+                                         "DATUM",
+                                         "--text",
+                                         "BETREFF",
+                                         "--caldav",
+                                         collection_,
+                                         "--user",
+                                         "anna"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return run(dir_, argv);
     }
@@ -188,7 +195,8 @@ TEST_F(CaldavRadicale, AddressWithoutCalendarIsRefusedBeforeAnyEvent) {
     collection_ = base() + "/anna/";
     result = deliver();
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_NE(result.Err.find("has no calendar at this address"), std::string::npos)
+    EXPECT_NE(result.Err.find("has no calendar at this address (a collection, but no calendar)"),
+              std::string::npos)
         << result.Err;
     collection_ = base() + "/anna/termine/";
     EXPECT_EQ(lineCount(readBack()), 0);
@@ -213,9 +221,18 @@ TEST_F(CaldavRadicale, ServerStoppedMidwayStopsTheRun) {
                               "15",
                           "Termin " + std::to_string(i));
     writeTable(rows);
-    std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM, "termine.dbf", "--date", "DATUM",
-                                     "--text", "BETREFF", "--caldav", collection_,
-                                     "--user", "anna", "--timeout", "5"};
+    std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM,
+                                     "termine.dbf",
+                                     "--date",
+                                     "DATUM",
+                                     "--text",
+                                     "BETREFF",
+                                     "--caldav",
+                                     collection_,
+                                     "--user",
+                                     "anna",
+                                     "--timeout",
+                                     "5"};
     const pid_t exporter =
         StartChild(argv, {dir_.File("export.out"), dir_.File("export.err"), dir_.Path(), false});
     ASSERT_GT(exporter, 0);
@@ -256,8 +273,16 @@ protected:
         dbf.AddRecord({"20241224", "Feier"});
         dbf.Write(dir_.File("t.dbf"));
         setenv("VORNAXEL_CALDAV_PASSWORD", "secret", 1);
-        std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM, "t.dbf", "--date", "DATUM",
-                                         "--text", "BETREFF", "--caldav", url, "--user", "anna"};
+        std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM,
+                                         "t.dbf",
+                                         "--date",
+                                         "DATUM",
+                                         "--text",
+                                         "BETREFF",
+                                         "--caldav",
+                                         url,
+                                         "--user",
+                                         "anna"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return run(dir_, argv);
     }
@@ -278,7 +303,8 @@ TEST_F(CaldavNoServer, UnreachableServerIsNamed) {
 
 TEST_F(CaldavNoServer, SilentServerTimesOut) {
     int port = 0;
-    const int fd = BoundLoopbackSocket(port, true); // connections wait in the backlog, never answered
+    const int fd =
+        BoundLoopbackSocket(port, true); // connections wait in the backlog, never answered
     ASSERT_GE(fd, 0);
     const auto start = std::chrono::steady_clock::now();
     const RunResult result =
@@ -291,6 +317,7 @@ TEST_F(CaldavNoServer, SilentServerTimesOut) {
 }
 
 struct RefusedCall {
+    const char* Name;
     std::vector<std::string> Args;
     const char* Message;
 };
@@ -299,8 +326,8 @@ class CaldavRefusedCall : public testing::TestWithParam<RefusedCall> {};
 
 TEST_P(CaldavRefusedCall, UsageErrorBeforeAnything) {
     TempDir dir;
-    std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM, "t.dbf", "--date", "DATUM",
-                                     "--text", "BETREFF"};
+    std::vector<std::string> argv = {
+        CONVERTER_EXPORT_PROGRAM, "t.dbf", "--date", "DATUM", "--text", "BETREFF"};
     argv.insert(argv.end(), GetParam().Args.begin(), GetParam().Args.end());
     const RunResult result = run(dir, argv);
     EXPECT_EQ(result.ExitCode, 2);
@@ -309,13 +336,22 @@ TEST_P(CaldavRefusedCall, UsageErrorBeforeAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaldavRefusedCall,
-    testing::Values(
-        RefusedCall{{"--caldav", "http://cal.example.org/anna/"}, "plain http:// is used only"},
-        RefusedCall{{"--caldav", "https://anna:geheim@cal.example.org/anna/"},
-                    "the calendar address holds a password"},
-        RefusedCall{{"--caldav", "cal.example.org/anna/"}, "must be an http:// or https://"},
-        RefusedCall{{"--caldav", "https://cal.example.org/anna/", "-o", "x"},
-                    "-o and --caldav cannot be combined"},
-        RefusedCall{{"--prune", "-o", "x"}, "need --caldav URL"}));
+    testing::Values(RefusedCall{"PlainHttpElsewhere",
+                                {"--caldav", "http://cal.example.org/anna/"},
+                                "plain http:// is used only"},
+                    RefusedCall{"PasswordInAddress",
+                                {"--caldav", "https://anna:geheim@cal.example.org/anna/"},
+                                "the calendar address holds a password"},
+                    RefusedCall{"NoScheme",
+                                {"--caldav", "cal.example.org/anna/"},
+                                "must be an http:// or https://"},
+                    RefusedCall{"WithOutputFile",
+                                {"--caldav", "https://cal.example.org/anna/", "-o", "x"},
+                                "-o and --caldav cannot be combined"},
+                    RefusedCall{"PruneWithoutServer", {"--prune", "-o", "x"}, "need --caldav URL"},
+                    RefusedCall{"ZeroTimeout",
+                                {"--caldav", "https://cal.example.org/anna/", "--timeout", "0"},
+                                "must be a number of seconds above 0"}),
+    [](const testing::TestParamInfo<RefusedCall>& info) { return info.param.Name; });
 
 } // namespace

@@ -10,6 +10,7 @@
 namespace {
 
 struct UrlCase {
+    const char* Name;
     const char* Url;
     bool Insecure;
     bool Allowed;
@@ -25,22 +26,23 @@ TEST_P(CaldavUrlRule, PlainHttpOnlyOnThisMachine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaldavUrlRule,
-    testing::Values(UrlCase{"https://cal.example.org/dav/anna/home/", false, true},
-                    UrlCase{"http://127.0.0.1:5232/anna/home/", false, true},
-                    UrlCase{"http://127.1.2.3/anna/home", false, true},
-                    UrlCase{"http://[::1]:5232/anna/home/", false, true},
-                    UrlCase{"http://localhost:5232/anna/home/", false, true},
-                    UrlCase{"http://LOCALHOST/anna/", false, true},
-                    UrlCase{"http://cal.example.org/anna/home/", false, false},
-                    UrlCase{"http://cal.example.org/anna/home/", true, true},
-                    UrlCase{"http://192.168.1.10/anna/", false, false},
-                    UrlCase{"http://[::ffff:10.0.0.1]/anna/", false, false},
-                    // Names that only look like this machine.
-                    UrlCase{"http://localhost.example.org/anna/", false, false},
-                    UrlCase{"http://127.0.0.1.example.org/anna/", false, false},
-                    UrlCase{"ftp://127.0.0.1/anna/", false, false},
-                    UrlCase{"127.0.0.1/anna/", true, false},
-                    UrlCase{"", true, false}));
+    testing::Values(
+        UrlCase{"Https", "https://cal.example.org/dav/anna/home/", false, true},
+        UrlCase{"Loopback4", "http://127.0.0.1:5232/anna/home/", false, true},
+        UrlCase{"Loopback4Other", "http://127.1.2.3/anna/home", false, true},
+        UrlCase{"Loopback6", "http://[::1]:5232/anna/home/", false, true},
+        UrlCase{"Localhost", "http://localhost:5232/anna/home/", false, true},
+        UrlCase{"LocalhostUpper", "http://LOCALHOST/anna/", false, true},
+        UrlCase{"PlainRemote", "http://cal.example.org/anna/home/", false, false},
+        UrlCase{"PlainRemoteInsecure", "http://cal.example.org/anna/home/", true, true},
+        UrlCase{"PrivateNet", "http://192.168.1.10/anna/", false, false},
+        UrlCase{"MappedV4", "http://[::ffff:10.0.0.1]/anna/", false, false},
+        // Names that only look like this machine.
+        UrlCase{"LocalhostLookalike", "http://localhost.example.org/anna/", false, false},
+        UrlCase{"LoopbackLookalike", "http://127.0.0.1.example.org/anna/", false, false},
+        UrlCase{"Ftp", "ftp://127.0.0.1/anna/", false, false},
+        UrlCase{"NoScheme", "127.0.0.1/anna/", true, false}, UrlCase{"Empty", "", true, false}),
+    [](const testing::TestParamInfo<UrlCase>& info) { return info.param.Name; });
 
 TEST(CaldavCollectionUrl, EndsInSlashWithoutUserQueryOrFragment) {
     const QUrl url = CaldavCollectionUrl("HTTPS://anna@cal.example.org/dav/anna/home?x=1#top");
@@ -50,6 +52,7 @@ TEST(CaldavCollectionUrl, EndsInSlashWithoutUserQueryOrFragment) {
 }
 
 struct NameCase {
+    const char* Test;
     const char* Uid;
     const char* Name;
 };
@@ -68,12 +71,14 @@ TEST_P(CaldavResourceNames, EncodeAndBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaldavResourceNames,
-    testing::Values(NameCase{"12-00ab34cd56ef7890@vornaxel", "12-00ab34cd56ef7890%40vornaxel.ics"},
-                    NameCase{"../../etc/passwd", "..%2F..%2Fetc%2Fpasswd.ics"},
-                    NameCase{"..", "...ics"},
-                    NameCase{"a b?c#d", "a%20b%3Fc%23d.ics"},
-                    NameCase{"100%", "100%25.ics"},
-                    NameCase{"K\xC3\xB6ln", "K%C3%B6ln.ics"}));
+    testing::Values(NameCase{"VornaxelUid", "12-00ab34cd56ef7890@vornaxel",
+                             "12-00ab34cd56ef7890%40vornaxel.ics"},
+                    NameCase{"PathSteps", "../../etc/passwd", "..%2F..%2Fetc%2Fpasswd.ics"},
+                    NameCase{"DotDot", "..", "...ics"},
+                    NameCase{"QueryAndFragment", "a b?c#d", "a%20b%3Fc%23d.ics"},
+                    NameCase{"Percent", "100%", "100%25.ics"},
+                    NameCase{"Utf8", "K\xC3\xB6ln", "K%C3%B6ln.ics"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return info.param.Test; });
 
 TEST(CaldavUidOfResource, OtherNamesAreNoEvents) {
     EXPECT_EQ(CaldavUidOfResource(".ics"), "");

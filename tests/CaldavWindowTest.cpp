@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -53,7 +54,7 @@ class CaldavWindowTest : public QObject {
 
     // The Options menu's entry; the dialog is filled and answered by OK.
     void deliver(const QString& url, const QString& password, bool* dialogStayed = nullptr) {
-        WhenModal([=](QWidget* dialog) {
+        WhenModal([this, url, password, dialogStayed](QWidget* dialog) {
             child<QLineEdit>(dialog, "UrlEdit")->setText(url);
             child<QLineEdit>(dialog, "UserEdit")->setText(QStringLiteral("anna"));
             child<QLineEdit>(dialog, "PasswordEdit")->setText(password);
@@ -125,8 +126,8 @@ private slots:
         QVERIFY(form->isVisible());
         deliver(collection, QStringLiteral("secret"));
         const std::string second = lastBox();
-        QVERIFY2(second.find("0 neu, 0 ge\xE4ndert, " + std::to_string(stored) + " unver\xE4ndert") !=
-                     std::string::npos,
+        QVERIFY2(second.find("0 neu, 0 ge\xE4ndert, " + std::to_string(stored) +
+                             " unver\xE4ndert") != std::string::npos,
                  second.c_str());
         QCOMPARE(storedEvents(), stored);
     }
@@ -145,8 +146,8 @@ private slots:
     void plainHttpToAnotherMachineStaysInTheDialog() {
         chooseColumns();
         bool stayed = false;
-        deliver(QStringLiteral("http://cal.example.org/anna/termine/"),
-                QStringLiteral("secret"), &stayed);
+        deliver(QStringLiteral("http://cal.example.org/anna/termine/"), QStringLiteral("secret"),
+                &stayed);
         QVERIFY(stayed);
         QVERIFY2(lastBox().find("https://") != std::string::npos, lastBox().c_str());
         QCOMPARE(fx->Lang.Boxes.Boxes().back().Type, mtError);
