@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -261,6 +262,77 @@ TEST_F(CaldavRadicale, ServerStoppedMidwayStopsTheRun) {
         << err;
     EXPECT_NE(err.find("; stopped, "), std::string::npos) << err;
     EXPECT_NE(out.find(" created, 0 updated, 0 unchanged, 0 failed"), std::string::npos) << out;
+}
+
+// What Radicale cannot show: Digest authentication and refusals with 403 and 507, from the
+// small server of caldav_fake_server.py.
+class CaldavDigestServer : public testing::Test {
+protected:
+    void SetUp() override {
+        server_ = StartChild({"/usr/bin/python3", CALDAV_FAKE_SERVER, dir_.File("port")},
+                             {dir_.File("server.out"), dir_.File("server.err"), {}, false});
+        ASSERT_GT(server_, 0);
+        for (int i = 0; i < 100 && !std::filesystem::exists(dir_.File("port").c_str()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(std::filesystem::exists(dir_.File("port").c_str()))
+            << ReadFileBytes(dir_.File("server.err"));
+        port_ = std::stoi(ReadFileBytes(dir_.File("port")));
+    }
+    void TearDown() override {
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            WaitChild(server_);
+        }
+    }
+    RunResult deliver(const std::vector<std::string>& texts, const char* password) {
+        DbfFixture dbf;
+        dbf.fields = {{"DATUM", 'D', 8}, {"BETREFF", 'C', 40}};
+        for (const std::string& text : texts)
+            dbf.AddRecord({"20250101", text});
+        dbf.Write(dir_.File("t.dbf"));
+        setenv("VORNAXEL_CALDAV_PASSWORD", password, 1);
+        return run(dir_, {CONVERTER_EXPORT_PROGRAM, "t.dbf", "--date", "DATUM", "--text",
+                          "BETREFF", "--caldav",
+                          "http://127.0.0.1:" + std::to_string(port_) + "/anna/cal/", "--user",
+                          "anna"});
+    }
+
+    TempDir dir_;
+    pid_t server_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(CaldavDigestServer, DigestAuthenticationDelivers) {
+    const RunResult first = deliver({"Neujahr", "Dreik\xF6nig"}, "secret");
+    EXPECT_EQ(first.ExitCode, 0) << first.Err;
+    EXPECT_NE(first.Out.find("2 created, 0 updated, 0 unchanged, 0 failed"), std::string::npos)
+        << first.Out;
+    const RunResult second = deliver({"Neujahr", "Heilige Drei K\xF6nige"}, "secret");
+    EXPECT_EQ(second.ExitCode, 0) << second.Err;
+    EXPECT_NE(second.Out.find("0 created, 1 updated, 1 unchanged, 0 failed"), std::string::npos)
+        << second.Out;
+}
+
+TEST_F(CaldavDigestServer, WrongDigestPasswordIsAnsweredOnce) {
+    const RunResult result = deliver({"Neujahr"}, "falsch");
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Err.find("did not accept the user and password (HTTP 401)"),
+              std::string::npos)
+        << result.Err;
+}
+
+TEST_F(CaldavDigestServer, RefusedEventsAreNamedAndTheRunGoesOn) {
+    const RunResult result = deliver({"REFUSE403", "Neujahr", "REFUSE507", "Ostern"}, "secret");
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Out.find("2 created, 0 updated, 0 unchanged, 2 failed"), std::string::npos)
+        << result.Out;
+    const std::string server = "the calendar server 127.0.0.1:" + std::to_string(port_);
+    EXPECT_NE(result.Err.find(server + " refused the event 1-"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("HTTP 403 (refused by the test server)"), std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find(server + " refused the event 3-"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("HTTP 507"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("2 events did not arrive"), std::string::npos) << result.Err;
 }
 
 // No server behind the port, or one that never answers.

@@ -3,7 +3,8 @@
 //                                             sample table chosen and columns moved, and the
 //                                             about box (main-049.png, about-044.png, ...),
 //                                             the save dialog refusing a name, an export's
-//                                             progress and the box after its cancel
+//                                             progress and the box after its cancel, the
+//                                             calendar server dialog and its error box
 //   converter_shots --window ID FILE          an X window by its id (as xwininfo shows it)
 // Runs on any Qt platform; under Xvfb (xcb) the pictures come from the X server.
 #include "Application.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMessageBox>
@@ -174,6 +176,37 @@ void exportScene(const QString& outDir, const std::string& number, TKonvertForm*
         std::fprintf(stderr, "converter_shots: the export scene did not run to its end\n");
 }
 
+// The calendar server dialog filled in, then the box when the server cannot be reached.
+void caldavScene(const QString& outDir, const std::string& number, TKonvertForm* form) {
+    const QString n = QString::fromStdString(number);
+    StepsOnWindows steps({
+        [&] {
+            auto* dialog = modal<QDialog>("CaldavDialog");
+            if (!dialog)
+                return false;
+            dialog->findChild<QLineEdit*>("UrlEdit")->setText(
+                QStringLiteral("http://127.0.0.1:1/anna/termine/"));
+            dialog->findChild<QLineEdit*>("UserEdit")->setText(QStringLiteral("anna"));
+            dialog->findChild<QLineEdit*>("PasswordEdit")->setText(QStringLiteral("geheim"));
+            dialog->findChild<QCheckBox*>("RememberCheck")->setChecked(false);
+            save(picture(dialog), outDir + "/caldav-" + n + ".png");
+            QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+            return true;
+        },
+        [&] {
+            auto* box = modal<QMessageBox>();
+            if (!box)
+                return false;
+            save(picture(box), outDir + "/caldav-unreachable-" + n + ".png");
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        },
+    });
+    form->CaldavItemClick();
+    if (!steps.Done())
+        std::fprintf(stderr, "converter_shots: the calendar scene did not run to its end\n");
+}
+
 void scene(const QString& outDir, const std::string& programDir, const std::string& samples,
            const std::string& number) {
     TIniFile(FilePath(programDir + "/vornaxel.ini")).WriteString("DEFAULT", "LANGUAGE", number);
@@ -196,6 +229,7 @@ void scene(const QString& outDir, const std::string& programDir, const std::stri
     AboutBox->show();
     save(picture(AboutBox), outDir + "/about-" + QString::fromStdString(number) + ".png");
     AboutBox->hide();
+    caldavScene(outDir, number, form);
     exportScene(outDir, number, form);
     Application().DestroyComponents();
 }

@@ -17,7 +17,8 @@ target_include_directories(caldav_server_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
 target_link_libraries(caldav_server_tests PRIVATE tables_fixtures platform_core GTest::gtest_main)
 target_compile_definitions(caldav_server_tests PRIVATE
     CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>"
-    CALDAV_PEER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/caldav_peer.py")
+    CALDAV_PEER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/caldav_peer.py"
+    CALDAV_FAKE_SERVER="${CMAKE_CURRENT_LIST_DIR}/caldav_fake_server.py")
 add_dependencies(caldav_server_tests vornaxel-export)
 gtest_discover_tests(caldav_server_tests PROPERTIES TIMEOUT 120)
 
