@@ -291,10 +291,9 @@ protected:
             dbf.AddRecord({"20250101", text});
         dbf.Write(dir_.File("t.dbf"));
         setenv("VORNAXEL_CALDAV_PASSWORD", password, 1);
-        return run(dir_, {CONVERTER_EXPORT_PROGRAM, "t.dbf", "--date", "DATUM", "--text",
-                          "BETREFF", "--caldav",
-                          "http://127.0.0.1:" + std::to_string(port_) + "/anna/cal/", "--user",
-                          "anna"});
+        return run(dir_, {CONVERTER_EXPORT_PROGRAM, "t.dbf", "--date", "DATUM", "--text", "BETREFF",
+                          "--caldav", "http://127.0.0.1:" + std::to_string(port_) + "/anna/cal/",
+                          "--user", "anna"});
     }
 
     TempDir dir_;
@@ -316,8 +315,7 @@ TEST_F(CaldavDigestServer, DigestAuthenticationDelivers) {
 TEST_F(CaldavDigestServer, WrongDigestPasswordIsAnsweredOnce) {
     const RunResult result = deliver({"Neujahr"}, "falsch");
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_NE(result.Err.find("did not accept the user and password (HTTP 401)"),
-              std::string::npos)
+    EXPECT_NE(result.Err.find("did not accept the user and password (HTTP 401)"), std::string::npos)
         << result.Err;
 }
 

@@ -53,11 +53,13 @@ class CaldavWindowTest : public QObject {
     }
 
     // The Options menu's entry; the dialog is filled and answered by OK.
-    void deliver(const QString& url, const QString& password, bool* dialogStayed = nullptr) {
-        WhenModal([this, url, password, dialogStayed](QWidget* dialog) {
+    void deliver(const QString& url, const QString& password, bool* dialogStayed = nullptr,
+                 bool remember = false) {
+        WhenModal([this, url, password, dialogStayed, remember](QWidget* dialog) {
             child<QLineEdit>(dialog, "UrlEdit")->setText(url);
             child<QLineEdit>(dialog, "UserEdit")->setText(QStringLiteral("anna"));
             child<QLineEdit>(dialog, "PasswordEdit")->setText(password);
+            child<QCheckBox>(dialog, "RememberCheck")->setChecked(remember);
             auto* buttons = child<QDialogButtonBox>(dialog, "ButtonBox");
             QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
             if (dialog->isVisible()) {
@@ -82,6 +84,11 @@ class CaldavWindowTest : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // No secret service here (and never the user's own): the keychain fails at once.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    }
+
     void init() {
         serverDir = std::make_unique<TempDir>();
         server = std::make_unique<RadicaleServer>(*serverDir);
@@ -151,6 +158,29 @@ private slots:
         QVERIFY(stayed);
         QVERIFY2(lastBox().find("https://") != std::string::npos, lastBox().c_str());
         QCOMPARE(fx->Lang.Boxes.Boxes().back().Type, mtError);
+    }
+
+    // Without a secret service the password is used but not remembered, and the box says why.
+    void rememberWithoutSecretServiceSaysSo() {
+        chooseColumns();
+        deliver(collection, QStringLiteral("secret"), nullptr, true);
+        const std::string text = lastBox();
+        QVERIFY2(text.find("Alle Termine sind angekommen.") == 0, text.c_str());
+        QVERIFY2(text.find("Das Passwort konnte nicht im Schl\xFCsselbund gemerkt werden: ") !=
+                     std::string::npos,
+                 text.c_str());
+        QVERIFY(storedEvents() > 0);
+    }
+
+    // No password typed and none remembered: the dialog asks for it and stays open.
+    void noPasswordStaysInTheDialog() {
+        chooseColumns();
+        bool stayed = false;
+        deliver(collection, QString(), &stayed);
+        QVERIFY(stayed);
+        QCOMPARE(lastBox(), std::string("Bitte das Passwort eingeben (im Schl\xFCsselbund ist "
+                                        "keines gemerkt)."));
+        QCOMPARE(storedEvents(), 0);
     }
 
     void tooFewColumnsOpenNoDialog() {
