@@ -43,7 +43,7 @@ std::string CaldavArgumentsProblem(const TCaldavArguments& arguments) {
         !refusal.empty())
         return refusal + " (" + arguments.Url + ").";
     if (arguments.TimeoutSeconds <= 0)
-        return "the time limit (--timeout) must be a number of seconds above 0.";
+        return "the time limit (--timeout) must be a number of seconds above 0 (at most 86400).";
     return {};
 }
 

@@ -83,8 +83,12 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
     progress.setCancelButtonText(cancel.empty() ? QStringLiteral("Cancel") : QStr(cancel));
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    // Shown at once and busy until the events are counted: the check of the address may
+    // already wait for a slow server, and Cancel must be at hand then.
+    progress.setRange(0, 0);
     progress.setMinimumDuration(0);
     QObject::connect(&progress, &QProgressDialog::canceled, &client, &TCaldavClient::Abort);
+    progress.show();
 
     QStringList refusals;
     TCaldavPlan plan;
@@ -93,7 +97,8 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
     const FilePath tableName = table.FileName();
     plan.OwnUid = [&](const std::string& uid) { return IcsUidOfTable(uid, tableName); };
     plan.Progress = [&](long long done, long long total) {
-        progress.setMaximum(static_cast<int>(std::max(total, 1LL)));
+        if (progress.maximum() == 0)
+            progress.setRange(0, static_cast<int>(std::max(total, 1LL)));
         progress.setValue(static_cast<int>(done));
     };
     plan.EventFailed = [&](const TCaldavFailure& failed) {

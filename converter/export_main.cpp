@@ -147,7 +147,11 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             if (!args.Caldav)
                 args.Caldav.emplace();
-            args.Caldav->TimeoutSeconds = std::atoi(seconds.c_str());
+            // Anything but 1 to 86400 seconds is refused below (as 0).
+            char* end = nullptr;
+            const long parsed = std::strtol(seconds.c_str(), &end, 10);
+            args.Caldav->TimeoutSeconds =
+                end && *end == '\0' && parsed > 0 && parsed <= 86400 ? static_cast<int>(parsed) : 0;
         } else if (arg == "--yearly") {
             args.Options.Yearly = true;
         } else if (arg == "--ansi") {

@@ -11,15 +11,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 class CaldavWindowTest : public QObject {
     Q_OBJECT
@@ -181,6 +185,30 @@ private slots:
         QCOMPARE(lastBox(), std::string("Bitte das Passwort eingeben (im Schl\xFCsselbund ist "
                                         "keines gemerkt)."));
         QCOMPARE(storedEvents(), 0);
+    }
+
+    // A server that takes the connection but never answers: Cancel on the progress ends the
+    // wait at once (the time limit is 30 s).
+    void cancelWhileTheServerIsSilent() {
+        chooseColumns();
+        int port = 0;
+        const int silent = BoundLoopbackSocket(port, true);
+        QVERIFY(silent >= 0);
+        QTimer cancel;
+        connect(&cancel, &QTimer::timeout, this, [this] {
+            auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("CaldavProgress"));
+            if (progress && progress->isVisible())
+                progress->cancel();
+        });
+        cancel.start(300);
+        QElapsedTimer clock;
+        clock.start();
+        deliver(QStringLiteral("http://127.0.0.1:%1/anna/termine/").arg(port),
+                QStringLiteral("secret"));
+        close(silent);
+        QVERIFY(clock.elapsed() < 20000);
+        QCOMPARE(fx->Lang.Boxes.Boxes().back().Type, mtError);
+        QVERIFY2(lastBox().find("Das Senden wurde abgebrochen.") == 0, lastBox().c_str());
     }
 
     void tooFewColumnsOpenNoDialog() {

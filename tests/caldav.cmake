@@ -36,3 +36,19 @@ target_compile_definitions(caldav_window_tests PRIVATE
     CALDAV_PEER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/caldav_peer.py")
 add_dependencies(caldav_window_tests language_files converter_help)
 qt_discover_tests(caldav_window_tests)
+
+# The password remembered in a secret service: gnome-keyring on a private session bus
+# (deps/converter.txt: dbus, gnome-keyring).
+add_executable(caldav_keyring_tests ${CMAKE_CURRENT_LIST_DIR}/CaldavKeyringTest.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/support/RadicaleServer.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/support/TempDir.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/support/ChildProcess.cpp)
+target_include_directories(caldav_keyring_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support
+                                                        ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(caldav_keyring_tests PRIVATE converter_forms tables_fixtures Qt6::Test)
+target_compile_definitions(caldav_keyring_tests PRIVATE
+    CONVERTER_PROGRAM_DIR="${PROGRAM_DIR}"
+    CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
+    CALDAV_PEER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/caldav_peer.py")
+add_dependencies(caldav_keyring_tests language_files converter_help)
+qt_discover_tests(caldav_keyring_tests)
