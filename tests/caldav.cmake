@@ -52,3 +52,9 @@ target_compile_definitions(caldav_keyring_tests PRIVATE
     CALDAV_PEER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/caldav_peer.py")
 add_dependencies(caldav_keyring_tests language_files converter_help)
 qt_discover_tests(caldav_keyring_tests)
+
+# The password prompt on a terminal (a pseudo-terminal of python's pty module).
+add_test(NAME CaldavPrompt.NoEchoAndEchoRestored
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/caldav_prompt_check.py
+                 $<TARGET_FILE:vornaxel-export> ${CMAKE_SOURCE_DIR}/samples/termine.dbf)
+set_tests_properties(CaldavPrompt.NoEchoAndEchoRestored PROPERTIES TIMEOUT 120)
