@@ -198,7 +198,7 @@ private slots:
         connect(&cancel, &QTimer::timeout, this, [this] {
             auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("CaldavProgress"));
             if (progress && progress->isVisible())
-                progress->cancel();
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         });
         cancel.start(300);
         QElapsedTimer clock;
