@@ -3,6 +3,7 @@
 // editing of the language, the help item and the about box.
 #include "Application.h"
 #include "BitBtn.h"
+#include "CaldavDialog.h"
 #include "CountsText.h"
 #include "FileDialogs.h"
 #include "FileListBox.h"
@@ -255,7 +256,9 @@ private slots:
         QCOMPARE(child<QLabel>("KonvertLab")->text(), QString("Vornaxel 3.02 (32 Bit)"));
         QCOMPARE(child<QPushButton>("DelCol")->text(), deleteButton);
         QCOMPARE(child<QPushButton>("CopyCol")->text(), QString(">"));
-        QCOMPARE(form->Messages.Count(), 6);
+        QCOMPARE(form->Messages.Count(), int(kmCaldavFirst) + int(kCaldavTextCount));
+        for (int i = kmCaldavFirst; i < form->Messages.Count(); ++i)
+            QVERIFY2(form->Messages[i].find('~') == std::string::npos, form->Messages[i].c_str());
         QCOMPARE(QStr(form->Messages[kmOpeningTable]), openError);
         QCOMPARE(QStr(ExportCountsText(form->Messages[kmExportCounts],
                                        form->Messages[kmExportUndated], {12, 3, 4})),
