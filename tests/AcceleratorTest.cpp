@@ -56,9 +56,19 @@ std::map<std::string, Group> keyGroups(const std::string& uiFile) {
                 const std::string text = xml.readElementText().toStdString();
                 if (text.rfind('~', 0) != 0)
                     continue;
-                // A menu's title is on the menu bar, with the window's other controls.
+                // A menu's title is on the menu bar, with the window's other controls; a
+                // submenu's title is among its parent menu's items.
+                std::string parentMenu;
+                for (auto it = open.rbegin() + (open.empty() ? 0 : 1); it != open.rend(); ++it)
+                    if (!it->empty()) {
+                        parentMenu = *it;
+                        break;
+                    }
                 if (!action.empty())
                     actionKeys[action] = text;
+                else if (property == "title" && !open.empty() && !open.back().empty() &&
+                         !parentMenu.empty())
+                    groups[parentMenu].push_back(text);
                 else
                     groups["window"].push_back(text);
             }
@@ -176,7 +186,8 @@ TEST(AcceleratorGroups, ComeFromTheWindowDefinition) {
         EXPECT_NE(std::find(window.begin(), window.end(), key), window.end()) << key;
     ASSERT_TRUE(groups.count("OptionsMenu"));
     EXPECT_EQ(groups.at("OptionsMenu"),
-              (Group{"~CHANGE_LANGUAGE", "~EDIT_LANGUAGE", "~CODEPAGE_AUTO"}));
+              (Group{"~TABLE_CODEPAGE", "~CHANGE_LANGUAGE", "~EDIT_LANGUAGE", "~CODEPAGE_AUTO",
+                     "~CALENDAR_SERVER"}));
     EXPECT_EQ(groups.at("HelpMenu"), (Group{"~HELP", "~INFO"}));
 }
 
