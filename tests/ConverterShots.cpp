@@ -249,6 +249,11 @@ void scene(const QString& outDir, const std::string& programDir, const std::stri
     AboutBox->show();
     save(picture(AboutBox), outDir + "/about-" + QString::fromStdString(number) + ".png");
     AboutBox->hide();
+    // The sample table's columns again for the calendar: the Cyrillic table's are gone with it.
+    form->findChild<TFileListBox*>("InputFileListBox")->SetFileName(FilePath("termine.dbf"));
+    form->findChild<QPushButton*>("DelCol")->click();
+    for (const char* field : {"DATUM", "BETREFF", "ORT"})
+        pickSource(source, QString::fromLatin1(field), copy);
     caldavScene(outDir, number, form);
     exportScene(outDir, number, form);
     Application().DestroyComponents();
