@@ -159,19 +159,16 @@ TEST_P(Accelerators, DifferInEachGroupOfTheWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Accelerators,
-                         testing::Values(WindowLanguage{"Konvert.ui", "049"},
-                                         WindowLanguage{"Konvert.ui", "044"},
-                                         WindowLanguage{"Konvert.ui", "033"},
-                                         WindowLanguage{"Konvert.ui", "034"},
-                                         WindowLanguage{"Myabout.ui", "049"},
-                                         WindowLanguage{"Myabout.ui", "044"},
-                                         WindowLanguage{"Myabout.ui", "033"},
-                                         WindowLanguage{"Myabout.ui", "034"}),
-                         [](const auto& info) {
-                             std::string name = info.param.ui;
-                             return name.substr(0, name.find('.')) + "_" + info.param.language;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Accelerators,
+    testing::Values(WindowLanguage{"Konvert.ui", "049"}, WindowLanguage{"Konvert.ui", "044"},
+                    WindowLanguage{"Konvert.ui", "033"}, WindowLanguage{"Konvert.ui", "034"},
+                    WindowLanguage{"Myabout.ui", "049"}, WindowLanguage{"Myabout.ui", "044"},
+                    WindowLanguage{"Myabout.ui", "033"}, WindowLanguage{"Myabout.ui", "034"}),
+    [](const auto& info) {
+        std::string name = info.param.ui;
+        return name.substr(0, name.find('.')) + "_" + info.param.language;
+    });
 
 TEST(AcceleratorLetter, FollowsTheAmpersand) {
     EXPECT_EQ(accelerator("&OK"), 'o');
