@@ -104,12 +104,32 @@ std::string IcsStamp(std::time_t moment) {
     return text;
 }
 
-std::string IcsUid(const FilePath& table, const std::string& dateColumn, long long recordNumber) {
+namespace {
+
+// What every UID of one table's events from one date column ends with: a hash of the table's file
+// name without its folder (so that the UIDs stay when the folder moves) and of the column's name.
+std::string uidTableSuffix(const FilePath& table, const std::string& dateColumn) {
     char hash[24];
     // A NUL cannot occur in either name: "ab"+"c" and "a"+"bc" differ.
     const std::string key = ExtractFileName(table).Bytes() + std::string(1, '\0') + dateColumn;
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
-    return std::to_string(recordNumber) + "-" + hash + "@vornaxel";
+    return std::string("-") + hash + "@vornaxel";
+}
+
+} // namespace
+
+std::string IcsUid(const FilePath& table, const std::string& dateColumn, long long recordNumber) {
+    return std::to_string(recordNumber) + uidTableSuffix(table, dateColumn);
+}
+
+bool IcsUidOfTable(const std::string& uid, const FilePath& table, const std::string& dateColumn) {
+    const std::string suffix = uidTableSuffix(table, dateColumn);
+    if (uid.size() <= suffix.size() ||
+        uid.compare(uid.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const size_t digits = uid.size() - suffix.size();
+    return std::all_of(uid.begin(), uid.begin() + static_cast<std::ptrdiff_t>(digits),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string IcsYearlyRule(const std::string& date) {
@@ -201,4 +221,25 @@ TExportCounts WriteIcs(TTable& table, const TExportOptions& options, TExportFile
         table, options, [&](const TIcsEvent& event) { out.Write(event.Text); }, progress);
     out.Write(IcsEnd());
     return counts;
+}
+
+std::string IcsDateColumn(TTable& table, const TExportOptions& options) {
+    return TExportFields(table, options).Date.FieldName();
+}
+
+std::vector<TIcsItem> IcsItems(TTable& table, const TExportOptions& options,
+                               const std::string& stamp, TExportCounts& counts,
+                               const TExportProgress& progress) {
+    TExportOptions eventOptions = options;
+    if (!stamp.empty())
+        eventOptions.Stamp = stamp;
+    const std::string begin = IcsBegin(), end = IcsEnd();
+    std::vector<TIcsItem> items;
+    counts = ForEachIcsEvent(
+        table, eventOptions,
+        [&](const TIcsEvent& event) {
+            items.push_back({event.Uid, begin + event.Text + end});
+        },
+        progress);
+    return items;
 }

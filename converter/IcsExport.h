@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A TEXT value: "\" ";" "," escaped with "\", each line break (CR LF, CR or LF) as "\n"; other
 // control characters, which TEXT cannot hold, are dropped.
@@ -59,3 +60,25 @@ std::string IcsEnd();
 // whatever options.Ansi says.
 TExportCounts WriteIcs(TTable& table, const TExportOptions& options, TExportFile& out,
                        const TExportProgress& progress);
+
+// The name of the date column whose days the export of the open table takes, as the table spells
+// it: with the table's file name the key of its events' UIDs.
+std::string IcsDateColumn(TTable& table, const TExportOptions& options);
+
+// One event of the export on its own, for a calendar server: its UID and a whole calendar that
+// holds just that event.
+struct TIcsItem {
+    std::string Uid;
+    std::string Calendar;
+};
+
+// The events the iCalendar export would write, one calendar each, in record order; counts as the
+// export's. stamp, when not empty, is every event's DTSTAMP (otherwise options.Stamp's rule).
+std::vector<TIcsItem> IcsItems(TTable& table, const TExportOptions& options,
+                               const std::string& stamp, TExportCounts& counts,
+                               const TExportProgress& progress = {});
+
+// Whether uid is one IcsUid gives for some record of table with dateColumn as its date column: a
+// calendar server may hold events of other tables, of other date columns of this table, and of
+// other programs, which a clean-up must leave alone.
+bool IcsUidOfTable(const std::string& uid, const FilePath& table, const std::string& dateColumn);

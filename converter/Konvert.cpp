@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "BitBtn.h"
+#include "CaldavWindow.h"
 #include "CountsText.h"
 #include "Export.h"
 #include "FileDialogs.h"
@@ -188,6 +189,7 @@ void TKonvertForm::connectHandlers() {
     connect(ui->ChangeLanguageItem, &QAction::triggered, this,
             &TKonvertForm::ChangeLanguageItemClick);
     connect(ui->EditLanguageItem, &QAction::triggered, this, &TKonvertForm::EditLanguageItemClick);
+    connect(ui->CaldavItem, &QAction::triggered, this, &TKonvertForm::CaldavItemClick);
     connect(ui->HelpItem, &QAction::triggered, this, &TKonvertForm::HelpItemClick);
     connect(ui->InfiItem, &QAction::triggered, this, &TKonvertForm::InfiItemClick);
     // F1 works wherever the focus is in the window, also while no menu was opened.
@@ -375,6 +377,25 @@ void TKonvertForm::OKBitBtnClick() {
         done += "\n" + FillNumbers(Messages[kmExportLost], {counts.Lost, counts.FirstLost});
     MessageDlg(done, mtInformation, mbOK, 0);
     HaltProgram(0);
+}
+
+void TKonvertForm::CaldavItemClick() {
+    if (ui->TargetColListBox->count() < ColumnCount) {
+        MessageDlg(MoreFieldsText, mtError, mbOK, 0);
+        return;
+    }
+    TExportOptions options;
+    options.Format = TExportFormat::Ics;
+    // The field names as the table spells them, never the list's shown text with its type word.
+    for (int i = 0; i < ColumnCount; ++i)
+        options.Columns.push_back(
+            ui->TargetColListBox->item(i)->data(Qt::UserRole).toString().toStdString());
+    options.Yearly = ui->JCheck->isChecked();
+    std::vector<std::string> texts;
+    for (int i = 0; i < kCaldavTextCount; ++i)
+        texts.push_back(Messages[kmCaldavFirst + i]);
+    // The window stays open: the same table may go to another calendar as well.
+    DeliverFromWindow(this, Table1, options, texts);
 }
 
 TExportCounts TKonvertForm::exportWithProgress(const TExportOptions& options,

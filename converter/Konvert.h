@@ -2,6 +2,7 @@
 // TKonvertForm: the converter's main window. The user picks a dBASE or Paradox table, moves
 // its date column and one or two text columns to the target list, and OK writes the export
 // file (see Export.h); a successful export ends the program.
+#include "CaldavDialog.h"
 #include "Export.h"
 #include "Lgmfor2s.h"
 #include "Table.h"
@@ -9,6 +10,7 @@
 
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 namespace Ui {
@@ -41,6 +43,8 @@ enum TKonvertMessage : int {
     kmTypeNumber,
     kmTypeLogical,
     kmTypeBinary,
+    kmCaldavFirst, // the calendar server's texts (TCaldavText, CaldavDialog.h) from here on
+    kmCaldavLast = kmCaldavFirst + static_cast<int>(kCaldavTextCount) - 1,
 };
 
 // Each entry's language-file key, in the entries' order: FormCreate adds them, the tests read
@@ -49,7 +53,8 @@ struct TKonvertMessageKey {
     TKonvertMessage Message;
     const char* Key;
 };
-inline constexpr TKonvertMessageKey KonvertMessageKeys[] = {
+namespace konvert_keys {
+inline constexpr TKonvertMessageKey Own[] = {
     {kmOpeningTable, "~ERROR_OPENING_TAB"},
     {kmExportCounts, "~EXPORT_COUNTS"},
     {kmExportUndated, "~EXPORT_UNDATED"},
@@ -67,12 +72,24 @@ inline constexpr TKonvertMessageKey KonvertMessageKeys[] = {
     {kmTypeLogical, "~TYPE_LOGICAL"},
     {kmTypeBinary, "~TYPE_BINARY"},
 };
+// Own's keys, then the calendar server's.
+constexpr auto all() {
+    std::array<TKonvertMessageKey, std::size(Own) + kCaldavTextCount> keys{};
+    size_t i = 0;
+    for (const TKonvertMessageKey& k : Own)
+        keys[i++] = k;
+    for (int t = 0; t < kCaldavTextCount; ++t)
+        keys[i++] = {static_cast<TKonvertMessage>(kmCaldavFirst + t), CaldavTextKeys[t]};
+    return keys;
+}
+} // namespace konvert_keys
+inline constexpr auto KonvertMessageKeys = konvert_keys::all();
 constexpr bool keysInOrder() {
     int next = kmOpeningTable;
     for (const TKonvertMessageKey& k : KonvertMessageKeys)
         if (k.Message != next++)
             return false;
-    return true;
+    return next == kmCaldavLast + 1;
 }
 static_assert(keysInOrder(), "KonvertMessageKeys follows TKonvertMessage");
 
@@ -102,6 +119,8 @@ public:
     void ZweimalTextClick();
     void OKBitBtnClick();
     void FormDestroy();
+    // Options menu: the chosen columns' events to a calendar server.
+    void CaldavItemClick();
 
     // Target columns an export needs: 2 (date and one text) or 3 (date and two texts).
     int ColumnCount = 2;

@@ -1,8 +1,10 @@
 // vornaxel-export: the converter's export for scripts. Writes the same file as the window,
 // through the same export code.
 //   vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] [--ansi]
-//                   [--format dif|ics|csv] [--codepage N] -o FILE|-
+//                   [--format dif|ics|csv] [--codepage N] [--salvage] -o FILE|-
 //   vornaxel-export TABLE --list-fields
+//   vornaxel-export TABLE --date FIELD --text FIELD ... --caldav URL [--user NAME] [--prune]
+#include "CaldavCommand.h"
 #include "CodePage.h"
 #include "Export.h"
 #include "SysUtils.h"
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -75,7 +78,21 @@ std::string usageText() {
            "                 counting more records than it holds) and say how many were lost\n"
            "                 and from which record on; without it such a table is refused\n"
            "  -o FILE        the export file; - writes to standard output\n"
-           "  -h, --help     this text\n";
+           "  -h, --help     this text\n"
+           "\n"
+           "       vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly]\n"
+           "                       [--codepage N] [--salvage]\n"
+           "                       --caldav URL [--user NAME] [--prune] [--insecure] [--timeout "
+           "S]\n"
+           "Puts the iCalendar events into the calendar collection at URL (CalDAV), each as a\n"
+           "resource named after its UID: a second run updates them instead of doubling.\n"
+           "  --user NAME    the server's user; the password comes from the environment variable\n"
+           "                 VORNAXEL_CALDAV_PASSWORD or is asked on the terminal\n"
+           "  --prune        remove the events of this table and date column that it no longer\n"
+           "                 holds (events of other tables and programs are left alone)\n"
+           "  --insecure     allow plain http:// to another machine (only https:// otherwise)\n"
+           "  --timeout S    give up when the server does not answer for S seconds (30)\n"
+           "Exit code 0 only when every event arrived.\n";
 }
 
 struct Arguments {
@@ -85,6 +102,8 @@ struct Arguments {
     std::string CodePage;
     bool ListFields = false;
     bool Salvage = false;
+    // Set: deliver to a calendar server instead of writing a file.
+    std::optional<TCaldavArguments> Caldav;
 };
 
 // File names reach the terminal as they are, invalid bytes shown as U+FFFD.
@@ -138,8 +157,13 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     const QCommandLineOption ansi("ansi");
     const QCommandLineOption listFields("list-fields");
     const QCommandLineOption salvage("salvage");
-    parser.addOptions(
-        {help, date, text, output, format, codePage, yearly, ansi, listFields, salvage});
+    const QCommandLineOption caldav("caldav", {}, "URL");
+    const QCommandLineOption user("user", {}, "NAME");
+    const QCommandLineOption prune("prune");
+    const QCommandLineOption insecure("insecure");
+    const QCommandLineOption timeout("timeout", {}, "S");
+    parser.addOptions({help, date, text, output, format, codePage, yearly, ansi, listFields,
+                       salvage, caldav, user, prune, insecure, timeout});
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << bytesIn(argv[i]);
@@ -167,7 +191,8 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     }
     if (!positional.isEmpty())
         args.Table = FilePath(bytesOut(positional.front()));
-    for (const QCommandLineOption* single : {&date, &output, &format, &codePage})
+    for (const QCommandLineOption* single :
+         {&date, &output, &format, &codePage, &caldav, &user, &timeout})
         if (parser.values(*single).size() > 1) {
             exitCode = usageError("--" + bytesOut(single->names().back()) + " given twice.");
             return std::nullopt;
@@ -196,6 +221,25 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     args.Options.Ansi = parser.isSet(ansi);
     args.ListFields = parser.isSet(listFields);
     args.Salvage = parser.isSet(salvage);
+    // Any calendar option means a delivery; the checks below ask for its address.
+    if (parser.isSet(caldav) || parser.isSet(user) || parser.isSet(prune) ||
+        parser.isSet(insecure) || parser.isSet(timeout)) {
+        TCaldavArguments& caldavArguments = args.Caldav.emplace();
+        caldavArguments.Url = bytesOut(parser.value(caldav));
+        caldavArguments.User = bytesOut(parser.value(user));
+        caldavArguments.Prune = parser.isSet(prune);
+        caldavArguments.Insecure = parser.isSet(insecure);
+        if (parser.isSet(timeout)) {
+            // Anything but 1 to 86400 seconds is refused below (as 0).
+            const std::string seconds = bytesOut(parser.value(timeout));
+            char* end = nullptr;
+            const long parsed = std::strtol(seconds.c_str(), &end, 10);
+            caldavArguments.TimeoutSeconds =
+                !seconds.empty() && end && *end == '\0' && parsed > 0 && parsed <= 86400
+                    ? static_cast<int>(parsed)
+                    : 0;
+        }
+    }
     std::vector<std::string> texts;
     for (const QString& t : parser.values(text))
         texts.push_back(bytesOut(t));
@@ -210,6 +254,15 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
         missing = "no text column given (--text FIELD).";
     else if (texts.size() > 2)
         missing = "at most two text columns (--text) can be exported.";
+    else if (args.Caldav && args.Caldav->Url.empty())
+        missing = "--user, --prune, --insecure and --timeout need --caldav URL.";
+    else if (args.Caldav && parser.isSet(output))
+        missing = "-o and --caldav cannot be combined (a file or a calendar server).";
+    else if (args.Caldav && parser.isSet(format) && args.Options.Format != TExportFormat::Ics)
+        missing = "--caldav delivers iCalendar events; --format " + bytesOut(parser.value(format)) +
+                  " cannot be combined with it.";
+    else if (args.Caldav)
+        missing = CaldavArgumentsProblem(*args.Caldav);
     else if (!parser.isSet(output) || parser.value(output).isEmpty())
         missing = "no export file given (-o FILE).";
     if (!missing.empty()) {
@@ -320,6 +373,9 @@ int main(int argc, char** argv) {
                            (found == 0 ? " has no field \"" : " has more than one field \"") +
                            SanitizeText(column) + "\" (its fields: " + table.FieldList() + ").");
     }
+
+    if (args->Caldav)
+        return RunCaldavExport(table, args->Options, *args->Caldav);
 
     const TExportFormatInfo& format = ExportFormatInfo(args->Options.Format);
     const FilePath output = args->Options.StandardOutput

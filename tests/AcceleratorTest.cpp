@@ -56,9 +56,19 @@ std::map<std::string, Group> keyGroups(const std::string& uiFile) {
                 const std::string text = xml.readElementText().toStdString();
                 if (text.rfind('~', 0) != 0)
                     continue;
-                // A menu's title is on the menu bar, with the window's other controls.
+                // A menu's title is on the menu bar, with the window's other controls; a
+                // submenu's title is among its parent menu's items.
+                std::string parentMenu;
+                for (auto it = open.rbegin() + (open.empty() ? 0 : 1); it != open.rend(); ++it)
+                    if (!it->empty()) {
+                        parentMenu = *it;
+                        break;
+                    }
                 if (!action.empty())
                     actionKeys[action] = text;
+                else if (property == "title" && !open.empty() && !open.back().empty() &&
+                         !parentMenu.empty())
+                    groups[parentMenu].push_back(text);
                 else
                     groups["window"].push_back(text);
             }
@@ -149,15 +159,16 @@ TEST_P(Accelerators, DifferInEachGroupOfTheWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Accelerators,
-                         testing::Values(WindowLanguage{"Konvert.ui", "049"},
-                                         WindowLanguage{"Konvert.ui", "044"},
-                                         WindowLanguage{"Myabout.ui", "049"},
-                                         WindowLanguage{"Myabout.ui", "044"}),
-                         [](const auto& info) {
-                             std::string name = info.param.ui;
-                             return name.substr(0, name.find('.')) + "_" + info.param.language;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Accelerators,
+    testing::Values(WindowLanguage{"Konvert.ui", "049"}, WindowLanguage{"Konvert.ui", "044"},
+                    WindowLanguage{"Konvert.ui", "033"}, WindowLanguage{"Konvert.ui", "034"},
+                    WindowLanguage{"Myabout.ui", "049"}, WindowLanguage{"Myabout.ui", "044"},
+                    WindowLanguage{"Myabout.ui", "033"}, WindowLanguage{"Myabout.ui", "034"}),
+    [](const auto& info) {
+        std::string name = info.param.ui;
+        return name.substr(0, name.find('.')) + "_" + info.param.language;
+    });
 
 TEST(AcceleratorLetter, FollowsTheAmpersand) {
     EXPECT_EQ(accelerator("&OK"), 'o');
@@ -176,7 +187,8 @@ TEST(AcceleratorGroups, ComeFromTheWindowDefinition) {
         EXPECT_NE(std::find(window.begin(), window.end(), key), window.end()) << key;
     ASSERT_TRUE(groups.count("OptionsMenu"));
     EXPECT_EQ(groups.at("OptionsMenu"),
-              (Group{"~CHANGE_LANGUAGE", "~EDIT_LANGUAGE", "~CODEPAGE_AUTO"}));
+              (Group{"~TABLE_CODEPAGE", "~CHANGE_LANGUAGE", "~EDIT_LANGUAGE", "~CODEPAGE_AUTO",
+                     "~CALENDAR_SERVER"}));
     EXPECT_EQ(groups.at("HelpMenu"), (Group{"~HELP", "~INFO"}));
 }
 

@@ -3,6 +3,7 @@
 // editing of the language, the help item and the about box.
 #include "Application.h"
 #include "BitBtn.h"
+#include "CaldavDialog.h"
 #include "CountsText.h"
 #include "FileDialogs.h"
 #include "FileListBox.h"
@@ -255,10 +256,13 @@ private slots:
         QCOMPARE(child<QLabel>("KonvertLab")->text(), QString("Vornaxel 3.02 (32 Bit)"));
         QCOMPARE(child<QPushButton>("DelCol")->text(), deleteButton);
         QCOMPARE(child<QPushButton>("CopyCol")->text(), QString(">"));
-        // Entry 0 is the base's; then one entry per key of the message table, each translated.
+        // Entry 0 is the base's; then one entry per key of the message table (the calendar
+        // server's texts among them), each translated.
         QCOMPARE(form->Messages.Count(), 1 + static_cast<int>(std::size(KonvertMessageKeys)));
+        QCOMPARE(form->Messages.Count(), int(kmCaldavFirst) + int(kCaldavTextCount));
         for (const TKonvertMessageKey& m : KonvertMessageKeys)
-            QVERIFY2(!form->Messages[m.Message].empty() && form->Messages[m.Message][0] != '~',
+            QVERIFY2(!form->Messages[m.Message].empty() &&
+                         form->Messages[m.Message].find('~') == std::string::npos,
                      m.Key);
         QCOMPARE(QStr(form->Messages[kmOpeningTable]), openError);
         QCOMPARE(QStr(ExportCountsText(form->Messages[kmExportCounts],

@@ -1,10 +1,12 @@
 // converter_shots: pictures of the converter's windows, for looking at them.
-//   converter_shots --scenes OUTDIR SAMPLES   the main window in German and English with a
+//   converter_shots --scenes OUTDIR SAMPLES   the main window in every language with a
 //                                             sample table chosen and columns moved, and the
-//                                             about box (main-049.png, about-044.png, ...),
+//                                             about box (main-049.png, about-044.png, ...), the
+//                                             Options menu open (options-033.png),
 //                                             the save dialog refusing a name, an export's
-//                                             progress and the box after its cancel, and a
-//                                             Cyrillic table's fields (scripts-049.png)
+//                                             progress and the box after its cancel, a
+//                                             Cyrillic table's fields (scripts-049.png), the
+//                                             calendar server dialog and its error box
 //   converter_shots --window ID FILE          an X window by its id (as xwininfo shows it)
 // Runs on any Qt platform; under Xvfb (xcb) the pictures come from the X server.
 #include "Application.h"
@@ -27,7 +29,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProgressDialog>
@@ -177,6 +181,37 @@ void exportScene(const QString& outDir, const std::string& number, TKonvertForm*
         std::fprintf(stderr, "converter_shots: the export scene did not run to its end\n");
 }
 
+// The calendar server dialog filled in, then the box when the server cannot be reached.
+void caldavScene(const QString& outDir, const std::string& number, TKonvertForm* form) {
+    const QString n = QString::fromStdString(number);
+    StepsOnWindows steps({
+        [&] {
+            auto* dialog = modal<QDialog>("CaldavDialog");
+            if (!dialog)
+                return false;
+            dialog->findChild<QLineEdit*>("UrlEdit")->setText(
+                QStringLiteral("http://127.0.0.1:1/anna/termine/"));
+            dialog->findChild<QLineEdit*>("UserEdit")->setText(QStringLiteral("anna"));
+            dialog->findChild<QLineEdit*>("PasswordEdit")->setText(QStringLiteral("geheim"));
+            dialog->findChild<QCheckBox*>("RememberCheck")->setChecked(false);
+            save(picture(dialog), outDir + "/caldav-" + n + ".png");
+            QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+            return true;
+        },
+        [&] {
+            auto* box = modal<QMessageBox>();
+            if (!box)
+                return false;
+            save(picture(box), outDir + "/caldav-unreachable-" + n + ".png");
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        },
+    });
+    form->CaldavItemClick();
+    if (!steps.Done())
+        std::fprintf(stderr, "converter_shots: the calendar scene did not run to its end\n");
+}
+
 void scene(const QString& outDir, const std::string& programDir, const std::string& samples,
            const std::string& number) {
     TIniFile(FilePath(programDir + "/vornaxel.ini")).WriteString("DEFAULT", "LANGUAGE", number);
@@ -196,6 +231,12 @@ void scene(const QString& outDir, const std::string& programDir, const std::stri
     source->setCurrentRow(1);
     form->show();
     save(picture(form), outDir + "/main-" + QString::fromStdString(number) + ".png");
+    // The Options menu open: its longest texts (code page, calendar server) must fit.
+    if (auto* options = form->findChild<QMenu*>("OptionsMenu")) {
+        options->popup(form->mapToGlobal(QPoint(8, 24)));
+        save(picture(options), outDir + "/options-" + QString::fromStdString(number) + ".png");
+        options->hide();
+    }
     // A table in another script: its names, their types, the date field in bold.
     TempDir scripts;
     std::filesystem::copy_file(std::string(TESTS_DATA_DIR) + "/scripts/kyrill866.dbf",
@@ -210,6 +251,12 @@ void scene(const QString& outDir, const std::string& programDir, const std::stri
     AboutBox->show();
     save(picture(AboutBox), outDir + "/about-" + QString::fromStdString(number) + ".png");
     AboutBox->hide();
+    // The sample table's columns again for the calendar: the Cyrillic table's are gone with it.
+    form->findChild<TFileListBox*>("InputFileListBox")->SetFileName(FilePath("termine.dbf"));
+    form->findChild<QPushButton*>("DelCol")->click();
+    for (const char* field : {"DATUM", "BETREFF", "ORT"})
+        pickSource(source, QString::fromLatin1(field), copy);
+    caldavScene(outDir, number, form);
     exportScene(outDir, number, form);
     Application().DestroyComponents();
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Where a calendar server's events go: the collection's address, whether it may be reached over
+// plain HTTP, the name of each event's resource, and when a stored event equals a new one.
+#include <QUrl>
+
+#include <string>
+
+// The collection's address as the requests use it: its path ends in "/", without query,
+// fragment or user. Empty (invalid) for a text that is no http or https address.
+QUrl CaldavCollectionUrl(const std::string& text);
+
+// Whether host is a loopback address (127.0.0.0/8, ::1) or the name "localhost".
+bool CaldavIsLoopback(const QString& host);
+
+// Empty when the collection may be reached: HTTPS always, plain HTTP only on this machine
+// unless insecure allows it; otherwise the reason, in English.
+std::string CaldavUrlRefusal(const QUrl& collection, bool insecure);
+
+// The resource name of an event: its UID percent-encoded (everything but letters, digits and
+// "-._~"), then ".ics". A UID cannot step out of the collection or reach another resource.
+QByteArray CaldavResourceName(const std::string& uid);
+
+// The UID a resource name of CaldavResourceName stands for, or empty when the name is none.
+std::string CaldavUidOfResource(const QByteArray& encodedName);
+
+// Whether two calendars hold the same first event, property by property, whatever order and
+// folding the server stored them in. DTSTAMP (the time of the export) and the properties a
+// server adds on its own are left out.
+bool CaldavSameEvent(const std::string& stored, const std::string& fresh);
