@@ -4,7 +4,7 @@
 #include "DbfReader.h"
 #include "ParadoxReader.h"
 #include "SysUtils.h"
-#include "Table.h"
+#include "TableTypes.h"
 #include "TableReader.h"
 
 #include <sys/stat.h>
