@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportDates,
 std::string exportLine(std::string_view date, bool yearly, std::string_view text,
                        const std::string_view* second = nullptr, bool ansi = true) {
     std::vector<char> buffer(ExportLineRoom(text, second));
-    const char* end = WriteExportLine(buffer.data(), date, yearly, text, second, ansi);
+    char* end = WriteExportLine(buffer.data(), date, yearly, text, second, ansi);
     return std::string(buffer.data(), end);
 }
 
@@ -93,7 +93,7 @@ std::string lineWithText(const std::string& field) {
 // A text through the writer in a buffer of exactly its size.
 std::string oemText(std::string_view text) {
     std::vector<char> buffer(text.size());
-    const char* end = WriteExportText(buffer.data(), text, false);
+    char* end = WriteExportText(buffer.data(), text, false);
     return std::string(buffer.data(), end);
 }
 
