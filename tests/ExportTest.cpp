@@ -20,9 +20,9 @@
 #include <filesystem>
 #include <random>
 #include <string_view>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -107,8 +107,7 @@ TEST(ExportText, ConvertsToCodePage850UnlessAnsi) {
     const std::string second = "M\xFC"
                                "nchen";
     const std::string_view secondView = second;
-    EXPECT_EQ(exportLine("", false, ansi, &secondView, false),
-              lineWithText(oem + " M\x81nchen"));
+    EXPECT_EQ(exportLine("", false, ansi, &secondView, false), lineWithText(oem + " M\x81nchen"));
     EXPECT_EQ(exportLine("", false, ansi, &secondView, true), lineWithText(ansi + " " + second));
 }
 

@@ -1,7 +1,7 @@
 // The program-group service on freedesktop folders, driven with the installer's commands.
+#include "ProgmanLink.h"
 #include "CodePage.h"
 #include "FakeProgmanLink.h"
-#include "ProgmanLink.h"
 #include "RegistrationCommands.h"
 #include "SysUtils.h"
 #include "TempDir.h"
