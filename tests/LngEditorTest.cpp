@@ -181,12 +181,9 @@ private slots:
     void editLanguageThenSaveKeepsEveryLine() {
         QFETCH(bool, installer);
         QFETCH(QString, shipped);
-        SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+        TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
         struct Restore { // also when a comparison fails: no main window is left behind
-            ~Restore() {
-                Application().DestroyComponents();
-                SetVariant(TVariant::Converter);
-            }
+            ~Restore() { Application().DestroyComponents(); }
         } restore;
         LanguageFixture f;
         if (shipped.isEmpty())
@@ -575,9 +572,11 @@ private slots:
     }
 
     void installerEditorLimitsTypingUntilAFileIsOpened() {
-        SetVariant(TVariant::Installer);
-        Editor e;
-        SetVariant(TVariant::Converter);
+        // The installer's editor; the variant is the installer's only while it is built.
+        Editor e = [] {
+            TVariantScope installer(TVariant::Installer);
+            return Editor();
+        }();
         QCOMPARE(e.memo->MaxLength(), TLngEditor::InstallerMaxLength);
         e.memo->setPlainText(QString(TLngEditor::InstallerMaxLength, 'x'));
         e.memo->moveCursor(QTextCursor::End);
