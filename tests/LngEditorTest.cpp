@@ -944,9 +944,10 @@ private slots:
         const std::vector<std::pair<const char*, bool>> shots = {
             {"049", false}, {"044", false}, {"049", true}};
         for (const auto& [number, installer] : shots) {
-            SetVariant(installer ? TVariant::Installer : TVariant::Converter);
-            Editor e({"~X=x"});
-            SetVariant(TVariant::Converter);
+            Editor e = [installer = installer] {
+                TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
+                return Editor({"~X=x"});
+            }();
             WriteFileBytes(e.f.LanguageFile(number),
                            ReadFileBytes(langDir.toStdString() + "/vornaxel." + number));
             Translator->LanguageFileName = e.f.LanguageFile(number);
