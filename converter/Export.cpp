@@ -174,29 +174,6 @@ std::string ExportDate(std::string_view dateText) {
     return std::string(date, WriteExportDate(date, dateText));
 }
 
-std::string ConvertToOem(std::string_view text) {
-    std::string out(text.size(), '\0');
-    WriteExportText(out.data(), text, false);
-    return out;
-}
-
-std::string ExportText(std::string_view first, const std::string* second, bool ansi) {
-    std::string text(first.size() + (second ? second->size() + 1 : 0), '\0');
-    char* out = WriteExportText(text.data(), first, ansi);
-    if (second) {
-        *out++ = ' ';
-        WriteExportText(out, *second, ansi);
-    }
-    return text;
-}
-
-std::string ExportLine(std::string_view dateText, bool yearly, std::string_view text) {
-    std::string line(ExportLineRoom(text, nullptr), '\0');
-    line.resize(static_cast<size_t>(
-        WriteExportLine(line.data(), dateText, yearly, text, nullptr, true) - line.data()));
-    return line;
-}
-
 FilePath ExportFileName(const FilePath& chosen, const std::string& extension) {
     const std::string& path = chosen.Bytes();
     const size_t slash = path.rfind('/');

@@ -21,18 +21,8 @@ class TTable;
 // characters 7-8. Positions past the end of the text give nothing.
 std::string ExportDate(std::string_view dateText);
 
-// CP1252 to the OEM code page 850, the whole text whatever its length.
-std::string ConvertToOem(std::string_view text);
-
-// The text field: first, then (when given) one blank and second; each converted to code page
-// 850 unless ansi.
-std::string ExportText(std::string_view first, const std::string* second, bool ansi);
-
-// One line with its CR LF; text as it stands.
-std::string ExportLine(std::string_view dateText, bool yearly, std::string_view text);
-
-// The same, written into a buffer the caller holds, so that an export allocates nothing per
-// record. Each Write* returns the end of what it wrote.
+// The parts of a line, written into a buffer the caller holds, so that an export allocates
+// nothing per record. Each Write* returns the end of what it wrote.
 // At most this many bytes of a date field.
 constexpr size_t kExportDateBytes = 10;
 char* WriteExportDate(char* out, std::string_view dateText);
@@ -40,7 +30,8 @@ char* WriteExportDate(char* out, std::string_view dateText);
 char* WriteExportText(char* out, std::string_view text, bool ansi);
 // The most bytes a line of these texts takes.
 size_t ExportLineRoom(std::string_view text, const std::string_view* second);
-// The line of ExportLine(dateText, yearly, ExportText(text, second, ansi)).
+// One line with its CR LF: the date field of dateText, "J" when yearly, and the text field,
+// text then (when given) one blank and second, each converted to code page 850 unless ansi.
 char* WriteExportLine(char* out, std::string_view dateText, bool yearly, std::string_view text,
                       const std::string_view* second, bool ansi);
 
@@ -171,7 +162,7 @@ struct TExportFields {
     TField& Date;
     TField& Text;
     TField* Second;
-    // The text field of the current record as ExportText joins it, in UTF-8.
+    // The text field of the current record as WriteExportLine joins it, in UTF-8.
     std::string JoinedText() const;
 };
 

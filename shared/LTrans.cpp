@@ -4,8 +4,8 @@
 
 #include "AAUT1.h"
 #include "CodePage.h"
-#include "LngCheck.h"
 #include "SysUtils.h"
+#include "Utf8.h"
 #include "Variant.h"
 
 namespace {

@@ -59,13 +59,6 @@ int firstControl(const std::string& line) {
 }
 } // namespace
 
-bool LooksLikeUtf8(const std::string& bytes) {
-    bool high = false;
-    for (const char c : bytes)
-        high = high || static_cast<unsigned char>(c) >= 0x80;
-    return high && IsValidUtf8(bytes);
-}
-
 bool IsUntranslatedLine(const std::string& line) {
     const std::string value = ValueOfLine(line);
     return value.empty() || value == KeyOfLine(line);

@@ -41,9 +41,6 @@ struct TLngCheckOptions {
 std::vector<TLngProblem> CheckLanguageLines(const std::vector<std::string>& utf8Lines,
                                             const TLngCheckOptions& options = {});
 
-// Whether CP1252 bytes are really UTF-8 text (bytes over 127 forming valid UTF-8).
-bool LooksLikeUtf8(const std::string& bytes);
-
 // A CP1252 line the missing-translation search stops on.
 bool IsUntranslatedLine(const std::string& line);
 

@@ -1,5 +1,6 @@
 #include "AAUT1.h"
 #include "Variant.h"
+#include "VariantScope.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -41,9 +42,10 @@ TEST(AAUT1, OffsetPointerStepsAndTheInstallerRaisesOnWrapAround) {
     EXPECT_EQ(OffsetPointer(buffer, 5), buffer + 5);
     EXPECT_EQ(OffsetPointer(buffer + 5, -5), buffer);
     const auto top = reinterpret_cast<char*>(UINTPTR_MAX - 1);
-    SetVariant(TVariant::Converter);
-    EXPECT_NO_THROW(OffsetPointer(top, 4));
-    SetVariant(TVariant::Installer);
+    {
+        TVariantScope converter(TVariant::Converter);
+        EXPECT_NO_THROW(OffsetPointer(top, 4));
+    }
+    TVariantScope installer(TVariant::Installer);
     EXPECT_THROW(OffsetPointer(top, 4), std::overflow_error);
-    SetVariant(TVariant::Converter);
 }

@@ -19,8 +19,10 @@
 
 #include <filesystem>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -74,22 +76,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportDates,
                              DateCase{"LettersInTheDate", "0a.03.1998 10:00:00", "0a.03.1919"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A line through the writer, in a buffer of exactly the room it asks for (the sanitizer catches
+// a line that takes more).
+std::string exportLine(std::string_view date, bool yearly, std::string_view text,
+                       const std::string_view* second = nullptr, bool ansi = true) {
+    std::vector<char> buffer(ExportLineRoom(text, second));
+    char* end = WriteExportLine(buffer.data(), date, yearly, text, second, ansi);
+    return std::string(buffer.data(), end);
+}
+
+// The line of an empty date with this text field.
+std::string lineWithText(const std::string& field) {
+    return "\"..19\",\"\",\"" + field + "\"\r\n";
+}
+
+// A text through the writer in a buffer of exactly its size.
+std::string oemText(std::string_view text) {
+    std::vector<char> buffer(text.size());
+    char* end = WriteExportText(buffer.data(), text, false);
+    return std::string(buffer.data(), end);
+}
+
 TEST(ExportText, ConvertsToCodePage850UnlessAnsi) {
     // ü ä ö ß Ä Ö Ü in CP1252 and in code page 850.
     const std::string ansi = "\xFC\xE4\xF6\xDF\xC4\xD6\xDC";
     const std::string oem = "\x81\x84\x94\xE1\x8E\x99\x9A";
-    EXPECT_EQ(ConvertToOem(ansi), oem);
-    EXPECT_EQ(ExportText(ansi, nullptr, false), oem);
-    EXPECT_EQ(ExportText(ansi, nullptr, true), ansi);
+    EXPECT_EQ(oemText(ansi), oem);
+    EXPECT_EQ(exportLine("", false, ansi, nullptr, false), lineWithText(oem));
+    EXPECT_EQ(exportLine("", false, ansi, nullptr, true), lineWithText(ansi));
     const std::string second = "M\xFC"
                                "nchen";
-    EXPECT_EQ(ExportText(ansi, &second, false), oem + " M\x81nchen");
-    EXPECT_EQ(ExportText(ansi, &second, true), ansi + " " + second);
+    const std::string_view secondView = second;
+    EXPECT_EQ(exportLine("", false, ansi, &secondView, false), lineWithText(oem + " M\x81nchen"));
+    EXPECT_EQ(exportLine("", false, ansi, &secondView, true), lineWithText(ansi + " " + second));
 }
 
 TEST(ExportText, ConvertsTheWholeOfALongText) {
     const std::string longText(1000, '\xFC');
-    EXPECT_EQ(ConvertToOem(longText), std::string(1000, '\x81'));
+    EXPECT_EQ(oemText(longText), std::string(1000, '\x81'));
 }
 
 TEST(ExportText, EveryLengthAndByteAsTheCodePageSaysAndNothingBeyond) {
@@ -116,9 +140,11 @@ TEST(ExportText, EveryLengthAndByteAsTheCodePageSaysAndNothingBeyond) {
 TEST(ExportText, JoinsTwoTextsWithOneBlankAlsoWhenOneIsEmpty) {
     const std::string empty;
     const std::string text = "Zahnarzt";
-    EXPECT_EQ(ExportText(text, &empty, false), "Zahnarzt ");
-    EXPECT_EQ(ExportText(empty, &text, false), " Zahnarzt");
-    EXPECT_EQ(ExportText(empty, &empty, true), " ");
+    const std::string_view emptyView = empty;
+    const std::string_view textView = text;
+    EXPECT_EQ(exportLine("", false, text, &emptyView, false), lineWithText("Zahnarzt "));
+    EXPECT_EQ(exportLine("", false, empty, &textView, false), lineWithText(" Zahnarzt"));
+    EXPECT_EQ(exportLine("", false, empty, &emptyView, true), lineWithText(" "));
 }
 
 struct LineCase {
@@ -137,7 +163,7 @@ class ExportLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ExportLines, AreByteForByte) {
     const LineCase& c = GetParam();
-    EXPECT_EQ(ExportLine(c.date, c.yearly, c.text), c.expected);
+    EXPECT_EQ(exportLine(c.date, c.yearly, c.text), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -373,7 +399,7 @@ TEST(ExportTable, FailureWhileReadingKeepsTheLinesWritten) {
     size_t lines = 0;
     for (size_t at = 0; at < written.size(); ++lines) {
         const std::string expected =
-            ExportLine("01.01.2000", false, "Termin " + std::to_string(lines));
+            exportLine("01.01.2000", false, "Termin " + std::to_string(lines));
         ASSERT_EQ(written.compare(at, expected.size(), expected), 0) << "line " << lines;
         at += expected.size();
     }

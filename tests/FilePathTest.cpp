@@ -94,6 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
                              "a??b"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(Utf8Decoding, LooksLikeUtf8OnlyWithValidBytesOverAscii) {
+    EXPECT_TRUE(LooksLikeUtf8("W\xC3\xA4hlen"));       // "Wählen" in UTF-8
+    EXPECT_FALSE(LooksLikeUtf8("W\xE4hlen"));          // the same in CP1252
+    EXPECT_FALSE(LooksLikeUtf8("W\xC3\xA4hlen \xE4")); // one byte no sequence takes
+    EXPECT_FALSE(LooksLikeUtf8("Waehlen"));            // ASCII says nothing
+    EXPECT_FALSE(LooksLikeUtf8(""));
+}
+
 TEST(FilePath, AnsiRoundTripOnlyForNamesCp1252Has) {
     EXPECT_EQ(PathFromAnsi("M\xFCller"), FilePath("M\xC3\xBCller"));
     EXPECT_EQ(PathToAnsi(FilePath("M\xC3\xBCller")), "M\xFCller");

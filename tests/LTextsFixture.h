@@ -4,6 +4,7 @@
 #include "LTexts.h"
 #include "LanguageFixture.h"
 #include "Variant.h"
+#include "VariantScope.h"
 
 #include <QObject>
 
@@ -45,14 +46,16 @@ inline const char* VariantName(TVariant v) {
 
 class LTextFixture {
 public:
-    explicit LTextFixture(TVariant variant = TVariant::Installer) { Make(variant); }
+    explicit LTextFixture(TVariant variant = TVariant::Installer) : variant_(variant) {
+        Make(variant);
+    }
     ~LTextFixture() {
         Owner.reset();
-        SetVariant(TVariant::Converter);
         TLText::SetBlockAllocator(nullptr);
     }
 
-    // A fresh component of that build (the old one goes with its owner).
+    // A fresh component of that build (the old one goes with its owner); the variant before the
+    // fixture comes back at its end.
     TLText& Make(TVariant variant) {
         SetVariant(variant);
         Owner = std::make_unique<QObject>();
@@ -96,4 +99,8 @@ public:
     LanguageFixture F;
     std::unique_ptr<QObject> Owner;
     TLText* Text = nullptr; // owned by Owner
+
+private:
+    // Declared last: set before Make, restored right after the destructor's body.
+    TVariantScope variant_;
 };

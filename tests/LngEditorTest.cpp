@@ -181,12 +181,9 @@ private slots:
     void editLanguageThenSaveKeepsEveryLine() {
         QFETCH(bool, installer);
         QFETCH(QString, shipped);
-        SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+        TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
         struct Restore { // also when a comparison fails: no main window is left behind
-            ~Restore() {
-                Application().DestroyComponents();
-                SetVariant(TVariant::Converter);
-            }
+            ~Restore() { Application().DestroyComponents(); }
         } restore;
         LanguageFixture f;
         if (shipped.isEmpty())
@@ -575,9 +572,11 @@ private slots:
     }
 
     void installerEditorLimitsTypingUntilAFileIsOpened() {
-        SetVariant(TVariant::Installer);
-        Editor e;
-        SetVariant(TVariant::Converter);
+        // The installer's editor; the variant is the installer's only while it is built.
+        Editor e = [] {
+            TVariantScope installer(TVariant::Installer);
+            return Editor();
+        }();
         QCOMPARE(e.memo->MaxLength(), TLngEditor::InstallerMaxLength);
         e.memo->setPlainText(QString(TLngEditor::InstallerMaxLength, 'x'));
         e.memo->moveCursor(QTextCursor::End);
@@ -945,9 +944,10 @@ private slots:
         const std::vector<std::pair<const char*, bool>> shots = {
             {"049", false}, {"044", false}, {"049", true}};
         for (const auto& [number, installer] : shots) {
-            SetVariant(installer ? TVariant::Installer : TVariant::Converter);
-            Editor e({"~X=x"});
-            SetVariant(TVariant::Converter);
+            Editor e = [installer = installer] {
+                TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
+                return Editor({"~X=x"});
+            }();
             WriteFileBytes(e.f.LanguageFile(number),
                            ReadFileBytes(langDir.toStdString() + "/vornaxel." + number));
             Translator->LanguageFileName = e.f.LanguageFile(number);

@@ -12,6 +12,7 @@
 #include "QtDialogs.h"
 #include "QtText.h"
 #include "Variant.h"
+#include "VariantScope.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,10 +84,7 @@ void chooseCountry(const std::string& file, const std::string& number, bool ok =
 class MainFormTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        Application().DestroyComponents();
-        SetVariant(TVariant::Converter);
-    }
+    void cleanup() { Application().DestroyComponents(); }
 
     void constructionRunsInOrder() {
         LanguageFixture f;
@@ -164,7 +162,7 @@ private slots:
     // has no texts of this program.
     void languageDialogOffersOnlyOwnFiles() {
         for (bool installer : {false, true}) {
-            SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+            TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
             {
                 LanguageFixture f;
                 f.WriteLanguage("049", kGerman);
@@ -189,7 +187,6 @@ private slots:
                 QCOMPARE(offered, (QStringList{"44", "49"}));
                 Application().DestroyComponents();
             }
-            SetVariant(TVariant::Converter);
         }
     }
 
@@ -319,7 +316,7 @@ private slots:
 
     void editLanguageShowsTheUsedKeysOfTheLoadedLanguage() {
         for (bool installer : {false, true}) {
-            SetVariant(installer ? TVariant::Installer : TVariant::Converter);
+            TVariantScope variant(installer ? TVariant::Installer : TVariant::Converter);
             LanguageFixture f;
             f.WriteLanguage("049", kGerman);
             auto* form = Application().CreateForm<TTestMainForm>();

@@ -1,4 +1,5 @@
 // The program-group service on freedesktop folders, driven with the installer's commands.
+#include "ProgmanLink.h"
 #include "CodePage.h"
 #include "FakeProgmanLink.h"
 #include "RegistrationCommands.h"

@@ -16,6 +16,7 @@
 #include "Setupmai.h"
 #include "SysUtils.h"
 #include "Variant.h"
+#include "VariantScope.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,8 +124,7 @@ class SetupFixture {
 public:
     // Language: the country number LANGUAGE is set to (empty: no setting).
     explicit SetupFixture(const std::string& ini = "[DEFAULT]\nNUMBEROFDISKS=1\n")
-        : savedCwd_(std::filesystem::current_path()) {
-        SetVariant(TVariant::Installer);
+        : savedCwd_(std::filesystem::current_path()), variant_(TVariant::Installer) {
         for (const char* number : {"049", "044"})
             std::filesystem::copy_file(std::string(SETUP_PROGRAM_DIR) + "/setup." + number,
                                        Lang.LanguageFile(number));
@@ -151,7 +151,6 @@ public:
         SetProgmanLinkFactory({});
         SetHaltHandler({});
         Screen().SetCursor(crDefault);
-        SetVariant(TVariant::Converter);
     }
     SetupFixture(const SetupFixture&) = delete;
     SetupFixture& operator=(const SetupFixture&) = delete;
@@ -195,4 +194,7 @@ public:
 private:
     std::filesystem::path savedCwd_;
     TStandardProgramDirs savedDirs_;
+    // Declared last: the installer's once the other members are made, the one before back before
+    // they go.
+    TVariantScope variant_;
 };

@@ -72,6 +72,13 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+bool LooksLikeUtf8(std::string_view bytes) {
+    bool high = false;
+    for (const char c : bytes)
+        high = high || static_cast<unsigned char>(c) >= 0x80;
+    return high && IsValidUtf8(bytes);
+}
+
 void AppendUtf8(std::string& out, std::uint32_t u) {
     if ((u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF)
         u = kReplacementCharacter;

@@ -2,6 +2,7 @@
 // The application object beside QApplication: title, the forms it owns, hints, message
 // processing and help. One per program, reached through Application(); it needs a
 // QApplication and is destroyed (with the forms it owns) when that ends.
+#include "ApplicationObject.h"
 #include "FilePath.h"
 #include "Form.h"
 
@@ -94,6 +95,3 @@ private:
     FilePath helpFile_;
     THelpHandler helpHandler_;
 };
-
-// The program's application object (created on first use; needs a QApplication).
-TApplication& Application();

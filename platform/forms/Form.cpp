@@ -1,6 +1,6 @@
 #include "Form.h"
 
-#include "Application.h"
+#include "ApplicationObject.h"
 #include "BitBtn.h"
 #include "QtText.h"
 

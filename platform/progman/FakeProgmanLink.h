@@ -1,7 +1,7 @@
 #pragma once
 // Test stand-in of the program-group service: records every command and answers as told.
 // Texts that are not commands the real service knows are answered false, as there.
-#include "ProgmanLink.h"
+#include "ProgmanLinkInterface.h"
 
 #include <set>
 #include <string>

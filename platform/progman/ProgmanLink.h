@@ -1,33 +1,10 @@
 #pragma once
-// The program-group service: the installer's conversation with the desktop's program menu.
-// It takes command texts such as "[CreateGroup(Dadeviz,0)]" one at a time.
+// The link to the program-group service that the installer uses: the freedesktop one, or what a
+// test installed.
+#include "ProgmanLinkInterface.h"
+
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
-
-class IProgmanLink {
-public:
-    virtual ~IProgmanLink() = default;
-    // Starts the conversation; false when it is already open or cannot come about.
-    virtual bool OpenLink() = 0;
-    // Hands one command text (UTF-8; one or more bracketed commands) to the service. False
-    // when the link is not open, the text is not a command the service knows, or the service
-    // could not carry it out. Wait is accepted for the caller's sake; nothing is asynchronous.
-    virtual bool ExecuteMacro(const std::string& Command, bool Wait) = 0;
-    // Ends the conversation; nothing happens when it is not open.
-    virtual void CloseLink() = 0;
-
-    // The files written so far by this link (full paths): items and autostart entries, and the
-    // files that make up groups. For a record an uninstall can follow.
-    struct TWrittenFiles {
-        std::vector<std::string> Entries;
-        std::vector<std::string> Groups;
-    };
-    virtual TWrittenFiles WrittenFiles() const { return {}; }
-    // The folder for the service's own records (the data folder), empty when there is none.
-    virtual std::string DataFolder() const { return {}; }
-};
 
 using TProgmanLinkFactory = std::function<std::unique_ptr<IProgmanLink>()>;
 

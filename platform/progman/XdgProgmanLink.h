@@ -11,7 +11,7 @@
 // Adding the same program and arguments to a group again replaces its entry. Entries get
 // TryExec when the program is found, and Icon when a picture "<program>.png" (or ".svg") lies
 // beside the program.
-#include "ProgmanLink.h"
+#include "ProgmanLinkInterface.h"
 
 #include <optional>
 #include <string>

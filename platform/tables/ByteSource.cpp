@@ -1,7 +1,7 @@
 #include "ByteSource.h"
 
 #include "SysUtils.h"
-#include "Table.h"
+#include "TableTypes.h"
 
 #include <algorithm>
 #include <cerrno>

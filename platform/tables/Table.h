@@ -34,6 +34,7 @@
 // record stays current.
 #include "FieldBytes.h"
 #include "SysUtils.h"
+#include "TableTypes.h"
 #include "TextRecoder.h"
 
 #include <memory>
@@ -44,39 +45,6 @@
 class TStringList;
 class TTable;
 class TTableReader;
-
-// A table could not be opened or read, or a field does not exist.
-class EDatabaseError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// The table's file is damaged (cut short, counts that do not fit): a salvaging read
-// (TTable::Salvage) may still give its intact records.
-class EDamagedTable : public EDatabaseError {
-public:
-    using EDatabaseError::EDatabaseError;
-};
-
-enum class TFieldType {
-    ftUnknown,
-    ftString,
-    ftMemo,
-    ftFmtMemo,
-    ftBlob,
-    ftBytes,
-    ftGraphic,
-    ftSmallint,
-    ftInteger,
-    ftAutoInc,
-    ftFloat,
-    ftCurrency,
-    ftBCD,
-    ftBoolean,
-    ftDate,
-    ftTime,
-    ftDateTime,
-};
 
 // One column of an open table; its value is that of the table's current record.
 class TField {

@@ -4,8 +4,8 @@
 #include "DbfReader.h"
 #include "ParadoxReader.h"
 #include "SysUtils.h"
-#include "Table.h"
 #include "TableReader.h"
+#include "TableTypes.h"
 
 #include <sys/stat.h>
 

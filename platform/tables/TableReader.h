@@ -2,7 +2,8 @@
 // The seam between TTable and the format readers: a forward-only cursor over the records of one
 // table, giving each field of the current record as text.
 #include "FieldBytes.h"
-#include "Table.h"
+#include "TableTypes.h"
+#include "TextRecoder.h"
 
 #include <cstdint>
 #include <functional>
