@@ -1,22 +1,14 @@
 #include "Export.h"
 
 #include "CodePage.h"
-#include "CsvExport.h"
-#include "IcsExport.h"
 #include "SysUtils.h"
 #include "Table.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -96,59 +88,12 @@ char* WriteExportDate(char* out, std::string_view d) {
     return copyChars(out, d, 7, 8);
 }
 
-namespace {
-
-// Eight bytes of a text to code page 850: copied as they are (ASCII is the same in both), then
-// the few outside ASCII (umlauts) through the table.
-void convertWord(char* out, const char* in) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    std::uint64_t eight;
-    std::memcpy(&eight, in, sizeof eight);
-    std::memcpy(out, &eight, sizeof eight);
-    for (std::uint64_t high = eight & kHighBits; high != 0; high &= high - 1) {
-        const int at = std::endian::native == std::endian::little ? std::countr_zero(high) / 8
-                                                                  : 7 - std::countl_zero(high) / 8;
-        out[at] = oemByte(in[at]);
-    }
-}
-
-} // namespace
-
 char* WriteExportText(char* out, std::string_view text, bool ansi) {
     if (ansi)
         return copy(out, text);
-    const char* in = text.data();
-    const size_t n = text.size();
-    if (n < 8) {
-        for (size_t i = 0; i < n; ++i)
-            out[i] = oemByte(in[i]);
-        return out + n;
-    }
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, the same way.
-    if (n >= 16) {
-        for (size_t i = 0;; i += 16) {
-            const size_t at = std::min(i, n - 16);
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), bytes);
-            for (auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes)); high != 0;
-                 high &= high - 1) {
-                const int k = std::countr_zero(high);
-                out[at + static_cast<size_t>(k)] = oemByte(in[at + static_cast<size_t>(k)]);
-            }
-            if (at == n - 16)
-                return out + n;
-        }
-    }
-#endif
-    // Whole words; the last one ends with the text and may cover bytes done already, which
-    // come out the same as they are read from the text, not from out.
-    for (size_t i = 0;; i += 8) {
-        const size_t at = std::min(i, n - 8);
-        convertWord(out + at, in + at);
-        if (at == n - 8)
-            return out + n;
-    }
+    for (const char c : text)
+        *out++ = oemByte(c);
+    return out;
 }
 
 size_t ExportLineRoom(std::string_view text, const std::string_view* second) {
@@ -186,47 +131,6 @@ FilePath ExportFileName(const FilePath& chosen, const std::string& extension) {
 
 FilePath DifFileName(const FilePath& chosen) {
     return ExportFileName(chosen, "dif");
-}
-
-namespace {
-
-TExportCounts writeDif(TTable& table, const TExportOptions& options, TExportFile& out,
-                       const TExportProgress& progress);
-
-} // namespace
-
-const std::vector<TExportFormatInfo>& ExportFormats() {
-    static const std::vector<TExportFormatInfo> formats = {
-        {TExportFormat::Dif, "DIF-Format", "dif", "dif", writeDif},
-        {TExportFormat::Ics, "iCalendar", "ics", "ics", WriteIcs},
-        {TExportFormat::Csv, "CSV", "csv", "csv", WriteCsv},
-    };
-    return formats;
-}
-
-const TExportFormatInfo& ExportFormatInfo(TExportFormat format) {
-    for (const TExportFormatInfo& f : ExportFormats())
-        if (f.Format == format)
-            return f;
-    return ExportFormats().front();
-}
-
-const TExportFormatInfo* FindExportFormat(std::string_view word) {
-    for (const TExportFormatInfo& f : ExportFormats())
-        if (word == f.Word)
-            return &f;
-    return nullptr;
-}
-
-std::string ExportDialogFilter() {
-    std::string filter;
-    for (const TExportFormatInfo& f : ExportFormats())
-        filter += (filter.empty() ? "" : "|") + std::string(f.Name) + "|*." + f.Extension;
-    return filter;
-}
-
-const char* ExportExtension(TExportFormat format) {
-    return ExportFormatInfo(format).Extension;
 }
 
 TExportFile::TExportFile(const FilePath& fileName) : fileName_(fileName) {
@@ -360,25 +264,7 @@ void ReportProgress(const TExportProgress& progress, const TTable& table, long l
         throw EExportCancelled("The export was cancelled.");
 }
 
-TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName,
-                          const TExportProgress& progress) {
-    checked(options);
-    table.First();
-    // The columns are checked before the file is made.
-    const TExportFields fields(table, options);
-    std::unique_ptr<TExportFile> out =
-        options.StandardOutput ? std::make_unique<TExportFile>(TExportFile::StandardOutput{})
-                               : std::make_unique<TExportFile>(fileName);
-    TExportCounts counts = ExportFormatInfo(options.Format).Write(table, options, *out, progress);
-    out->Close();
-    counts.Lost = table.LostRecords();
-    counts.FirstLost = table.FirstLostRecord();
-    return counts;
-}
-
-namespace {
-
-TExportCounts writeDif(TTable& table, const TExportOptions& options, TExportFile& out,
+TExportCounts WriteDif(TTable& table, const TExportOptions& options, TExportFile& out,
                        const TExportProgress& progress) {
     const TExportFields fields(table, options);
     const long long replacedBefore = table.AnsiReplaced();
@@ -407,5 +293,3 @@ TExportCounts writeDif(TTable& table, const TExportOptions& options, TExportFile
     counts.Replaced = table.AnsiReplaced() - replacedBefore;
     return counts;
 }
-
-} // namespace

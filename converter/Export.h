@@ -103,31 +103,6 @@ struct TExportOptions;
 struct TExportCounts;
 using TExportProgress = std::function<bool(long long done, long long total)>;
 
-// One output format: what the window, the command line, the help text and the tests know of it.
-struct TExportFormatInfo {
-    TExportFormat Format;
-    // The file type's name in the save dialog ("iCalendar").
-    const char* Name;
-    // The word of the command line's --format.
-    const char* Word;
-    // The export file's extension, without the dot; the dialog's filter is "*." and it.
-    const char* Extension;
-    // Writes every record of the open table (at its first record) into out; does not Close it.
-    TExportCounts (*Write)(TTable& table, const TExportOptions& options, TExportFile& out,
-                           const TExportProgress& progress);
-};
-
-// Every format, in the order of the save dialog's file types (its FilterIndex is the place + 1).
-const std::vector<TExportFormatInfo>& ExportFormats();
-const TExportFormatInfo& ExportFormatInfo(TExportFormat format);
-// The format of a command-line word, or nullptr.
-const TExportFormatInfo* FindExportFormat(std::string_view word);
-// "DIF-Format|*.dif|iCalendar|*.ics|...": the save dialog's filter.
-std::string ExportDialogFilter();
-
-// The extension of a format's export file, without the dot.
-const char* ExportExtension(TExportFormat format);
-
 struct TExportOptions {
     // Target columns: the date column, the first and optionally a second text column.
     std::vector<std::string> Columns;
@@ -183,11 +158,7 @@ constexpr long long kProgressRecords = 4096;
 // when it says to stop.
 void ReportProgress(const TExportProgress& progress, const TTable& table, long long done);
 
-// Writes every record of the open table, from its first, into the file fileName (or standard
-// output, options.StandardOutput) in the options' format. Returns the counts. Throws EInOutError or
-// EDatabaseError (no table open, a column that is not a field of the table, a damaged table), or
-// EExportCancelled. The columns are checked before anything is written; a later failure (a cancel
-// too) keeps an earlier file of that name as it was, and keeps the lines written so far where there
-// was none.
-TExportCounts ExportTable(TTable& table, const TExportOptions& options, const FilePath& fileName,
-                          const TExportProgress& progress = {});
+// The .dif lines of every record of the open table (at its first record) into out; does not Close
+// it. The writer of the format table's DIF entry (ExportFormats.h).
+TExportCounts WriteDif(TTable& table, const TExportOptions& options, TExportFile& out,
+                       const TExportProgress& progress);

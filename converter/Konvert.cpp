@@ -5,6 +5,7 @@
 #include "CaldavWindow.h"
 #include "CountsText.h"
 #include "Export.h"
+#include "ExportFormats.h"
 #include "FileDialogs.h"
 #include "Halt.h"
 #include "KonvGl.h"

@@ -7,6 +7,7 @@
 #include "CaldavCommand.h"
 #include "CodePage.h"
 #include "Export.h"
+#include "ExportFormats.h"
 #include "SysUtils.h"
 #include "Table.h"
 #include "TextRecoder.h"

@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "DbfFixture.h"
 #include "Export.h"
+#include "ExportFormats.h"
 #include "ParadoxFixture.h"
 #include "SysUtils.h"
 #include "Table.h"

@@ -3,6 +3,7 @@
 // with a message and a non-zero exit code without leaving an export file behind.
 #include "ChildProcess.h"
 #include "Export.h"
+#include "ExportFormats.h"
 #include "SysUtils.h"
 #include "Table.h"
 #include "TempDir.h"

@@ -4,6 +4,7 @@
 #include "Export.h"
 #include "CodePage.h"
 #include "DbfFixture.h"
+#include "ExportFormats.h"
 #include "FileSizeLimit.h"
 #include "ParadoxFixture.h"
 #include "SysUtils.h"

@@ -3,6 +3,7 @@
 #include "IcsExport.h"
 #include "DbfFixture.h"
 #include "Export.h"
+#include "ExportFormats.h"
 #include "SysUtils.h"
 #include "Table.h"
 #include "TempDir.h"

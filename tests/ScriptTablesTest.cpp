@@ -5,6 +5,7 @@
 #include "CsvExport.h"
 #include "DbfFixture.h"
 #include "Export.h"
+#include "ExportFormats.h"
 #include "IcsExport.h"
 #include "ParadoxFixture.h"
 #include "StringList.h"

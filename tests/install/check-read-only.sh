@@ -35,8 +35,9 @@ if [ "$status" -ne 124 ]; then
     exit 1
 fi
 
-# Its settings folder is the user's, and the installation is as it was.
-[ -d "$user/config/vornaxel" ] || { echo "FAIL: no settings folder in \$XDG_CONFIG_HOME" >&2; exit 1; }
+# A start that changes no setting makes no settings folder (the first write makes it, in
+# $XDG_CONFIG_HOME), and the installation is as it was.
+[ ! -e "$user/config/vornaxel" ] || { echo "FAIL: a settings folder made without a setting" >&2; exit 1; }
 after=$(cd "$prefix" && find . | sort | md5sum)
 [ "$before" = "$after" ] || { echo "FAIL: the installation changed" >&2; exit 1; }
 
