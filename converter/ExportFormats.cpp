@@ -54,4 +54,3 @@ TExportCounts ExportTable(TTable& table, const TExportOptions& options, const Fi
     counts.FirstLost = table.FirstLostRecord();
     return counts;
 }
-
