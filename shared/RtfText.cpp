@@ -61,8 +61,6 @@ ControlWord readControlWord(std::string_view text, std::size_t at) {
     return w;
 }
 
-const char Hex[] = "0123456789abcdef";
-
 void appendNumber(std::string& out, long n) {
     out += std::to_string(n);
 }
