@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <unistd.h>
 
@@ -79,15 +78,14 @@ int RunCaldavExport(TTable& table, const TExportOptions& options,
         }
     }
 
-    TExportCounts exportCounts;
-    std::vector<TIcsItem> items;
-    std::string dateColumn;
+    TCaldavEvents events;
     try {
-        dateColumn = IcsDateColumn(table, options);
-        items = IcsItems(table, options, IcsStamp(std::time(nullptr)), exportCounts);
+        events = ReadCaldavEvents(table, options);
     } catch (const std::exception& e) {
         return failure(std::string("reading the table failed: ") + e.what());
     }
+    const std::vector<TIcsItem>& items = events.Items;
+    const TExportCounts& exportCounts = events.Counts;
 
     TCaldavClient client(QString::fromStdString(user), QString::fromStdString(password),
                          arguments.TimeoutSeconds * 1000);
@@ -102,8 +100,7 @@ int RunCaldavExport(TTable& table, const TExportOptions& options,
     TCaldavPlan plan;
     plan.Collection = collection;
     plan.Prune = arguments.Prune;
-    const FilePath tableName = table.FileName();
-    plan.OwnUid = [&](const std::string& uid) { return IcsUidOfTable(uid, tableName, dateColumn); };
+    plan.OwnUid = events.OwnUid;
     plan.Progress = [&](long long done, long long total) {
         if (!terminal)
             return;

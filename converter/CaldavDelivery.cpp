@@ -1,9 +1,11 @@
 #include "CaldavDelivery.h"
 
 #include "CaldavTarget.h"
+#include "Table.h"
 
 #include <QXmlStreamReader>
 
+#include <ctime>
 #include <map>
 #include <set>
 
@@ -303,4 +305,14 @@ std::string CaldavFailureText(const TCaldavFailure& failure) {
         return "the delivery to " + failure.Server + " was cancelled" + event;
     }
     return at + ": " + failure.Detail;
+}
+
+TCaldavEvents ReadCaldavEvents(TTable& table, const TExportOptions& options) {
+    TCaldavEvents events;
+    const std::string dateColumn = IcsDateColumn(table, options);
+    events.Items = IcsItems(table, options, IcsStamp(std::time(nullptr)), events.Counts);
+    events.OwnUid = [tableName = table.FileName(), dateColumn](const std::string& uid) {
+        return IcsUidOfTable(uid, tableName, dateColumn);
+    };
+    return events;
 }

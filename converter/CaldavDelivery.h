@@ -64,5 +64,15 @@ struct TCaldavPlan {
 TCaldavResult DeliverToCaldav(TCaldavClient& client, const TCaldavPlan& plan,
                               const std::vector<TIcsItem>& items);
 
+// The events of the open table for a calendar server (those of the iCalendar export, stamped
+// now), what the export counted, and which UIDs are this table's and date column's own.
+struct TCaldavEvents {
+    std::vector<TIcsItem> Items;
+    TExportCounts Counts;
+    std::function<bool(const std::string& uid)> OwnUid;
+};
+// Throws as the export does (a column that is no field, a damaged table).
+TCaldavEvents ReadCaldavEvents(TTable& table, const TExportOptions& options);
+
 // One English line for a failure (the command-line program's message).
 std::string CaldavFailureText(const TCaldavFailure& failure);

@@ -11,8 +11,6 @@
 
 #include <QProgressDialog>
 
-#include <ctime>
-
 namespace {
 
 constexpr int kTimeoutMs = 30000;
@@ -64,16 +62,14 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
         return false;
     const QUrl collection = CaldavCollectionUrl(dialog.Url().toStdString());
 
-    TExportCounts exportCounts;
-    std::vector<TIcsItem> items;
-    std::string dateColumn;
+    TCaldavEvents events;
     try {
-        dateColumn = IcsDateColumn(table, options);
-        items = IcsItems(table, options, IcsStamp(std::time(nullptr)), exportCounts);
+        events = ReadCaldavEvents(table, options);
     } catch (const std::exception& e) {
         MessageDlg(e.what(), mtError, mbOK, 0);
         return false;
     }
+    const std::vector<TIcsItem>& items = events.Items;
 
     TCaldavClient client(dialog.User(), dialog.Password(), kTimeoutMs);
     QProgressDialog progress(parent);
@@ -96,8 +92,7 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
     TCaldavPlan plan;
     plan.Collection = collection;
     plan.Prune = dialog.Prune();
-    const FilePath tableName = table.FileName();
-    plan.OwnUid = [&](const std::string& uid) { return IcsUidOfTable(uid, tableName, dateColumn); };
+    plan.OwnUid = events.OwnUid;
     plan.Progress = [&](long long done, long long total) {
         if (progress.maximum() == 0)
             progress.setRange(0, static_cast<int>(std::max(total, 1LL)));

@@ -15,6 +15,7 @@
 #include "QtDialogs.h"
 #include "QtLanguage.h"
 #include "QtText.h"
+#include "ShippedLanguages.h"
 #include "VariantScope.h"
 
 #include <QComboBox>
@@ -262,20 +263,11 @@ private slots:
 
     // Qt's own texts (buttons of its dialogs) follow every shipped language.
     void qtLanguageOfEveryShippedLanguage() {
-        std::istringstream list(ReadFileBytes(LANGUAGE_LIST));
-        std::string line;
-        int languages = 0;
-        while (std::getline(list, line)) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::istringstream fields(line);
-            std::string number, code;
-            fields >> number >> code;
+        const std::vector<TShippedLanguage> languages = ShippedLanguages(LANGUAGE_LIST);
+        for (const TShippedLanguage& l : languages)
             // English is Qt's own: nothing to load.
-            QCOMPARE(QtLanguageOfCountry(number), code == "en" ? std::string() : code);
-            ++languages;
-        }
-        QVERIFY(languages >= 4);
+            QCOMPARE(QtLanguageOfCountry(l.Number), l.Code == "en" ? std::string() : l.Code);
+        QVERIFY(languages.size() >= 4);
     }
 
     void openOfAnUnreadableFileReportsAndKeepsTheText() {

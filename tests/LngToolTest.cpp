@@ -4,6 +4,7 @@
 #include "LngCheck.h"
 #include "LngEntries.h"
 #include "LngProblemLines.h"
+#include "ShippedLanguages.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -503,17 +504,8 @@ TEST(LngTool, ExportPotWritesATemplate) {
 
 // The language codes of the PO and TS headers agree with the list of shipped languages.
 TEST(LngTool, KnowsTheCodeOfEveryShippedLanguage) {
-    std::istringstream list(ReadFileBytes(LANGUAGE_LIST));
-    std::string line;
-    int languages = 0;
-    while (std::getline(list, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        std::string number, code;
-        fields >> number >> code;
-        EXPECT_EQ(LanguageOfFile("vornaxel." + number), code) << line;
-        ++languages;
-    }
-    EXPECT_GE(languages, 4);
+    const std::vector<TShippedLanguage> languages = ShippedLanguages(LANGUAGE_LIST);
+    for (const TShippedLanguage& l : languages)
+        EXPECT_EQ(LanguageOfFile("vornaxel." + l.Number), l.Code) << l.Number;
+    EXPECT_GE(languages.size(), 4u);
 }
