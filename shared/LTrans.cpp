@@ -4,6 +4,7 @@
 
 #include "AAUT1.h"
 #include "CodePage.h"
+#include "LngFileForm.h"
 #include "SysUtils.h"
 #include "Utf8.h"
 #include "Variant.h"
@@ -24,22 +25,6 @@ constexpr std::array<const char*, BuiltInMessageCount> kBuiltInKeys = {
 
 constexpr size_t kMaxValue = 255;
 constexpr size_t kMaxBuiltInMessage = 100;
-
-// The scrambler rotates the printable band "!" .. "~" (94 characters) by 29 places.
-constexpr unsigned char kBandFirst = 0x21;
-constexpr unsigned char kBandLast = 0x7E;
-constexpr int kBandSize = kBandLast - kBandFirst + 1;
-constexpr int kRotation = 29;
-
-std::string rotate(const std::string& line, int by) {
-    std::string out = line;
-    for (auto& ch : out) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= kBandFirst && c <= kBandLast)
-            ch = static_cast<char>(kBandFirst + (c - kBandFirst + by + kBandSize) % kBandSize);
-    }
-    return out;
-}
 
 std::unique_ptr<TTranslator>& translatorOwner() {
     static std::unique_ptr<TTranslator> owner;
@@ -82,22 +67,24 @@ std::string ValueOfLine(const std::string& line) {
     const auto eq = trimmed.find('=');
     if (eq == std::string::npos)
         return {};
-    return TrimmedCopy(trimmed.substr(eq + 1, kMaxValue));
+    return TrimmedCopy(
+        std::string(TextPrefix(std::string_view(trimmed).substr(eq + 1), kMaxValue)));
 }
 
 std::string StripAmpersand(const std::string& text) {
     const auto amp = text.find('&');
     if (amp == std::string::npos)
         return text;
-    return text.substr(0, amp) + text.substr(amp + 1, kMaxValue);
+    return text.substr(0, amp) +
+           std::string(TextPrefix(std::string_view(text).substr(amp + 1), kMaxValue));
 }
 
 std::string ScrambleLine(const std::string& line) {
-    return rotate(line, kRotation);
+    return RotateLngLine(line, true);
 }
 
 std::string DescrambleLine(const std::string& line) {
-    return rotate(line, -kRotation);
+    return RotateLngLine(line, false);
 }
 
 TStringList UsedKeysThenOtherLines(const TStringList& used, const TStringList& fileLines) {
@@ -121,6 +108,13 @@ TStringList UsedKeysThenOtherLines(const TStringList& used, const TStringList& f
         if (!shown[static_cast<size_t>(i)])
             out.Add(fileLines[i]);
     return out;
+}
+
+std::string TranslateOr(const std::string& key, const std::string& fallback) {
+    if (!Translator)
+        return fallback;
+    const std::string text = Translator->Translate(key, false);
+    return text == UpperCaseGerman(key) || text == key ? fallback : text;
 }
 
 int LngMessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
@@ -238,25 +232,26 @@ bool TTranslator::LoadLanguage() {
         return false;
     }
     LanguageLines.Clear();
-    TStringList lines;
-    lines.LoadFromFile(file);
+    const TLngFileLines read = LoadLngFile(file, Scrambled);
+    LanguageFileForm = read.Form;
     std::vector<std::string> completed;
-    completed.reserve(static_cast<size_t>(lines.Count()));
-    for (const auto& stored : lines.Lines()) {
-        std::string line = Scrambled ? DescrambleLine(stored) : stored;
+    completed.reserve(static_cast<size_t>(read.Lines.Count()));
+    for (const auto& plain : read.Lines.Lines()) {
+        std::string line = plain;
         if (ValueOfLine(line).empty()) {
             const std::string key = KeyOfLine(line);
             line = key + "=" + key;
         }
         completed.push_back(std::move(line));
     }
+    // A file in the UTF-8 form says so; only a code page 1252 file holding UTF-8 is a mistake.
     bool utf8 = false;
     for (auto& line : completed) {
-        utf8 = utf8 || LooksLikeUtf8(line);
+        utf8 = utf8 || (LanguageFileForm == TLngFileForm::Cp1252 && LooksLikeUtf8(line));
         LanguageLines.Add(std::move(line));
     }
     for (auto& message : BuiltInMessages)
-        message = Translate(message, false).substr(0, kMaxBuiltInMessage);
+        message = std::string(TextPrefix(Translate(message, false), kMaxBuiltInMessage));
     // Saved by an editor as UTF-8, every umlaut would show as two odd characters: said once.
     if (utf8 && utf8Reported_.insert(ShowPath(file)).second) {
         std::string text = Translate("~LANGUAGE_FILE_IS_UTF8", false);

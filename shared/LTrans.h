@@ -3,6 +3,7 @@
 // translation) into texts of the current language, and records the keys used.
 #include "Dialogs.h"
 #include "IniFiles.h"
+#include "LngFileForm.h"
 #include "StringList.h"
 
 #include <array>
@@ -67,6 +68,8 @@ public:
     TStringList LanguageLines;
     bool Committed = true;
     bool Scrambled = true;
+    // The form of the loaded file: the editor saves a file in its own form.
+    TLngFileForm LanguageFileForm = TLngFileForm::Cp1252;
 
 private:
     // Indexes that answer the first-line-wins scans; rebuilt whenever their list changed
@@ -94,6 +97,10 @@ extern TTranslator* Translator;
 TTranslator* CreateTranslator();
 // Tests only: drops the program-wide translator.
 void DestroyTranslator();
+
+// The text of a key, or fallback (the built-in German words) where no translator exists or the
+// loaded file lacks the key or leaves it untranslated.
+std::string TranslateOr(const std::string& key, const std::string& fallback);
 
 // Translates the text (when a translator exists) and shows it in a modal message box.
 int LngMessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,

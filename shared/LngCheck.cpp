@@ -137,6 +137,12 @@ std::vector<TLngProblem> CheckLanguageLines(const std::vector<std::string>& utf8
         }
         if (const int column = firstControl(line))
             add(TLngProblemKind::ControlCharacter)->Column = column;
+        if (options.Form == TLngFileForm::Utf8) {
+            if (utf8Lines[i].find("\xEF\xBF\xBD") != std::string::npos ||
+                !IsValidUtf8(utf8Lines[i]))
+                add(TLngProblemKind::InvalidUtf8);
+            continue;
+        }
         if (LooksLikeUtf8(line))
             add(TLngProblemKind::Utf8Text);
         const TForeignCharacter foreign = FirstCharacterNotInCodePage(utf8Lines[i]);
@@ -174,6 +180,8 @@ std::string LngProblemDescription(const TLngProblem& problem) {
         return "control character in column " + std::to_string(problem.Column);
     case TLngProblemKind::Utf8Text:
         return "the text is UTF-8, not code page 1252 (the windows would show \"Ã¤\" for \"ä\")";
+    case TLngProblemKind::InvalidUtf8:
+        return "bytes that are not UTF-8 in a file of the UTF-8 form";
     }
     return {};
 }
@@ -202,6 +210,8 @@ const char* LngProblemKey(TLngProblemKind kind) {
         return "~CHECK_CONTROL_CHARACTER";
     case TLngProblemKind::Utf8Text:
         return "~CHECK_UTF8_TEXT";
+    case TLngProblemKind::InvalidUtf8:
+        return "~CHECK_INVALID_UTF8";
     }
     return "";
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The checks of a language file's lines, shared by the language editor (before Save) and the
 // language tool: what a translator must look at before the programs read the file.
+#include "LngFileForm.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ enum class TLngProblemKind {
     Accelerator,        // an accelerator "&" where the reference has none, or none where it has
     ControlCharacter,   // NUL or another control byte: cuts or garbles the text
     Utf8Text,           // UTF-8 bytes in a code page 1252 file: the windows show "WÃ¤hlen"
+    InvalidUtf8,        // bytes that are no UTF-8 in a file of the UTF-8 form
 };
 
 struct TLngProblem {
@@ -35,6 +38,9 @@ struct TLngCheckOptions {
     // The reference language's lines (UTF-8): placeholders and accelerators are compared with
     // the line of the same key there. Empty: not compared.
     std::vector<std::string> Reference;
+    // The file's form: in the UTF-8 form every character is at home, and bytes that are no
+    // UTF-8 (U+FFFD in the lines) are reported instead.
+    TLngFileForm Form = TLngFileForm::Cp1252;
 };
 
 // Lines as UTF-8 text (the CP1252 lines of a file converted, or the editor's text).

@@ -307,3 +307,37 @@ INSTANTIATE_TEST_SUITE_P(Translator, TranslatorFolderNames,
                                          "a b, \"c\" 'd'"));
 
 } // namespace
+
+// A language file of the UTF-8 form (marked by its byte-order mark) gives its texts in any
+// script, both ways, without the warning a code page 1252 file holding UTF-8 gets; a cut at 255
+// characters never splits a letter.
+TEST_F(TranslatorTest, Utf8FileGivesTextsInAnyScript) {
+    const std::string file = "\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB"; // Russian "file"
+    std::string cyrillic;
+    for (int i = 0; i < 300; ++i)
+        cyrillic += "\xD0\x96";
+    const std::vector<std::string> lines = {"~FILE=&" + file, "~END=Za&ko\xC5\x84\x63z",
+                                            "~DE=W\xC3\xA4hlen", "~LONG=" + cyrillic};
+    for (const bool scrambled : {true, false}) {
+        std::string bytes = "\xEF\xBB\xBF";
+        for (const auto& line : lines)
+            bytes += (scrambled ? ScrambleLine(line) : line) + "\r\n";
+        WriteFileBytes(F.LanguageFile("007"), bytes);
+        F.WriteIni(scrambled ? "[DEFAULT]\r\nLANGUAGE=007\r\n"
+                             : "[DEFAULT]\r\nLANGUAGE=007\r\nKRYPT=3862\r\n");
+        CreateTranslator();
+        ASSERT_TRUE(Translator->LoadLanguage());
+        TTranslator& t = *Translator;
+        EXPECT_EQ(t.LanguageFileForm, TLngFileForm::Utf8);
+        EXPECT_EQ(t.Translate("~FILE", true), "&" + file);
+        EXPECT_EQ(t.Translate("~END", false), "Zako\xC5\x84\x63z");
+        // A letter code page 1252 has is held as its CP1252 byte, as in every other text.
+        EXPECT_EQ(t.Translate("~DE", false), "W\xE4hlen");
+        // Back from the shown text to the key (a change of language translates windows so).
+        EXPECT_EQ(t.Translate(file, true), "&" + file);
+        // 255 characters of two bytes each.
+        EXPECT_EQ(t.Translate("~LONG", false).size(), size_t(510));
+        EXPECT_TRUE(F.Boxes.Boxes().empty());
+        DestroyTranslator();
+    }
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
@@ -508,4 +509,63 @@ TEST(LngTool, KnowsTheCodeOfEveryShippedLanguage) {
     for (const TShippedLanguage& l : languages)
         EXPECT_EQ(LanguageOfFile("vornaxel." + l.Number), l.Code) << l.Number;
     EXPECT_GE(languages.size(), 4u);
+}
+
+// Files of the UTF-8 form (byte-order mark): read by every command, written back in their form,
+// through PO and TS byte for byte; a code page 1252 file never takes what it cannot hold.
+TEST(LngTool, Utf8FormFilesKeepTheirFormThroughEveryCommand) {
+    TempDir dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string pl = "~FILE=&Plik\r\n~END=Za&ko\xC5\x84\x63z\r\n~DE=W\xC3\xA4hlen\r\n";
+    const std::string ru = "~FILE=&\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB\r\n~END=&"
+                           "\xD0\x92\xD1\x8B\xD1\x85\xD0\xBE\xD0\xB4\r\n";
+    dir.Write("pl.txt", mark + pl);
+    dir.Write("ru.txt", mark + ru);
+    dir.Write("en.txt", "~FILE=&File\r\n~END=E&xit\r\n~DE=Choose\r\n");
+    // join: a UTF-8 source makes the joined file UTF-8; the stored form keeps the mark.
+    ASSERT_EQ(run({"join", "-o", dir.File("vornaxel.048"), dir.File("pl.txt")}).code, 0);
+    const std::string stored = dir.Read("vornaxel.048");
+    ASSERT_EQ(stored.substr(0, 3), mark);
+    EXPECT_EQ(stored.find("Plik"), std::string::npos); // scrambled
+    ASSERT_EQ(run({"descramble", dir.File("vornaxel.048"), dir.File("back.txt")}).code, 0);
+    EXPECT_EQ(dir.Read("back.txt"), mark + pl);
+    ASSERT_EQ(run({"join", "-o", dir.File("vornaxel.044"), dir.File("en.txt")}).code, 0);
+    // check: no line to look at, against the reference too.
+    ToolRun r = run({"check", dir.File("vornaxel.048"), "--reference", dir.File("vornaxel.044")});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(run({"diff", dir.File("vornaxel.048"), dir.File("vornaxel.044")}).code, 0);
+    // Bytes that are not UTF-8 in a marked file are named by check.
+    dir.Write("bad.txt", mark + "~OK=\xE4\r\n");
+    r = run({"check", "--plain", dir.File("bad.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("bad.txt:1: bytes that are not UTF-8"), std::string::npos) << r.out;
+    for (const std::string format : {"po", "ts"}) {
+        for (const char* name : {"vornaxel.048", "vornaxel.007"}) {
+            if (std::string(name) == "vornaxel.007") {
+                ASSERT_EQ(run({"join", "-o", dir.File(name), dir.File("ru.txt")}).code, 0);
+            }
+            const std::string before = dir.Read(name);
+            ASSERT_EQ(run({"export-" + format, dir.File(name), "--reference",
+                           dir.File("vornaxel.044"), "-o", dir.File("x")})
+                          .code,
+                      0);
+            // Into a new file: the UTF-8 form only when asked; never "?".
+            std::filesystem::remove(dir.File("new").c_str());
+            r = run({"import-" + format, dir.File("x"), "-o", dir.File("new")});
+            EXPECT_EQ(r.code, 1);
+            EXPECT_NE(r.err.find("is not in code page 1252 (--utf8"), std::string::npos) << r.err;
+            EXPECT_FALSE(std::filesystem::exists(dir.File("new").c_str()));
+            ASSERT_EQ(
+                run({"import-" + format, dir.File("x"), "--utf8", "-o", dir.File("new")}).code, 0);
+            EXPECT_EQ(dir.Read("new"), before) << name << " " << format;
+            // Over a file of the UTF-8 form: it stays in its form.
+            ASSERT_EQ(run({"import-" + format, dir.File("x"), "-o", dir.File(name)}).code, 0);
+            EXPECT_EQ(dir.Read(name), before) << name << " " << format;
+        }
+    }
+    // The PO of a Polish file is one gettext reads.
+    ASSERT_EQ(run({"export-po", dir.File("vornaxel.048"), "-o", dir.File("pl.po")}).code, 0);
+    EXPECT_NE(dir.Read("pl.po").find("Language: pl\\n"), std::string::npos);
+    EXPECT_NE(dir.Read("pl.po").find("msgstr \"Za&ko\xC5\x84\x63z\""), std::string::npos);
+    EXPECT_EQ(std::system(("msgfmt --check -o /dev/null " + dir.File("pl.po")).c_str()), 0);
 }

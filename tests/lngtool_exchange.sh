@@ -11,9 +11,12 @@ if [[ $file == *.txt ]]; then
     "$tool" scramble "$file" "$work/lang.049"
     file=$work/lang.049
 fi
+# A file of the UTF-8 form (its byte-order mark) is written back in that form.
+form=()
+[[ $(head -c3 "$file" | od -An -tx1 | tr -d ' \n') == efbbbf ]] && form=(--utf8)
 for format in po ts; do
     "$tool" export-$format "$file" --reference "$reference" -o "$work/x.$format"
-    "$tool" import-$format "$work/x.$format" -o "$work/back.$format"
+    "$tool" import-$format "$work/x.$format" "${form[@]}" -o "$work/back.$format"
     cmp "$file" "$work/back.$format"
 done
 msgfmt -c --check-format -o /dev/null "$work/x.po"

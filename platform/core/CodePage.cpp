@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,21 @@ constexpr std::array<std::uint16_t, 128> kAnsiToUnicode = {
     0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB,
     0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF};
+
+// The length of a UTF-8 sequence at pos that stands for a character CP1252 lacks, else 0.
+size_t foreignSequenceAt(std::string_view text, size_t pos, std::uint32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0xC2 || lead > 0xF4)
+        return 0;
+    const size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (pos + length > text.size() || !IsValidUtf8(text.substr(pos, length)))
+        return 0;
+    const std::vector<std::uint32_t> decoded = DecodeUtf8(text.substr(pos, length));
+    if (decoded.size() != 1 || UnicodeToAnsiChar(decoded[0]) >= 0)
+        return 0;
+    codePoint = decoded[0];
+    return length;
+}
 
 std::string mapHigh(const std::string& text, const std::array<unsigned char, 128>& table) {
     std::string out = text;
@@ -80,4 +96,60 @@ std::string Utf8ToAnsi(const std::string& text) {
         out.push_back(a < 0 ? '?' : static_cast<char>(a));
     }
     return out;
+}
+
+std::string TextToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (size_t i = 0; i < text.size();) {
+        std::uint32_t u = 0;
+        if (const size_t length = foreignSequenceAt(text, i, u)) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            AppendUtf8(out, AnsiCharToUnicode(static_cast<unsigned char>(text[i])));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string Utf8ToText(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (const std::uint32_t u : DecodeUtf8(utf8)) {
+        const int a = UnicodeToAnsiChar(u);
+        if (a >= 0)
+            out.push_back(static_cast<char>(a));
+        else
+            AppendUtf8(out, u);
+    }
+    return out;
+}
+
+std::uint32_t FirstTextCharacterNotInCp1252(std::string_view text, int* column) {
+    int position = 0;
+    for (size_t i = 0; i < text.size();) {
+        ++position;
+        std::uint32_t u = 0;
+        if (foreignSequenceAt(text, i, u)) {
+            if (column)
+                *column = position;
+            return u;
+        }
+        ++i;
+    }
+    if (column)
+        *column = 0;
+    return 0;
+}
+
+std::string_view TextPrefix(std::string_view text, size_t characters) {
+    size_t i = 0;
+    for (size_t n = 0; n < characters && i < text.size(); ++n) {
+        std::uint32_t u = 0;
+        const size_t length = foreignSequenceAt(text, i, u);
+        i += length ? length : 1;
+    }
+    return text.substr(0, i);
 }

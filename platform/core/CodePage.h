@@ -2,8 +2,10 @@
 // The 8-bit code pages the programs deal in: CP1252 (the programs' texts), code page 850
 // (the OEM code page of exported texts) and UTF-8 (what Qt and the file system speak).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // CP1252 bytes 0x80..0xFF to code page 850 (entry b - 0x80), with the usual best fit for the
 // typographic characters that code page 850 lacks; the bytes below 0x80 are the same in both.
@@ -27,3 +29,15 @@ std::string Utf8ToAnsi(const std::string& text);
 std::uint16_t AnsiCharToUnicode(unsigned char c);
 // The CP1252 byte of a Unicode character, or -1.
 int UnicodeToAnsiChar(std::uint32_t u);
+
+// A library text: CP1252 bytes, and a character CP1252 lacks as its UTF-8 bytes. Every CP1252
+// text is one as it stands; a Polish or Russian translation keeps its letters. A UTF-8 sequence
+// counts only when it stands for a character CP1252 lacks, so "Ã¤" stays two CP1252 letters.
+std::string TextToUtf8(std::string_view text);
+// Lossless: every character CP1252 has as its byte, every other as UTF-8 (invalid bytes as
+// U+FFFD).
+std::string Utf8ToText(std::string_view utf8);
+// The bytes of the first characters of a library text (a cut never splits a character).
+std::string_view TextPrefix(std::string_view text, size_t characters);
+// The first character of a library text that CP1252 lacks (0 when none) and its position from 1.
+std::uint32_t FirstTextCharacterNotInCp1252(std::string_view text, int* column = nullptr);

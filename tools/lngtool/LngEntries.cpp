@@ -3,6 +3,7 @@
 #include "AAUT1.h"
 #include "CodePage.h"
 #include "LTrans.h"
+#include "Languages.h"
 #include "LngCheck.h"
 
 #include <map>
@@ -67,13 +68,7 @@ std::string LineOfEntry(const TLngEntry& entry) {
 }
 
 std::string LanguageOfFile(const std::string& fileName) {
-    static const std::map<std::string, std::string> languages = {
-        {"001", "en_US"}, {"031", "nl"}, {"033", "fr"}, {"034", "es"},
-        {"039", "it"},    {"044", "en"}, {"045", "da"}, {"046", "sv"},
-        {"047", "nb"},    {"048", "pl"}, {"049", "de"}, {"351", "pt"}};
     const auto dot = fileName.rfind('.');
-    if (dot == std::string::npos)
-        return {};
-    const auto it = languages.find(fileName.substr(dot + 1));
-    return it == languages.end() ? std::string() : it->second;
+    return dot == std::string::npos ? std::string()
+                                    : LanguageCodeOfNumber(fileName.substr(dot + 1));
 }

@@ -5,6 +5,7 @@
 #include "LTrans.h"
 #include "LngCheck.h"
 #include "LngEntries.h"
+#include "LngFileForm.h"
 #include "PoFile.h"
 #include "SafeFile.h"
 #include "SysUtils.h"
@@ -46,6 +47,7 @@ struct Options {
     std::string reference;
     bool plain = false;
     bool fromUtf8 = false;
+    bool utf8 = false; // write the UTF-8 form
     bool help = false;
 };
 
@@ -56,11 +58,12 @@ Options parseOptions(const std::vector<std::string>& args) {
     QCommandLineParser parser;
     const QCommandLineOption plain(QStringLiteral("plain"));
     const QCommandLineOption fromUtf8(QStringLiteral("from-utf8"));
+    const QCommandLineOption utf8(QStringLiteral("utf8"));
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("file"));
     const QCommandLineOption reference(QStringLiteral("reference"), QString(),
                                        QStringLiteral("file"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({plain, fromUtf8, out, reference, help});
+    parser.addOptions({plain, fromUtf8, utf8, out, reference, help});
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QStringList list{QStringLiteral("lngtool")};
     for (size_t i = 1; i < args.size(); ++i)
@@ -81,6 +84,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     o.plain = parser.isSet(plain);
     o.fromUtf8 = parser.isSet(fromUtf8);
+    o.utf8 = parser.isSet(utf8);
     o.help = parser.isSet(help);
     o.out = single(out, "-o");
     o.reference = single(reference, "--reference");
@@ -121,13 +125,33 @@ size_t firstNonAscii(const std::string& bytes) {
     return std::string::npos;
 }
 
-// The lines of a file as UTF-8: CP1252 converted, or with fromUtf8 the UTF-8 as it is. A file
-// that is UTF-8 with characters beyond ASCII is refused without fromUtf8: read as CP1252 it
-// would show "Ã¤" for "ä".
-// checking: such a file is read as CP1252, and the check names each UTF-8 line.
+// The lines of a file as UTF-8: a file of the UTF-8 form (LngFileForm.h) as it is, a code page
+// 1252 file converted, or with fromUtf8 the UTF-8 as it is. A code page 1252 file that is UTF-8
+// with characters beyond ASCII is refused without fromUtf8: read as CP1252 it would show "Ã¤"
+// for "ä".
+// checking: such a file is read as CP1252, and the check names each UTF-8 line; a UTF-8 file's
+// bytes that are no UTF-8 become U+FFFD for the check to name.
 std::vector<std::string> readLines(const std::string& name, const Options& o, bool scrambled,
-                                   bool checking = false) {
-    const std::string bytes = readBytes(name);
+                                   bool checking = false, TLngFileForm* formOut = nullptr) {
+    const std::string whole = readBytes(name);
+    const TLngFileForm form = LngFileFormOf(whole);
+    if (formOut)
+        *formOut = form;
+    if (form == TLngFileForm::Utf8) {
+        TStringList lines;
+        lines.SetText(std::string(LngFileBody(whole, form)));
+        std::vector<std::string> out;
+        out.reserve(static_cast<size_t>(lines.Count()));
+        for (int i = 0; i < lines.Count(); ++i) {
+            if (!IsValidUtf8(lines[i]) && !checking)
+                throw EContent(name + ":" + std::to_string(i + 1) +
+                               ": not valid UTF-8 in a file of the UTF-8 form");
+            const std::string plain = scrambled ? DescrambleLine(lines[i]) : lines[i];
+            out.push_back(checking ? SanitizeUtf8(plain) : plain);
+        }
+        return out;
+    }
+    const std::string& bytes = whole;
     const size_t high = firstNonAscii(bytes);
     if (!o.fromUtf8 && !checking && high != std::string::npos && IsValidUtf8(bytes))
         throw EContent(name + ":" + std::to_string(lineOfOffset(bytes, high)) +
@@ -149,9 +173,16 @@ std::vector<std::string> readLines(const std::string& name, const Options& o, bo
     return out;
 }
 
-// CP1252 lines; every character code page 1252 lacks is reported with its line.
-TStringList toAnsi(const std::vector<std::string>& lines, const std::string& where) {
+// Lines in a file's form: UTF-8 as they are, else CP1252, where every character code page
+// 1252 lacks is reported with its line.
+TStringList toAnsi(const std::vector<std::string>& lines, const std::string& where,
+                   TLngFileForm form = TLngFileForm::Cp1252) {
     TStringList out;
+    if (form == TLngFileForm::Utf8) {
+        for (const auto& line : lines)
+            out.Add(line);
+        return out;
+    }
     std::string errors;
     for (size_t i = 0; i < lines.size(); ++i) {
         const TForeignCharacter f = FirstCharacterNotInCodePage(lines[i]);
@@ -178,9 +209,11 @@ void writeText(const std::string& text, const std::string& name) {
     }
 }
 
-void writeLines(const TStringList& lines, const std::string& name) {
-    if (name.empty() || name == "-") {
-        writeText(lines.Text(), name);
+void writeLines(const TStringList& lines, const std::string& name,
+                TLngFileForm form = TLngFileForm::Cp1252) {
+    if (name.empty() || name == "-" || form == TLngFileForm::Utf8) {
+        writeText((form == TLngFileForm::Utf8 ? std::string(kUtf8FileMark) : "") + lines.Text(),
+                  name);
         return;
     }
     try {
@@ -225,6 +258,8 @@ std::string usageText() {
                   "  --plain       language files are not scrambled (sources: comments are "
                   "skipped)\n"
                   "  --from-utf8   read language files and sources written as UTF-8\n"
+                  "  --utf8        write the UTF-8 form (marked by a byte-order mark) when the\n"
+                  "                texts need it; files in that form are read and kept in it\n"
                   "  -h, --help    this text (after a command: that command's usage)\n"
                   "import-po and import-ts keep the earlier translation (of the -o file) for "
                   "fuzzy and\nunfinished entries and list them.\n";
@@ -235,10 +270,12 @@ int convert(const Options& o, bool scramble) {
         throw EUsage("scramble and descramble take at most IN and OUT");
     const std::string in = o.files.size() > 0 ? o.files[0] : "-";
     const std::string out = o.files.size() > 1 ? o.files[1] : "-";
-    TStringList lines = toAnsi(readLines(in, o, false), in);
+    TLngFileForm form = TLngFileForm::Cp1252;
+    const auto read = readLines(in, o, false, false, &form);
+    TStringList lines = toAnsi(read, in, form);
     for (int i = 0; i < lines.Count(); ++i)
         lines.Put(i, scramble ? ScrambleLine(lines[i]) : DescrambleLine(lines[i]));
-    writeLines(lines, out);
+    writeLines(lines, out, form);
     return 0;
 }
 
@@ -257,8 +294,9 @@ int check(const Options& o) {
         reference = readLines(o.reference, o, !o.plain);
     for (const auto& file : o.files) {
         std::vector<std::string> lines;
+        TLngFileForm form = TLngFileForm::Cp1252;
         try {
-            lines = readLines(file, o, !o.plain, true);
+            lines = readLines(file, o, !o.plain, true, &form);
         } catch (const EContent& e) {
             std::cout << e.what() << "\n";
             found = true;
@@ -272,6 +310,7 @@ int check(const Options& o) {
         TLngCheckOptions options;
         options.SkipComments = o.plain; // a source, as join reads it
         options.Reference = reference;
+        options.Form = form;
         for (const auto& p : CheckLanguageLines(lines, options)) {
             std::cout << file << ":" << p.Line << ": " << LngProblemDescription(p) << ": "
                       << ShownText(problemText(p, lines[static_cast<size_t>(p.Line - 1)])) << "\n";
@@ -284,24 +323,40 @@ int check(const Options& o) {
 int diff(const Options& o) {
     if (o.files.size() != 2)
         throw EUsage("diff needs two files");
-    const TStringList a = toAnsi(readLines(o.files[0], o, !o.plain), o.files[0]);
-    const TStringList b = toAnsi(readLines(o.files[1], o, !o.plain), o.files[1]);
+    // Keys are compared as the translator does (TextToUtf8 shows them again).
+    const auto asText = [&](const std::string& file) {
+        TStringList out;
+        for (const auto& line : readLines(file, o, !o.plain))
+            out.Add(Utf8ToText(line));
+        return out;
+    };
+    const TStringList a = asText(o.files[0]);
+    const TStringList b = asText(o.files[1]);
     const auto onlyA = KeysMissingIn(a, b);
     const auto onlyB = KeysMissingIn(b, a);
     for (const auto& k : onlyA)
-        std::cout << "only in " << o.files[0] << ": " << ShownText(AnsiToUtf8(k)) << "\n";
+        std::cout << "only in " << o.files[0] << ": " << ShownText(TextToUtf8(k)) << "\n";
     for (const auto& k : onlyB)
-        std::cout << "only in " << o.files[1] << ": " << ShownText(AnsiToUtf8(k)) << "\n";
+        std::cout << "only in " << o.files[1] << ": " << ShownText(TextToUtf8(k)) << "\n";
     return onlyA.empty() && onlyB.empty() ? 0 : 1;
 }
 
 int join(const Options& o) {
     if (o.out.empty() || o.files.empty())
         throw EUsage("join needs -o OUT and sources");
+    // One source in the UTF-8 form (or --utf8) makes the joined file UTF-8.
+    std::vector<std::vector<std::string>> read;
+    TLngFileForm form = o.utf8 ? TLngFileForm::Utf8 : TLngFileForm::Cp1252;
+    for (const auto& file : o.files) {
+        TLngFileForm sourceForm = TLngFileForm::Cp1252;
+        read.push_back(readLines(file, o, false, false, &sourceForm));
+        if (sourceForm == TLngFileForm::Utf8)
+            form = TLngFileForm::Utf8;
+    }
     std::vector<TStringList> sources;
-    for (const auto& file : o.files)
-        sources.push_back(toAnsi(readLines(file, o, false), file));
-    writeLines(JoinSources(sources, o.plain), o.out);
+    for (size_t i = 0; i < read.size(); ++i)
+        sources.push_back(toAnsi(read[i], o.files[i], form));
+    writeLines(JoinSources(sources, o.plain), o.out, form);
     return 0;
 }
 
@@ -336,14 +391,15 @@ int exportFile(const Options& o, const std::string& command) {
     return 0;
 }
 
-// The values of the file an import replaces, by key: a guess does not replace them.
-std::map<std::string, std::string> earlierValues(const Options& o) {
+// The values of the file an import replaces, by key: a guess does not replace them. form: the
+// file's form, which the import keeps.
+std::map<std::string, std::string> earlierValues(const Options& o, TLngFileForm& form) {
     std::map<std::string, std::string> values;
     if (o.out == "-" || !FileExists(FilePath(o.out)))
         return values;
     Options earlier = o;
     earlier.fromUtf8 = false;
-    for (const auto& line : readLines(o.out, earlier, !o.plain)) {
+    for (const auto& line : readLines(o.out, earlier, !o.plain, false, &form)) {
         const auto eq = line.find('=');
         if (eq != std::string::npos)
             values.emplace(line.substr(0, eq), line.substr(eq + 1));
@@ -362,7 +418,10 @@ int importFile(const Options& o, bool po) {
     } catch (const std::runtime_error& e) {
         throw EContent(file + ": " + e.what() + "\nnothing written");
     }
-    const auto earlier = earlierValues(o);
+    TLngFileForm form = TLngFileForm::Cp1252;
+    const auto earlier = earlierValues(o, form);
+    if (o.utf8)
+        form = TLngFileForm::Utf8;
     std::string errors;
     std::string guesses;
     int guessCount = 0;
@@ -384,16 +443,20 @@ int importFile(const Options& o, bool po) {
         const std::string line = LineOfEntry(e);
         if (line.find_first_of("\r\n") != std::string::npos)
             errors += where + "a line break; a language line holds none\n";
+        if (form == TLngFileForm::Utf8) {
+            lines.Add(o.plain ? line : ScrambleLine(line));
+            continue;
+        }
         const TForeignCharacter f = FirstCharacterNotInCodePage(line);
         if (f.Column > 0)
             errors += where + "character " + DescribeCharacter(f.Character) +
-                      " is not in code page 1252\n";
+                      " is not in code page 1252 (--utf8 writes the UTF-8 form)\n";
         const std::string ansi = Utf8ToAnsi(line);
         lines.Add(o.plain ? ansi : ScrambleLine(ansi));
     }
     if (!errors.empty())
         throw EContent(errors.substr(0, errors.size() - 1) + "\nnothing written");
-    writeLines(lines, o.out);
+    writeLines(lines, o.out, form);
     if (guessCount > 0)
         std::cerr << file << ": " << guessCount
                   << " fuzzy or unfinished entries not taken as translations:\n"
