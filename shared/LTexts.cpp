@@ -20,6 +20,8 @@ const char* const ErrorKeys[] = {"~ERROR_LTEXT_READ_RICH_TEXT_FILE",
                                  "~ERROR_LTEXT_GETVAR",
                                  "~ERROR_LTEXT_BUFFER_TOO_SMALL",
                                  "~ERROR_LTEXT_RTF_FILE_IN_USE"};
+const char* const NoticeKeys[] = {"~ERROR_LTEXT_NOT_RTF", "~ERROR_LTEXT_BROKEN_TEMPLATE",
+                                  "~ERROR_LTEXT_NO_OFFICE", "~ERROR_LTEXT_PDF"};
 constexpr int ConverterEntries = 6;
 constexpr int InstallerEntries = 7;
 
@@ -46,6 +48,8 @@ TLText::TLText(QObject* owner) : QObject(owner) {
     const int entries = Variant().TextDetailedErrors ? InstallerEntries : ConverterEntries;
     for (int i = 0; i < entries; ++i)
         errorMessages_.Add(ErrorKeys[i]);
+    for (const char* key : NoticeKeys)
+        notices_.Add(key);
 }
 
 TLText::~TLText() = default;
@@ -101,6 +105,11 @@ void TLText::showError(TLTextError entry, const char* separator, const std::stri
     text += separator;
     text += detail;
     MessageDlg(text, mtError, mbOK);
+}
+
+void TLText::showNotice(TLTextNotice entry, const char* separator,
+                        const std::string& detail) const {
+    MessageDlg(notices_[entry] + separator + detail, mtError, mbOK);
 }
 
 bool TLText::fits(std::int64_t length) {

@@ -35,6 +35,15 @@ enum TLTextError : int {
     leFileInUse,      // "~ERROR_LTEXT_RTF_FILE_IN_USE"
 };
 
+// Messages added after those, kept in a list of their own so that ErrorMessages keeps its
+// entries (keys in the order of the enum).
+enum TLTextNotice : int {
+    lnNotRtf,         // "~ERROR_LTEXT_NOT_RTF": a template that does not start with "{\rtf"
+    lnBrokenTemplate, // "~ERROR_LTEXT_BROKEN_TEMPLATE": a template whose group never closes
+    lnNoOffice,       // "~ERROR_LTEXT_NO_OFFICE": no LibreOffice to make a PDF with
+    lnPdfFailed,      // "~ERROR_LTEXT_PDF": LibreOffice made no PDF, or it was not written
+};
+
 // How PutPicture writes a picture: a Windows metafile (\wmetafile8) around the bitmap, or the
 // bitmap as PNG (\pngblip), which costs about twice the PNG's size instead of twice the pixels'.
 enum class TPictureFormat { Metafile, Png };
@@ -98,6 +107,10 @@ public:
     void PutStringsUnicode(const std::map<std::string, QString>& values);
     // Names of the markers in the document as a reader sees them, each once (first spelling).
     std::vector<std::string> UnfilledMarkers();
+    // Marker names in any script, given and listed in UTF-8 and matched by their Unicode upper
+    // case (the CP1252 calls spell a character CP1252 lacks as "\uN").
+    void PutUnicodeByName(const std::string& utf8Name, const QString& value);
+    std::vector<std::string> UnfilledMarkersUtf8();
     // Replaces every marker "<_name>" by an RTF picture group in PictureFormat; nothing happens
     // for a null bitmap pointer. Transparent pixels are put onto white.
     void PutPicture(const std::string& name, const QImage* bitmap, int widthGoal, int heightGoal);
@@ -122,7 +135,8 @@ public:
     void ReplaceVariableUnicode(const QString& value);
 
     // Loads a template from Directory; true when its bytes (all, or as many as fit) are now the
-    // document. A file that cannot be opened leaves the previous document.
+    // document. A file that cannot be opened, or that does not start with "{\rtf" (a text file,
+    // a .docx), leaves the previous document, which AddRtf then refuses.
     bool LoadTextfile(const std::string& name);
     FilePath TextfilePath(const std::string& name) const { return directory_ + PathFromAnsi(name); }
     // First position >= from holding the character, or -1.
@@ -140,6 +154,7 @@ public:
     bool RelockBuffer();
 
     const TStringList& ErrorMessages() const { return errorMessages_; }
+    const TStringList& Notices() const { return notices_; }
     bool CollectingKeys() const { return collectingKeys_; }
     const std::string& CurrentTextfile() const { return currentTextfile_; }
     int TextLength() const { return static_cast<int>(textLength_ + pendingGrowth_); }
@@ -185,6 +200,8 @@ private:
     // The entry's text, then separator and detail (" " or ":" and a path or text).
     void showError(TLTextError entry, const char* separator = "",
                    const std::string& detail = {}) const;
+    void showNotice(TLTextNotice entry, const char* separator = "",
+                    const std::string& detail = {}) const;
     int findChar(char character, int from) const;
     int findClose(int from, CloseHint& hint) const;
     // The next marker at or after from ("<~" only when keyOnly): its "<" and ">" positions.
@@ -201,9 +218,12 @@ private:
                                       std::size_t valueLength, std::int64_t shift,
                                       std::vector<Edit>& edits);
     // The same for a value that goes into pool escaped for the marker's \uc.
+    // The fallback of each \uN is the character's byte in codePage where it has one.
     static std::int64_t markerEdits(const TRtfMarker& marker, std::string_view utf8Value,
-                                    std::int64_t shift, std::vector<Edit>& edits,
-                                    std::string& pool);
+                                    std::int64_t shift, std::vector<Edit>& edits, std::string& pool,
+                                    const TRtfCodePage* codePage);
+    // The code page of the document's bytes (\ansicpg); null when the system lacks it.
+    const TRtfCodePage* codePage() const;
     void putUtf8(const std::string& name, std::string_view utf8Value);
     void putStringsUtf8(const std::map<std::string, std::string>& utf8Values);
     void replaceVariableUtf8(std::string_view utf8Value);
@@ -224,6 +244,7 @@ private:
 
     int bufferSize_ = 100000;
     TStringList errorMessages_;
+    TStringList notices_;
     bool collectingKeys_ = true;
     TStringList rtfList_;
     std::string currentTextfile_;

@@ -6,6 +6,7 @@
 #include "AAUT1.h"
 #include "CodePage.h"
 #include "LTrans.h"
+#include "RtfPrintFile.h"
 #include "SafeFile.h"
 #include "SysUtils.h"
 #include "Variant.h"
@@ -89,6 +90,12 @@ bool findFinalBrace(int fd, off_t size, FinalBrace& brace) {
     return true;
 }
 
+// The code page of the print file's header (its first few kilobytes); 1252 when unreadable.
+int printFileCodePage(int fd, off_t size) {
+    std::string head(static_cast<size_t>(std::min<off_t>(size, 4096)), '\0');
+    return readAll(fd, head.data(), head.size(), 0) ? RtfDocumentCodePage(head) : 1252;
+}
+
 bool startsAsRtf(int fd) {
     char head[5];
     return readAll(fd, head, sizeof head, 0) && std::string_view(head, sizeof head) == "{\\rtf";
@@ -112,6 +119,11 @@ bool TLText::LoadTextfile(const std::string& name) {
     struct stat st {};
     if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         showError(leReadFile, " ", ShowPath(path));
+        return false;
+    }
+    // Anything else would go into the print file as garbage behind the letters.
+    if (!startsAsRtf(in.Get())) {
+        showNotice(lnNotRtf, ": ", ShowPath(path));
         return false;
     }
     textLength_ = 0;
@@ -157,11 +169,12 @@ void TLText::replaceKeyMarkers() {
     std::vector<Edit> edits;
     std::string pool;
     std::int64_t length = textLength_;
+    const TRtfCodePage* page = codePage();
     for (const auto& m : markers(true)) {
         const std::string value = Translator ? Translator->LookupValue(m.Name) : "Not found!";
         const size_t editCount = edits.size();
         const size_t poolSize = pool.size();
-        const std::int64_t grown = markerEdits(m, AnsiToUtf8(value), 0, edits, pool);
+        const std::int64_t grown = markerEdits(m, AnsiToUtf8(value), 0, edits, pool, page);
         // A refusal (leBufferTooSmall) is shown once; the markers behind it stay. Values are
         // not searched again, so a value holding its own marker stays as it is.
         if (!fits(length + grown)) {
@@ -187,6 +200,9 @@ void TLText::ChangeLanguage() {
     for (int i = 0; i < errorMessages_.Count(); ++i)
         if (Translator)
             errorMessages_.Put(i, Translator->Translate(errorMessages_[i], false));
+    for (int i = 0; i < notices_.Count(); ++i)
+        if (Translator)
+            notices_.Put(i, Translator->Translate(notices_[i], false));
     collectingKeys_ = true;
     // Without a directory and without the first template at hand, loading waits for a directory.
     if (Variant().TextWaitsForDirectory && TrimmedCopy(directory_.Bytes()).empty() &&
@@ -221,8 +237,15 @@ bool TLText::AddRtf() {
     // Text behind the group that ends the document is not read by any reader, so it goes.
     std::string_view doc = Text();
     const size_t end = RtfDocumentEnd(doc);
-    if (cut_ || loadFailed_ || doc.empty() || end == std::string_view::npos)
+    if (cut_ || loadFailed_ || doc.empty())
         return writeFailed();
+    // The template's fault, not the print file's: named as such.
+    if (end == std::string_view::npos) {
+        showNotice(lnBrokenTemplate, ": ",
+                   currentTextfile_.empty() ? std::string()
+                                            : ShowPath(TextfilePath(currentTextfile_)));
+        return false;
+    }
     if (!std::all_of(doc.begin() + static_cast<std::ptrdiff_t>(end), doc.end(), isBlank))
         doc = doc.substr(0, end);
 
@@ -258,14 +281,14 @@ bool TLText::AddRtf() {
         if (second != std::string_view::npos)
             body.remove_prefix(second);
     }
-    // A page break ends the document before, so that each one starts on a page of its own.
-    std::string withBreak;
+    // A document after the first keeps its words in the print file's code page, and with
+    // NewPagePerDocument begins a section on a page of its own.
+    std::string appended;
     std::string_view data = body;
-    if (oldSize > 0 && newPagePerDocument_) {
-        withBreak.reserve(body.size() + 6);
-        withBreak = "\\page ";
-        withBreak += body;
-        data = withBreak;
+    if (oldSize > 0) {
+        appended = RtfAppendedBody(body, RtfDocumentCodePage(doc), printFileCodePage(fd, oldSize),
+                                   newPagePerDocument_);
+        data = appended;
     }
     // Cut behind the data, so that no bytes of the old file stay behind the final "}". Print
     // files grow, so a failure is undone in place (old length, old final bytes) rather than by

@@ -4,7 +4,11 @@
 
 #include "AAUT1.h"
 #include "CodePage.h"
+#include "RtfCodePage.h"
+#include "RtfPrintFile.h"
 #include "Variant.h"
+
+#include <QString>
 
 #include <cstring>
 #include <unordered_map>
@@ -97,15 +101,21 @@ std::int64_t TLText::markerEditsAt(const TRtfMarker& marker, size_t valueAt, siz
     return growth;
 }
 
+const TRtfCodePage* TLText::codePage() const {
+    return TRtfCodePage::ForNumber(
+        RtfDocumentCodePage({block_.get(), static_cast<size_t>(textLength_)}));
+}
+
 std::int64_t TLText::markerEdits(const TRtfMarker& marker, std::string_view utf8Value,
-                                 std::int64_t shift, std::vector<Edit>& edits, std::string& pool) {
+                                 std::int64_t shift, std::vector<Edit>& edits, std::string& pool,
+                                 const TRtfCodePage* codePage) {
     // The pool starts with the space that stands in for a character behind a control word;
     // every value follows a space of its own.
     if (pool.empty())
         pool = " ";
     pool += ' ';
     const size_t at = pool.size();
-    pool += EscapeRtfUtf8(utf8Value, marker.Uc);
+    pool += EscapeRtfUtf8(utf8Value, marker.Uc, codePage);
     return markerEditsAt(marker, at, pool.size() - at, shift, edits);
 }
 
@@ -114,10 +124,34 @@ void TLText::putUtf8(const std::string& name, std::string_view utf8Value) {
     const std::string upperName = UpperCaseGerman(name);
     std::vector<Edit> edits;
     std::string pool;
+    const TRtfCodePage* page = codePage();
     for (const auto& m : markers(false))
         if (UpperCaseGerman(m.Name) == upperName)
-            markerEdits(m, utf8Value, 0, edits, pool);
+            markerEdits(m, utf8Value, 0, edits, pool, page);
     applyAllOrNone(edits, pool);
+}
+
+void TLText::PutUnicodeByName(const std::string& utf8Name, const QString& value) {
+    settle();
+    const QString upperName = QString::fromUtf8(utf8Name).toUpper();
+    const std::string utf8Value = value.toStdString();
+    std::vector<Edit> edits;
+    std::string pool;
+    const TRtfCodePage* page = codePage();
+    for (const auto& m : markers(false))
+        if (QString::fromUtf8(m.Utf8Name).toUpper() == upperName)
+            markerEdits(m, utf8Value, 0, edits, pool, page);
+    applyAllOrNone(edits, pool);
+}
+
+std::vector<std::string> TLText::UnfilledMarkersUtf8() {
+    settle();
+    std::vector<std::string> names;
+    std::unordered_map<std::string, bool> seen;
+    for (auto& m : markers(false))
+        if (seen.try_emplace(QString::fromUtf8(m.Utf8Name).toUpper().toStdString(), true).second)
+            names.push_back(std::move(m.Utf8Name));
+    return names;
 }
 
 void TLText::PutString(const std::string& name, const std::string& value) {
@@ -136,10 +170,11 @@ void TLText::putStringsUtf8(const std::map<std::string, std::string>& utf8Values
         values.try_emplace(UpperCaseGerman(name), &value);
     std::vector<Edit> edits;
     std::string pool;
+    const TRtfCodePage* page = codePage();
     for (const auto& m : markers(false)) {
         const auto found = values.find(UpperCaseGerman(m.Name));
         if (found != values.end())
-            markerEdits(m, *found->second, 0, edits, pool);
+            markerEdits(m, *found->second, 0, edits, pool, page);
     }
     applyAllOrNone(edits, pool);
 }
@@ -226,8 +261,8 @@ void TLText::replaceVariableUtf8(std::string_view utf8Value) {
         return;
     const size_t editCount = pending_.size();
     const size_t poolSize = pendingValues_.size();
-    const std::int64_t grown =
-        markerEdits(walkMarkers_[walkNext_ - 1], utf8Value, walkShift_, pending_, pendingValues_);
+    const std::int64_t grown = markerEdits(walkMarkers_[walkNext_ - 1], utf8Value, walkShift_,
+                                           pending_, pendingValues_, codePage());
     if (!fits(textLength_ + pendingGrowth_ + grown)) {
         pending_.resize(editCount);
         pendingValues_.resize(poolSize);

@@ -1,11 +1,14 @@
 #include "RtfText.h"
 
 #include "CodePage.h"
+#include "RtfCodePage.h"
+#include "RtfPrintFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -65,14 +68,39 @@ void appendNumber(std::string& out, long n) {
     out += std::to_string(n);
 }
 
-// One \uN with its fallback: N is the UTF-16 unit as a signed 16-bit number.
-void appendUnit(std::string& out, std::uint32_t unit, int uc) {
+// One \uN with its fallback: N is the UTF-16 unit as a signed 16-bit number. The fallback is
+// the byte of the code page where one is given (uc 1 only), else "?" each.
+void appendUnit(std::string& out, std::uint32_t unit, int uc, int fallbackByte = -1) {
     out += "\\u";
     appendNumber(out, unit >= 0x8000 ? static_cast<long>(unit) - 65536 : static_cast<long>(unit));
-    if (uc <= 0)
+    if (uc <= 0) {
         out += ' ';
-    else
+    } else if (uc == 1 && fallbackByte >= 0x80) {
+        static const char digits[] = "0123456789abcdef";
+        out += "\\'";
+        out += digits[fallbackByte >> 4];
+        out += digits[fallbackByte & 15];
+    } else {
         out.append(static_cast<std::size_t>(uc), '?');
+    }
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 // The next character of UTF-8 text; U+FFFD for a byte that starts no valid sequence.
@@ -122,8 +150,7 @@ std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
 
 bool needsEscape(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 || c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n' || c == '\t' ||
-           c == '<';
+    return u >= 0x80 || u < 0x20 || u == 0x7F || c == '\\' || c == '{' || c == '}' || c == '<';
 }
 
 } // namespace
@@ -132,13 +159,13 @@ bool NeedsRtfEscape(std::string_view cp1252) {
     return std::any_of(cp1252.begin(), cp1252.end(), needsEscape);
 }
 
-std::string EscapeRtfText(std::string_view cp1252, int uc) {
+std::string EscapeRtfText(std::string_view cp1252, int uc, const TRtfCodePage* codePage) {
     if (!NeedsRtfEscape(cp1252))
         return std::string(cp1252);
-    return EscapeRtfUtf8(AnsiToUtf8(std::string(cp1252)), uc);
+    return EscapeRtfUtf8(AnsiToUtf8(std::string(cp1252)), uc, codePage);
 }
 
-std::string EscapeRtfUtf8(std::string_view value, int uc) {
+std::string EscapeRtfUtf8(std::string_view value, int uc, const TRtfCodePage* codePage) {
     if (!std::any_of(value.begin(), value.end(), needsEscape))
         return std::string(value);
     std::string out;
@@ -163,6 +190,7 @@ std::string EscapeRtfUtf8(std::string_view value, int uc) {
                 ++i;
             [[fallthrough]];
         case '\n':
+        case '\v': // Word's line break
             // The space ends the control word, so that a following letter or digit stays text.
             out += "\\line ";
             ++i;
@@ -172,17 +200,23 @@ std::string EscapeRtfUtf8(std::string_view value, int uc) {
             ++i;
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x80) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                ++i; // a control character shows nothing and may upset readers
+            } else if (static_cast<unsigned char>(c) < 0x80) {
                 out += c;
                 ++i;
             } else {
                 const std::uint32_t cp = nextCodePoint(value, i);
-                if (cp >= 0x10000) {
+                if (cp == 0x2028 || cp == 0x2029) {
+                    out += "\\line ";
+                } else if (cp >= 0x80 && cp <= 0x9F) {
+                    // C1 control characters: nothing to show either.
+                } else if (cp >= 0x10000) {
                     const std::uint32_t v = cp - 0x10000;
                     appendUnit(out, 0xD800 + (v >> 10), uc);
                     appendUnit(out, 0xDC00 + (v & 0x3FF), uc);
                 } else {
-                    appendUnit(out, cp, uc);
+                    appendUnit(out, cp, uc, codePage ? codePage->FromUnicode(cp) : -1);
                 }
             }
         }
@@ -192,37 +226,28 @@ std::string EscapeRtfUtf8(std::string_view value, int uc) {
 
 namespace {
 
+// Destinations behind "\*" whose text a reader shows (or keeps as the copy of shown text for
+// readers that lack the original): footnotes, text boxes and frames, field results, the Unicode
+// copy of \upr, LibreOffice's copy of the headers in its page styles. Every other "\*"
+// destination is hidden.
+bool visibleStarDestination(std::string_view word) {
+    static constexpr std::string_view visible[] = {
+        "footnote",   "shpinst", "shptxt",   "shprslt", "fldrslt", "do",
+        "dptxbxtext", "ud",      "pgdsctbl", "headerf", "headerl", "headerr",
+        "header",     "footerf", "footerl",  "footerr", "footer",  "txbxcontent"};
+    return std::find(std::begin(visible), std::end(visible), word) != std::end(visible);
+}
+
 // Destinations whose text no reader shows.
 bool hiddenDestination(std::string_view word) {
-    static constexpr std::string_view hidden[] = {"fonttbl",
-                                                  "colortbl",
-                                                  "stylesheet",
-                                                  "info",
-                                                  "pict",
-                                                  "listtable",
-                                                  "listoverridetable",
-                                                  "rsidtbl",
-                                                  "generator",
-                                                  "themedata",
-                                                  "colorschememapping",
-                                                  "datastore",
-                                                  "latentstyles",
-                                                  "xmlnstbl",
-                                                  "pgdsctbl",
-                                                  "object",
-                                                  "objdata",
-                                                  "fldinst",
-                                                  "filetbl",
-                                                  "revtbl",
-                                                  "pntext",
-                                                  "pntxta",
-                                                  "pntxtb",
-                                                  "bkmkstart",
-                                                  "bkmkend",
-                                                  "nonshppict",
-                                                  "userprops",
-                                                  "template",
-                                                  "mmathPr"};
+    static constexpr std::string_view hidden[] = {
+        "fonttbl", "colortbl", "stylesheet", "info", "pict", "listtable", "listoverridetable",
+        "rsidtbl", "generator", "themedata", "colorschememapping", "datastore", "latentstyles",
+        "xmlnstbl", "pgdsctbl", "object", "objdata", "fldinst", "filetbl", "revtbl", "pntext",
+        "pntxta", "pntxtb", "bkmkstart", "bkmkend", "nonshppict", "userprops", "template",
+        "mmathPr",
+        // a shape's properties: names and values
+        "sp", "sn", "sv"};
     return std::find(std::begin(hidden), std::end(hidden), word) != std::end(hidden);
 }
 
@@ -234,9 +259,41 @@ bool breaksText(std::string_view word) {
 
 constexpr std::size_t MaxName = 255;
 
+// A name does not begin with a blank, nor with the signs of comparisons, arrows and entities
+// ("a <= b", "x <- y", "<!-- -->", "<&amp;>").
+bool startsName(std::uint32_t cp) {
+    return cp != ' ' && cp != 0xA0 && cp != '!' && cp != '-' && cp != '+' && cp != '*' &&
+           cp != '&' && cp != '#' && cp != '%' && cp != '?' && cp != '|';
+}
+
+// Characters of URLs, mail addresses, HTML attributes, closing tags and comparisons.
+bool endsName(std::uint32_t cp) {
+    return cp < 0x20 || cp == 0x7F || cp == '<' || cp == '@' || cp == '/' || cp == '=' ||
+           cp == '"' || cp == ':';
+}
+
+// HTML tag names: "<b>" is letter text where the letter also has "</b>"; tags that are never
+// closed ("<br>", "<hr>") are text anyway.
+bool htmlTag(std::string_view name) {
+    static constexpr std::string_view tags[] = {
+        "a",     "b",     "i",      "u",      "p",      "s",         "q",     "br",    "hr",
+        "em",    "li",    "ol",     "ul",     "td",     "tr",        "th",    "dd",    "dl",
+        "dt",    "h1",    "h2",     "h3",     "h4",     "h5",        "h6",    "tt",    "div",
+        "img",   "pre",   "sub",    "sup",    "del",    "ins",       "kbd",   "var",   "code",
+        "span",  "font",  "body",   "head",   "html",   "small",     "table", "tbody", "thead",
+        "tfoot", "title", "strong", "center", "strike", "blockquote"};
+    return std::find(std::begin(tags), std::end(tags), name) != std::end(tags);
+}
+
+bool voidTag(std::string_view name) {
+    return name == "br" || name == "hr" || name == "wbr";
+}
+
 class MarkerScanner {
 public:
-    MarkerScanner(std::string_view doc, bool keysOnly) : doc_(doc), keysOnly_(keysOnly) {}
+    MarkerScanner(std::string_view doc, bool keysOnly)
+        : doc_(doc), keysOnly_(keysOnly), page_(TRtfCodePage::ForNumber(RtfDocumentCodePage(doc))) {
+    }
 
     std::vector<TRtfMarker> Run() {
         std::size_t i = 0;
@@ -246,6 +303,10 @@ public:
                 const std::size_t n = std::min(binary_, doc_.size() - i);
                 binary_ -= n;
                 i += n;
+                continue;
+            }
+            if (stack_.back().Hidden && skip_ == 0 && c != '{' && c != '}' && c != '\\') {
+                i = skipHidden(i);
                 continue;
             }
             if (c == '{') {
@@ -287,8 +348,11 @@ public:
             } else if (isLetter(next)) {
                 i = word(i, wasGroupStart);
             } else if (next == '*') {
-                if (wasGroupStart)
+                // Hidden unless the destination word behind it is one a reader shows.
+                if (wasGroupStart) {
+                    starAt_ = i + 2;
                     stack_.back().Hidden = true;
+                }
                 other(i + 2);
                 i += 2;
             } else if (next == '\\' || next == '{' || next == '}') {
@@ -303,10 +367,37 @@ public:
                 i += 2;
             }
         }
+        // Tags closed somewhere in the letter are HTML there too.
+        if (!closedTags_.empty())
+            found_.erase(std::remove_if(found_.begin(), found_.end(),
+                                        [this](const TRtfMarker& m) {
+                                            return htmlTag(m.Utf8Name) &&
+                                                   closedTags_.count(m.Utf8Name) > 0;
+                                        }),
+                         found_.end());
         return std::move(found_);
     }
 
 private:
+    // Text of a hidden group (picture data, most of all) up to its next group or control word,
+    // in one pass: none of it can be part of a marker.
+    std::size_t skipHidden(std::size_t i) {
+        bool text = false;
+        const std::size_t size = doc_.size();
+        for (; i < size; ++i) {
+            const char c = doc_[i];
+            if (c == '{' || c == '}' || c == '\\')
+                break;
+            text = text || (c != '\r' && c != '\n');
+        }
+        if (text) {
+            groupStart_ = false;
+            fallbackOf_ = FallbackOf::None;
+            lastWordEnd_ = std::string_view::npos;
+        }
+        return i;
+    }
+
     struct Group {
         int Uc = 1;
         bool Hidden = false;
@@ -316,6 +407,8 @@ private:
         const ControlWord w = readControlWord(doc_, at + 1);
         if (groupStart && hiddenDestination(w.Word))
             stack_.back().Hidden = true;
+        if (starAt_ == at && visibleStarDestination(w.Word))
+            stack_.back().Hidden = stack_.size() > 1 && stack_[stack_.size() - 2].Hidden;
         if (w.Word == "bin" && w.Number && *w.Number > 0) {
             binary_ = static_cast<std::size_t>(*w.Number);
             drop();
@@ -374,6 +467,10 @@ private:
             return;
         if (literalLess) {
             open_ = true;
+            closing_ = false;
+            nameChars_ = 0;
+            lead_ = -1;
+            high_ = 0;
             current_ = {};
             current_.Start = begin;
             current_.Uc = stack_.back().Uc;
@@ -382,9 +479,24 @@ private:
         }
         if (!open_)
             return;
+        if (closing_) {
+            // "</name>": remembered, so that "<name>" of the same tag is no marker.
+            if (code == '>' && !closingName_.empty())
+                closedTags_.insert(closingName_);
+            if (code < 0x80 &&
+                (isLetter(static_cast<char>(code)) || isDigit(static_cast<char>(code))) &&
+                closingName_.size() < 16) {
+                closingName_ += static_cast<char>(code);
+                return;
+            }
+            open_ = false;
+            closing_ = false;
+            return;
+        }
         if (code == '>') {
             open_ = false;
-            if (current_.Name.empty() || (keysOnly_ && current_.Name[0] != '~'))
+            if (current_.Name.empty() || (keysOnly_ && current_.Name[0] != '~') ||
+                voidTag(current_.Utf8Name))
                 return;
             addPiece(begin, end, afterWord);
             current_.End = end;
@@ -394,23 +506,60 @@ private:
                 fallbackOf_ = FallbackOf::Found;
             return;
         }
-        const bool blank = code == ' ' || code == 0xA0;
-        if (code == '<' || code == '@' || code < 0x20 || (blank && current_.Name.empty()) ||
-            current_.Name.size() >= MaxName) {
+        // Bytes (\'hh or raw) are characters of the document's code page; a lead byte of a
+        // two-byte character waits for its trail byte.
+        std::uint32_t cp = code;
+        const bool nbsp = code == 0xA0 && doc_[begin] == '\\';
+        if (!unicode && !nbsp && code >= 0x80) {
+            if (lead_ >= 0) {
+                cp = page_ ? page_->ToUnicode(static_cast<unsigned char>(lead_),
+                                              static_cast<unsigned char>(code))
+                           : 0;
+                lead_ = -1;
+            } else if (page_ && page_->IsLead(static_cast<unsigned char>(code))) {
+                lead_ = static_cast<int>(code);
+                addPiece(begin, end, afterWord);
+                return;
+            } else {
+                cp = page_ ? page_->ToUnicode(static_cast<unsigned char>(code))
+                           : AnsiCharToUnicode(static_cast<unsigned char>(code));
+            }
+            if (cp == 0)
+                cp = 0xFFFD;
+        }
+        lead_ = -1;
+        if (cp == '/' && nameChars_ == 0) {
+            closing_ = true;
+            closingName_.clear();
+            return;
+        }
+        if (endsName(cp) || (nameChars_ == 0 && !startsName(cp)) || nameChars_ >= MaxName) {
             open_ = false;
             return;
         }
-        // Names are CP1252: plain bytes as they stand, \'hh as its byte, \uN by its CP1252 byte.
-        if (!unicode) {
-            current_.Name += static_cast<char>(code);
+        ++nameChars_;
+        // The CP1252 name spells what CP1252 lacks as \uN (of the UTF-16 unit).
+        const int ansi = UnicodeToAnsiChar(cp);
+        if (ansi >= 0 && cp != '<' && cp != '>') {
+            current_.Name += static_cast<char>(ansi);
+        } else if (cp >= 0x10000) {
+            current_.Name += "\\u" + std::to_string(0xD800 + ((cp - 0x10000) >> 10)) + "\\u" +
+                             std::to_string(0xDC00 + ((cp - 0x10000) & 0x3FF));
         } else {
-            const int ansi = UnicodeToAnsiChar(code);
-            if (ansi >= 0 && code != '<' && code != '>') {
-                current_.Name += static_cast<char>(ansi);
-            } else {
-                current_.Name += "\\u";
-                current_.Name += std::to_string(code);
-            }
+            current_.Name += "\\u";
+            current_.Name += std::to_string(cp);
+        }
+        // The UTF-8 name joins a surrogate pair written as two \uN.
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            high_ = cp;
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF && high_ != 0) {
+            appendUtf8(current_.Utf8Name, 0x10000 + ((high_ - 0xD800) << 10) + (cp - 0xDC00));
+            high_ = 0;
+        } else {
+            if (high_ != 0)
+                appendUtf8(current_.Utf8Name, 0xFFFD);
+            high_ = 0;
+            appendUtf8(current_.Utf8Name, cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp);
         }
         addPiece(begin, end, afterWord);
         if (unicode)
@@ -427,8 +576,16 @@ private:
 
     std::string_view doc_;
     bool keysOnly_;
+    const TRtfCodePage* page_; // of the document's bytes; null for one iconv does not know
+    std::size_t nameChars_ = 0;
+    bool closing_ = false; // in "</" of a closing tag
+    std::string closingName_;
+    std::set<std::string> closedTags_;
+    int lead_ = -1;          // a lead byte waiting for its trail byte
+    std::uint32_t high_ = 0; // a high surrogate waiting for its low one
     std::vector<Group> stack_{Group{}};
     bool groupStart_ = false;
+    std::size_t starAt_ = std::string_view::npos; // behind the "\*" that began the group
     std::size_t binary_ = 0;
     int skip_ = 0; // fallback characters of a \uN still to pass over
     enum class FallbackOf { None, Current, Found };

@@ -5,6 +5,10 @@ add_library(shared_ltexts STATIC
     ${CMAKE_CURRENT_LIST_DIR}/LTextsFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTextsMarkers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTextsPicture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RtfCodePage.h
+    ${CMAKE_CURRENT_LIST_DIR}/RtfCodePage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RtfPrintFile.h
+    ${CMAKE_CURRENT_LIST_DIR}/RtfPrintFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RtfText.h
     ${CMAKE_CURRENT_LIST_DIR}/RtfText.cpp)
 target_include_directories(shared_ltexts PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -33,7 +33,7 @@ std::string ParamName(const ::testing::TestParamInfo<TVariant>& info) {
 TEST_P(LTextFileTest, KeyMarkersAreRegisteredThenReplaced) {
     T.LoadLanguage(kGerman);
     T.Template("a.rtf", "{\\rtf1 <~title>}");
-    T.Template("b.rtf", "{<~MISSING> <~Self> <VAR>}");
+    T.Template("b.rtf", "{\\rtf1 <~MISSING> <~Self> <VAR>}");
     // Before the first ChangeLanguage key markers stay.
     ASSERT_TRUE(T.Text->LoadTextfile("a.rtf"));
     EXPECT_EQ(T.Doc(), "{\\rtf1 <~title>}");
@@ -49,7 +49,7 @@ TEST_P(LTextFileTest, KeyMarkersAreRegisteredThenReplaced) {
               Installer() ? "In Gebrauch" : "Zu klein");
     // The last file stays loaded, its markers as they were.
     EXPECT_EQ(T.Text->CurrentTextfile(), "b.rtf");
-    EXPECT_EQ(T.Doc(), "{<~MISSING> <~Self> <VAR>}");
+    EXPECT_EQ(T.Doc(), "{\\rtf1 <~MISSING> <~Self> <VAR>}");
     const TStringList& used = Translator->UsedKeys;
     for (const std::string line : {"~TITLE=Rechnung", "~MISSING=", "~SELF=again <~SELF>"})
         EXPECT_GE(used.IndexOf(line), 0) << line;
@@ -58,13 +58,13 @@ TEST_P(LTextFileTest, KeyMarkersAreRegisteredThenReplaced) {
     EXPECT_EQ(T.Doc(), "{\\rtf1 Rechnung}");
     // A value holding its own marker is put in once, its "<" as text.
     ASSERT_TRUE(T.Text->LoadTextfile("b.rtf"));
-    EXPECT_EQ(T.Doc(), "{Not found! again \\'3c~SELF> <VAR>}");
+    EXPECT_EQ(T.Doc(), "{\\rtf1 Not found! again \\'3c~SELF> <VAR>}");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
 TEST_P(LTextFileTest, MessagesAndKeysFollowTheLanguage) {
     T.LoadLanguage(kGerman);
-    T.Template("a.rtf", "{<~TITLE>}");
+    T.Template("a.rtf", "{\\rtf1 <~TITLE>}");
     TStringList list;
     list.Add("a.rtf");
     T.Text->SetRtfList(list);
@@ -80,7 +80,7 @@ TEST_P(LTextFileTest, MessagesAndKeysFollowTheLanguage) {
     // A key the language lacks goes back to the key.
     EXPECT_EQ(T.Text->ErrorMessages()[4], "~ERROR_LTEXT_GETVAR");
     T.Text->LoadTextfile("a.rtf");
-    EXPECT_EQ(T.Doc(), "{Invoice}");
+    EXPECT_EQ(T.Doc(), "{\\rtf1 Invoice}");
     T.Text->ReplaceText("x", 5, 1);
     EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"Replace:x"});
 }
@@ -90,13 +90,13 @@ TEST_P(LTextFileTest, KeyValuesThatDoNotFitAreRefusedOnce) {
     T.LoadLanguage({"~LONG=" + value, "~SHORT=s"});
     T.Text->SetBufferSize(5000);
     T.Text->ChangeLanguage();
-    std::string text = std::string(2300, '.') + "<~SHORT>";
+    std::string text = "{\\rtf1 " + std::string(2293, '.') + "<~SHORT>";
     for (int i = 0; i < 12; ++i)
         text += "<~LONG>";
     const std::string path = T.Template("t.rtf", text);
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     // Ten values fit; the eleventh would pass the buffer's end: one box, the rest stays.
-    std::string expected = std::string(2300, '.') + "s";
+    std::string expected = "{\\rtf1 " + std::string(2293, '.') + "s";
     for (int i = 0; i < 10; ++i)
         expected += value;
     EXPECT_EQ(T.Doc(), expected + "<~LONG><~LONG>");
@@ -131,10 +131,10 @@ TEST_P(LTextFileTest, DirectoryTestOfTheInstaller) {
 }
 
 TEST_P(LTextFileTest, MissingTemplateKeepsTheDocument) {
-    T.Template("t.rtf", "{old}");
+    T.Template("t.rtf", "{\\rtf1 old}");
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     EXPECT_FALSE(T.Text->LoadTextfile("gone.rtf"));
-    EXPECT_EQ(T.Doc(), "{old}");
+    EXPECT_EQ(T.Doc(), "{\\rtf1 old}");
     EXPECT_EQ(T.Text->CurrentTextfile(), "gone.rtf");
     EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_READ_RICH_TEXT_FILE " +
                                                      T.F.Dir.File("gone.rtf")});
@@ -143,7 +143,7 @@ TEST_P(LTextFileTest, MissingTemplateKeepsTheDocument) {
     EXPECT_EQ(T.Text->CurrentTextfile(), "t.rtf");
     EXPECT_FALSE(T.Text->LoadTextfile("   "));
     EXPECT_EQ(T.Text->CurrentTextfile(), "");
-    EXPECT_EQ(T.Doc(), "{old}");
+    EXPECT_EQ(T.Doc(), "{\\rtf1 old}");
 }
 
 TEST_P(LTextFileTest, FolderNamesAreTheSystemsAndTemplateNamesTexts) {
@@ -167,30 +167,30 @@ TEST_P(LTextFileTest, FolderNamesAreTheSystemsAndTemplateNamesTexts) {
 
 TEST_P(LTextFileTest, OpenModeOfTheBuild) {
     // A running program file can be read but not opened for writing (not even by root): the
-    // converter's component, which opens templates for writing too, cannot load it.
+    // converter's component, which opens templates for writing too, cannot open it; the
+    // installer's opens it and finds it is no RTF.
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     T.Text->SetDirectory(ExtractFilePath(FilePath(self)));
-    T.Text->LoadTextfile(ExtractFileName(FilePath(self)).Bytes());
-    const std::string readError = "~ERROR_LTEXT_READ_RICH_TEXT_FILE " + self;
-    const auto boxes = T.BoxTexts();
-    const bool reported = std::find(boxes.begin(), boxes.end(), readError) != boxes.end();
-    EXPECT_EQ(reported, !Installer());
-    EXPECT_EQ(T.Text->TextLength() > 0, Installer());
+    EXPECT_FALSE(T.Text->LoadTextfile(ExtractFileName(FilePath(self)).Bytes()));
+    EXPECT_EQ(T.BoxTexts(),
+              std::vector<std::string>{Installer() ? "~ERROR_LTEXT_NOT_RTF: " + self
+                                                   : "~ERROR_LTEXT_READ_RICH_TEXT_FILE " + self});
+    EXPECT_EQ(T.Text->TextLength(), 0);
 }
 
 TEST_P(LTextFileTest, ReadErrorKeepsWhatWasRead) {
-    T.Template("t.rtf", "{old}");
+    T.Template("t.rtf", "{\\rtf1 old}");
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     std::filesystem::create_directory(T.F.Dir.File("dir.rtf"));
     T.Text->LoadTextfile("dir.rtf");
     // A folder is no template: refused before anything is read, the document stays.
-    EXPECT_EQ(T.Doc(), "{old}");
+    EXPECT_EQ(T.Doc(), "{\\rtf1 old}");
     EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_READ_RICH_TEXT_FILE " +
                                                      T.F.Dir.File("dir.rtf")});
     // Nor is a pipe, and nothing waits for a writer.
     ASSERT_EQ(::mkfifo(T.F.Dir.File("pipe.rtf").c_str(), 0644), 0);
     EXPECT_FALSE(T.Text->LoadTextfile("pipe.rtf"));
-    EXPECT_EQ(T.Doc(), "{old}");
+    EXPECT_EQ(T.Doc(), "{\\rtf1 old}");
 }
 
 TEST_P(LTextFileTest, AddRtfCollectsDocumentsInOneGroup) {
@@ -303,6 +303,7 @@ TEST_P(LoadSizeTest, LoadingStopsShortOfTheCapacity) {
     std::string bytes(static_cast<size_t>(c.fileSize), ' ');
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>('a' + i % 26);
+    bytes.replace(0, 5, "{\\rtf");
     const std::string path = T.Template("big.rtf", bytes);
     ASSERT_TRUE(T.Text->LoadTextfile("big.rtf"));
     // The document keeps exactly the bytes read.

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PutStrings, AllOrNoneWhenTheResultWouldNotFit) {
     LTextFixture T;
     T.Text->SetBufferSize(5000);
-    const std::string path = T.Template("t.rtf", "x");
+    const std::string path = T.Template("t.rtf", "{\\rtf1 x}");
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     const std::string doc = std::string(4990, '.') + "<A><B>";
     T.SetDocument(doc);
@@ -171,7 +171,7 @@ TEST(VariableWalk, ReadingMidWalkSeesTheReplacements) {
 TEST(VariableWalk, AValueThatDoesNotFitIsRefused) {
     LTextFixture T(TVariant::Installer);
     T.Text->SetBufferSize(5000);
-    const std::string path = T.Template("t.rtf", "x");
+    const std::string path = T.Template("t.rtf", "{\\rtf1 x}");
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     T.SetDocument(std::string(4990, '.') + "<a><b>");
     ASSERT_EQ(T.Text->GetFirstVariable(), "A");
@@ -201,20 +201,20 @@ TEST_P(EscapeTest, RtfText) {
     EXPECT_EQ(NeedsRtfEscape(GetParam().value), GetParam().value != GetParam().escaped);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EscapeTest,
-                         ::testing::Values(EscapeCase{"plain text & 100%", "plain text & 100%"},
-                                           EscapeCase{"<a> > b", "\\'3ca> > b"}, EscapeCase{"", ""},
-                                           EscapeCase{"\\{}", "\\\\\\{\\}"},
-                                           EscapeCase{"a\r", "a\\line "},
-                                           EscapeCase{"\r\r\n\n", "\\line \\line \\line "},
-                                           EscapeCase{"\x7F\x80\xA0", "\x7F\\u8364?\\u160?"},
-                                           EscapeCase{"\t9", "\\tab 9"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapeTest,
+    ::testing::Values(EscapeCase{"plain text & 100%", "plain text & 100%"},
+                      EscapeCase{"<a> > b", "\\'3ca> > b"}, EscapeCase{"", ""},
+                      EscapeCase{"\\{}", "\\\\\\{\\}"}, EscapeCase{"a\r", "a\\line "},
+                      EscapeCase{"\r\r\n\n", "\\line \\line \\line "},
+                      EscapeCase{"\x7F\x80\xA0\x0B\x01", "\\u8364?\\u160?\\line "},
+                      EscapeCase{"\t9", "\\tab 9"}));
 
 TEST(KeyMarkers, ValuesAreRtfTextAndKeysAreReadThroughEscapes) {
     LTextFixture T;
     T.LoadLanguage({"~PRICE=Preis {netto} \\ brutto", "~GR\xD6SSE=Gr\xF6\xDF"
                                                       "e"});
-    T.Template("t.rtf", "{<~price> <~GR\\'d6SSE> <~GR\\u214\\'d6SSE> <~plain>}");
+    T.Template("t.rtf", "{\\rtf1 <~price> <~GR\\'d6SSE> <~GR\\u214\\'d6SSE> <~plain>}");
     TStringList list;
     list.Add("t.rtf");
     T.Text->SetRtfList(list);
@@ -224,8 +224,10 @@ TEST(KeyMarkers, ValuesAreRtfTextAndKeysAreReadThroughEscapes) {
                                            "e"),
               0);
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
-    EXPECT_EQ(T.Doc(),
-              "{Preis \\{netto\\} \\\\ brutto Gr\\u246?\\u223?e Gr\\u246?\\u223?e Not found!}");
+    EXPECT_EQ(
+        T.Doc(),
+        "{\\rtf1 Preis \\{netto\\} \\\\ brutto Gr\\u246\\'f6\\u223\\'dfe Gr\\u246\\'f6\\u223\\'dfe "
+        "Not found!}");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
@@ -243,7 +245,7 @@ TEST(LibreOfficeTemplate, MarkersWithUmlautsAreFound) {
     EXPECT_TRUE(T.Text->UnfilledMarkers().empty());
     const std::string doc = T.Doc();
     for (const std::string value :
-         {"Kunde: M\\u252?ller}", "e: 42 cm}", "Preis: 10 \\u8364? netto}"})
+         {"Kunde: M\\u252\\'fcller}", "e: 42 cm}", "Preis: 10 \\u8364\\'80 netto}"})
         EXPECT_NE(doc.find(value), std::string::npos) << value;
     EXPECT_EQ(doc.find('<'), std::string::npos);
     EXPECT_TRUE(T.BoxTexts().empty());

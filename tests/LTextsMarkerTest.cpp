@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -88,16 +90,29 @@ TEST_P(LetterTextTest, LessThanIsTextUnlessItStartsAMarker) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LetterTextTest,
-    ::testing::Values(TextCase{"{Preis 3 < 4}", {}}, TextCase{"{a < b > c}", {}},
-                      TextCase{"{Mail <info@firma.de>}", {}}, TextCase{"{<>}", {}},
-                      TextCase{"{x <", {}}, TextCase{"{<<N>>}", {"N"}},
-                      TextCase{"{<A\\par B>}", {}}, TextCase{"{<A\\tab B>}", {}},
-                      TextCase{"{\\'3cN> \\u60?N>}", {}}, TextCase{"{3 < 4 <N>}", {"N"}},
-                      TextCase{"{<Preis \\'80>}", {"Preis \x80"}},
-                      TextCase{"{{\\*\\fldinst <N>}{\\fldrslt <M>}}", {"M"}},
-                      TextCase{"{{\\fonttbl{\\f0 A<B>;}}<C>}", {"C"}},
-                      TextCase{"{<" + std::string(256, 'x') + ">}", {}},
-                      TextCase{"{<" + std::string(255, 'x') + ">}", {std::string(255, 'x')}}));
+    ::testing::Values(
+        TextCase{"{Preis 3 < 4}", {}}, TextCase{"{a < b > c}", {}},
+        TextCase{"{Mail <info@firma.de>}", {}}, TextCase{"{<>}", {}}, TextCase{"{x <", {}},
+        TextCase{"{<<N>>}", {"N"}}, TextCase{"{<A\\par B>}", {}}, TextCase{"{<A\\tab B>}", {}},
+        TextCase{"{\\'3cN> \\u60?N>}", {}}, TextCase{"{3 < 4 <N>}", {"N"}},
+        TextCase{"{<Preis \\'80>}", {"Preis \x80"}},
+        TextCase{"{{\\*\\fldinst <N>}{\\fldrslt <M>}}", {"M"}},
+        TextCase{"{{\\fonttbl{\\f0 A<B>;}}<C>}", {"C"}},
+        // Hidden destinations stay skipped; those a reader shows are scanned.
+        TextCase{"{{\\*\\annotation <A>}{\\*\\atnauthor <B>}{\\*\\x <C>}<D>}", {"D"}},
+        TextCase{"{{\\*\\ftnsep <A>}{\\*\\bkmkstart <B>}{\\*\\fldinst <C>}}", {}},
+        TextCase{"{{\\*\\footnote\\chftn <F>}{\\*\\fldrslt <R>}}", {"F", "R"}},
+        TextCase{"{{\\shp{\\*\\shpinst{\\sp{\\sn n}{\\sv <S>}}{\\shptxt <T>}}"
+                 "{\\shprslt{\\*\\do{\\dptxbxtext <T>}}}}}",
+                 {"T"}},
+        TextCase{"{{\\headerf <H>}{\\footerr <F>}{\\upr{<U>}{\\*\\ud{<U>}}}}", {"H", "F", "U"}},
+        TextCase{"{{\\*\\footnote{\\*\\annotation <A>}{\\pict <P>}<F>}}", {"F"}},
+        // URLs, HTML and comparisons are letter text.
+        TextCase{"{<https://firma.de/x> <C:\\\\temp> <a href=\"x\">L</a>}", {}},
+        TextCase{"{<b>fett</b> <B2> <br> <hr/> <!-- c -->}", {"B2"}},
+        TextCase{"{a <= b, c >= d; x <- y > z; <&amp;>}", {}}, TextCase{"{<b> ohne Ende}", {"b"}},
+        TextCase{"{<" + std::string(256, 'x') + ">}", {}},
+        TextCase{"{<" + std::string(255, 'x') + ">}", {std::string(255, 'x')}}));
 
 TEST(MarkerValues, AValueNeverBecomesAMarker) {
     LTextFixture T;
@@ -119,7 +134,8 @@ TEST(MarkerValues, TheWalkReplacesSplitMarkers) {
             T.Text->ReplaceVariableUnicode(QString::fromUtf8(n == "A" ? "Łódź" : "x<y>"));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(T.Doc(), "{\\u321?\\u243?d\\u378?{\\b } <B\r\n> x\\'3cy>}");
+    // ó has a byte in the template's code page (CP1252 by default): the fallback is that byte.
+    EXPECT_EQ(T.Doc(), "{\\u321?\\u243\\'f3d\\u378?{\\b } <B\r\n> x\\'3cy>}");
 }
 
 namespace {
@@ -128,6 +144,8 @@ struct UnicodeCase {
     std::string label;
     std::string utf8;
     std::string rtf; // under \uc1
+    // In a CP1252 template, where the fallback is the character's byte; empty: as rtf.
+    std::string in1252 = {};
 };
 
 void PrintTo(const UnicodeCase& c, std::ostream* os) {
@@ -143,24 +161,36 @@ TEST_P(UnicodeValueTest, WrittenAsUnicodeWithASkippedFallback) {
     EXPECT_EQ(EscapeRtfUtf8(c.utf8), c.rtf);
     LTextFixture T;
     T.SetDocument("{\\rtf1 <V>}");
-    T.Text->PutUnicode("v", QString::fromUtf8(c.utf8.c_str()));
-    EXPECT_EQ(T.Doc(), "{\\rtf1 " + c.rtf + "}");
+    const std::string expected = c.in1252.empty() ? c.rtf : c.in1252;
+    const QString value = QString::fromUtf8(c.utf8.data(), static_cast<qsizetype>(c.utf8.size()));
+    T.Text->PutUnicode("v", value);
+    EXPECT_EQ(T.Doc(), "{\\rtf1 " + expected + "}");
     T.SetDocument("{\\rtf1 <V>}");
-    T.Text->PutStringsUnicode({{"V", QString::fromUtf8(c.utf8.c_str())}});
-    EXPECT_EQ(T.Doc(), "{\\rtf1 " + c.rtf + "}");
+    T.Text->PutStringsUnicode({{"V", value}});
+    EXPECT_EQ(T.Doc(), "{\\rtf1 " + expected + "}");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, UnicodeValueTest,
     ::testing::Values(
-        UnicodeCase{"Polish", "Łódź Żółć", "\\u321?\\u243?d\\u378? \\u379?\\u243?\\u322?\\u263?"},
+        UnicodeCase{"Polish", "Łódź Żółć", "\\u321?\\u243?d\\u378? \\u379?\\u243?\\u322?\\u263?",
+                    "\\u321?\\u243\\'f3d\\u378? \\u379?\\u243\\'f3\\u322?\\u263?"},
         UnicodeCase{"Cyrillic", "Дмитрий",
                     "\\u1044?\\u1084?\\u1080?\\u1090?\\u1088?\\u1080?\\u1081?"},
         UnicodeCase{"CJK", "東京", "\\u26481?\\u20140?"},
         // Past U+7FFF the number is negative; past the basic plane a surrogate pair.
         UnicodeCase{"Hangul", "한", "\\u-10916?"},
         UnicodeCase{"emoji", "a😀b", "a\\u-10179?\\u-8704?b"},
-        UnicodeCase{"German", "Müller € äöß", "M\\u252?ller \\u8364? \\u228?\\u246?\\u223?"},
+        UnicodeCase{"German", "Müller € äöß", "M\\u252?ller \\u8364? \\u228?\\u246?\\u223?",
+                    "M\\u252\\'fcller \\u8364\\'80 \\u228\\'e4\\u246\\'f6\\u223\\'df"},
+        // Word's line break (VT) and the Unicode separators are line breaks; other control
+        // characters show nothing and are left out.
+        UnicodeCase{"control characters",
+                    std::string("a\vb\0c\x1b[0m\x7f\xc2\x85\xe2\x80\xa8"
+                                "d\xe2\x80\xa9"
+                                "e\ff",
+                                22),
+                    "a\\line bc[0m\\line d\\line ef"},
         UnicodeCase{"not UTF-8",
                     "a\xFF"
                     "b",
@@ -178,7 +208,8 @@ TEST(MarkerValues, Cp1252ValuesAreWrittenAsUnicode) {
     LTextFixture T;
     T.SetDocument("{\\rtf1\\ansi\\ansicpg1251 <A>}");
     T.Text->PutString("a", "M\xFCller \x80 \x96");
-    EXPECT_EQ(T.Doc(), "{\\rtf1\\ansi\\ansicpg1251 M\\u252?ller \\u8364? \\u8211?}");
+    // The fallbacks are the template's bytes where code page 1251 has the character.
+    EXPECT_EQ(T.Doc(), "{\\rtf1\\ansi\\ansicpg1251 M\\u252?ller \\u8364\\'88 \\u8211\\'96}");
 }
 
 TEST(MarkerValues, NamesOutsideCp1252AreSpelledAsUnicode) {
@@ -202,9 +233,12 @@ TEST_P(CodePageTemplateTest, ValueIsTheSameUnicodeText) {
     EXPECT_EQ(T.Text->UnfilledMarkers(), std::vector<std::string>{"NAME"});
     T.Text->PutUnicode("name", QString::fromUtf8("Müller € Łódź Дмитрий 東京"));
     const std::string doc = T.Doc();
-    EXPECT_NE(doc.find("M\\u252?ller \\u8364? \\u321?\\u243?d\\u378? "
-                       "\\u1044?\\u1084?\\u1080?\\u1090?\\u1088?\\u1080?\\u1081? "
-                       "\\u26481?\\u20140?"),
+    // The fallbacks depend on the template's code page; the \uN do not.
+    const std::string units =
+        std::regex_replace(doc, std::regex("(\\\\u[0-9]+)(\\?|\\\\'[0-9a-f]{2})"), "$1");
+    EXPECT_NE(units.find("M\\u252ller \\u8364 \\u321\\u243d\\u378 "
+                         "\\u1044\\u1084\\u1080\\u1090\\u1088\\u1080\\u1081 "
+                         "\\u26481\\u20140"),
               std::string::npos)
         << doc;
     EXPECT_TRUE(T.Text->UnfilledMarkers().empty());
@@ -286,4 +320,107 @@ TEST(MarkerValues, FillingKeepsTheGroupsOfAnyDocument) {
             EXPECT_EQ(values.count(n), 0u) << Shown(doc) << " left " << n;
         EXPECT_TRUE(T.BoxTexts().empty());
     }
+}
+
+namespace {
+
+struct PlacesCase {
+    std::string file;
+    // Each visible marker and how many copies of it the writer put in (a text box's copy for
+    // readers without shapes, LibreOffice's copy of the headers in its page styles).
+    std::map<std::string, int> copies;
+    std::vector<std::string> hidden; // markers in hidden destinations, left as they are
+};
+
+void PrintTo(const PlacesCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class WriterPlacesTest : public ::testing::TestWithParam<PlacesCase> {};
+
+} // namespace
+
+// Templates with a marker in a footnote, a text frame, a link, the header and footer, a list
+// and a table cell: places.fodt saved as RTF by LibreOffice, places.md by pandoc (which has no
+// frames, headers or footers), and an excerpt in the form AbiWord writes (a text box with its
+// copy for readers without shapes, a comment and a shape description that stay hidden).
+TEST_P(WriterPlacesTest, MarkersInEveryVisiblePlaceAreListedAndFilled) {
+    const PlacesCase& c = GetParam();
+    LTextFixture T;
+    T.Text->SetDirectory(LTEXTS_DATA_DIR);
+    ASSERT_TRUE(T.Text->LoadTextfile(c.file));
+    const auto names = T.Text->UnfilledMarkers();
+    std::set<std::string> expected;
+    std::map<std::string, QString> values;
+    for (const auto& [name, count] : c.copies) {
+        expected.insert(name);
+        values[name] = QString::fromUtf8("v-" + name + "-\xC5\x81");
+    }
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
+    T.Text->PutStringsUnicode(values);
+    EXPECT_TRUE(T.Text->UnfilledMarkers().empty());
+    const std::string doc = T.Doc();
+    for (const auto& [name, count] : c.copies) {
+        const std::string value = "v-" + name + "-\\u321";
+        int found = 0;
+        for (size_t at = doc.find(value); at != std::string::npos; at = doc.find(value, at + 1))
+            ++found;
+        EXPECT_EQ(found, count) << name;
+    }
+    for (const auto& h : c.hidden)
+        EXPECT_NE(doc.find(h), std::string::npos) << h;
+    EXPECT_TRUE(T.BoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, WriterPlacesTest,
+    ::testing::Values(PlacesCase{"places-libreoffice.rtf",
+                                 {{"KOPF", 2},
+                                  {"FUSS", 2},
+                                  {"RAHMEN", 1},
+                                  {"NAME", 1},
+                                  {"FN", 1},
+                                  {"LINK", 1},
+                                  {"PUNKT", 1},
+                                  {"ZELLE", 1}},
+                                 {}},
+                      PlacesCase{"places-pandoc.rtf",
+                                 {{"NAME", 1}, {"FN", 1}, {"LINK", 1}, {"PUNKT", 1}, {"ZELLE", 1}},
+                                 {}},
+                      PlacesCase{"places-abiword.rtf",
+                                 {{"KOPF", 1},
+                                  {"FUSS", 1},
+                                  {"RAHMEN", 2},
+                                  {"NAME", 1},
+                                  {"FN", 1},
+                                  {"LINK", 1},
+                                  {"PUNKT", 1},
+                                  {"ZELLE", 1}},
+                                 {"c=<x>", "<VERSTECKT>", "<BESCHREIBUNG>"}}),
+    [](const auto& info) {
+        const std::string& f = info.param.file;
+        return f.substr(7, f.find('.') - 7);
+    });
+
+// Names in any script: read through \uN and through the template's code page, given and listed
+// in UTF-8, matched by their Unicode upper case.
+TEST(MarkerNames, AnyScriptThroughTheUnicodeNameCalls) {
+    LTextFixture T;
+    T.SetDocument("{\\rtf1\\ansi\\ansicpg1251 <\\'c8\\'cc\\'df> <\\u1060?\\u1048?\\u1054?> "
+                  "<\\u26481?\\u20140?> <\\u-10179?\\u-8704?X> <\\u321?\\u243?d\\u378?>}");
+    EXPECT_EQ(T.Text->UnfilledMarkersUtf8(),
+              (std::vector<std::string>{"ИМЯ", "ФИО", "東京", "😀X", "Łódź"}));
+    // The CP1252 names spell what CP1252 lacks as \uN, as before.
+    EXPECT_EQ(T.Text->UnfilledMarkers()[1], "\\u1060\\u1048\\u1054");
+    T.Text->PutUnicodeByName("имя", QString::fromUtf8("Иван"));
+    T.Text->PutUnicodeByName("фио", QString::fromUtf8("Пётр"));
+    T.Text->PutUnicodeByName("東京", QString::fromUtf8("x"));
+    T.Text->PutUnicodeByName("😀x", QString::fromUtf8("y"));
+    T.Text->PutUnicodeByName("ŁÓDŹ", QString::fromUtf8("z"));
+    EXPECT_TRUE(T.Text->UnfilledMarkersUtf8().empty());
+    // The fallbacks are the template's bytes (code page 1251), "?" where it lacks the letter.
+    EXPECT_EQ(T.Doc(),
+              "{\\rtf1\\ansi\\ansicpg1251 \\u1048\\'c8\\u1074\\'e2\\u1072\\'e0\\u1085\\'ed "
+              "\\u1055\\'cf\\u1105\\'b8\\u1090\\'f2\\u1088\\'f0 x y z}");
+    EXPECT_TRUE(T.BoxTexts().empty());
 }

@@ -152,7 +152,7 @@ TEST(PutPicture, NothingHappensWithoutAPicture) {
 TEST(PutPicture, AGroupThatWouldNotFitIsRefused) {
     LTextFixture T;
     T.Text->SetBufferSize(5000);
-    const std::string path = T.Template("t.rtf", "x");
+    const std::string path = T.Template("t.rtf", "{\\rtf1 x}");
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     const QImage picture = Picture(50, 10, QImage::Format_RGB32);
     const std::string group = *TLText::PictureGroup(picture, 0, 0);

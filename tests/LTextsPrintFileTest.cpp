@@ -63,19 +63,49 @@ TEST_P(AddRtfRefusalTest, NothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddRtfRefusalTest,
-    ::testing::Values(
-        RefusalCase{"cut document", kLetterOne, LoadCut},
-        // An empty document changes nothing.
-        RefusalCase{"empty document", kLetterOne, [](LTextFixture& T) { T.SetDocument(""); }},
-        RefusalCase{"cut document, no print file", std::nullopt, LoadCut},
-        RefusalCase{"document without final brace", kLetterOne,
-                    [](LTextFixture& T) { T.SetDocument("{\\rtf1{\\f0 F}Two\\par"); }},
-        RefusalCase{"notes, not a print file", "my notes\nline two\n", SetLetterTwo},
-        RefusalCase{"text behind the final brace", "{\\rtf1{\\f0 F}One}" + std::string(100, 'Z'),
-                    SetLetterTwo},
-        RefusalCase{"no final brace", "{\\rtf1{\\f0 F}One", SetLetterTwo},
-        RefusalCase{"not starting as RTF", "{notes}", SetLetterTwo},
-        RefusalCase{"shorter than the RTF start", "{}", SetLetterTwo}));
+    ::testing::Values(RefusalCase{"cut document", kLetterOne, LoadCut},
+                      // An empty document changes nothing.
+                      RefusalCase{"empty document", kLetterOne,
+                                  [](LTextFixture& T) { T.SetDocument(""); }},
+                      RefusalCase{"cut document, no print file", std::nullopt, LoadCut},
+                      RefusalCase{"notes, not a print file", "my notes\nline two\n", SetLetterTwo},
+                      RefusalCase{"text behind the final brace",
+                                  "{\\rtf1{\\f0 F}One}" + std::string(100, 'Z'), SetLetterTwo},
+                      RefusalCase{"no final brace", "{\\rtf1{\\f0 F}One", SetLetterTwo},
+                      RefusalCase{"not starting as RTF", "{notes}", SetLetterTwo},
+                      RefusalCase{"shorter than the RTF start", "{}", SetLetterTwo}));
+
+// What is not RTF is refused when it is loaded, naming the file; the document before stays and
+// AddRtf refuses it. A template whose group never closes is named as the fault, not the print
+// file. The print file stays as it was.
+TEST(AddRtf, NonRtfAndBrokenTemplatesAreNamed) {
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("print.rtf");
+    WriteFileBytes(print, kLetterOne);
+    T.Text->SetPrintFilename(FilePath(print));
+    const std::string docx = std::string("PK\x03\x04\x14\0\x06\0", 8) + "[Content_Types].xml";
+    for (const auto& [name, bytes] :
+         std::vector<std::pair<std::string, std::string>>{{"letter.docx", docx},
+                                                          {"notes.txt", "{notes} {\\b x}"},
+                                                          {"empty.rtf", ""},
+                                                          {"short.rtf", "{\\rt"},
+                                                          {"space.rtf", " {\\rtf1 x}"}}) {
+        const std::string path = T.Template(name, bytes);
+        T.SetDocument(kLetterTwo);
+        EXPECT_FALSE(T.Text->LoadTextfile(name)) << name;
+        EXPECT_EQ(T.Doc(), kLetterTwo);
+        EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_NOT_RTF: " + path});
+        T.F.Boxes.Clear();
+        EXPECT_FALSE(T.Text->AddRtf());
+        EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{kWriteError});
+    }
+    const std::string broken = T.Template("broken.rtf", "{\\rtf1{\\f0 F}Two\\par");
+    ASSERT_TRUE(T.Text->LoadTextfile("broken.rtf"));
+    T.F.Boxes.Clear();
+    EXPECT_FALSE(T.Text->AddRtf());
+    EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{"~ERROR_LTEXT_BROKEN_TEMPLATE: " + broken});
+    EXPECT_EQ(ReadFileBytes(print), kLetterOne);
+}
 
 TEST(AddRtf, ACutDocumentLeavesEarlierLettersAlone) {
     LTextFixture T;
@@ -230,8 +260,70 @@ TEST(AddRtf, EachDocumentOnANewPageWhenAsked) {
     const std::string body = "{\\fonttbl{\\f0 Arial;}}\\f0 Letter two\\par";
     const std::string first = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Letter one\\par";
     EXPECT_EQ(ReadFileBytes(plain), first + body + body + "}");
-    EXPECT_EQ(ReadFileBytes(paged), first + "\\page " + body + "\\page " + body + "}");
+    EXPECT_EQ(ReadFileBytes(paged),
+              first + "\\sect\\sbkpage " + body + "\\sect\\sbkpage " + body + "}");
 }
+
+namespace {
+
+struct AppendCase {
+    std::string label;
+    std::string first;    // the print file's first document
+    std::string appended; // the document added after it
+    bool newPage;
+    std::string body; // what the print file gets for it
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class AppendedBodyTest : public ::testing::TestWithParam<AppendCase> {};
+
+} // namespace
+
+// A document keeps its words in a print file begun in another code page, and its own section
+// settings do not take the new page away.
+TEST_P(AppendedBodyTest, PrintFileTakesTheDocumentAsItReads) {
+    const AppendCase& c = GetParam();
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("print.rtf");
+    T.Text->SetPrintFilename(print);
+    T.Text->SetNewPagePerDocument(c.newPage);
+    T.SetDocument(c.first);
+    ASSERT_TRUE(T.Text->AddRtf());
+    T.SetDocument(c.appended);
+    ASSERT_TRUE(T.Text->AddRtf());
+    EXPECT_EQ(ReadFileBytes(print), c.first.substr(0, c.first.size() - 1) + c.body + "}");
+    EXPECT_TRUE(T.BoxTexts().empty());
+}
+
+const std::string k1252 = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}M\\'fcller}";
+const std::string k1251 = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppendedBodyTest,
+    ::testing::Values(
+        AppendCase{"same code page: bytes kept", k1252, k1252, false,
+                   "{\\fonttbl{\\f0 Arial;}}M\\'fcller"},
+        AppendCase{"1251 after 1252", k1252,
+                   k1251 + "\\f0 \\'d0\\'f3\\'f1\\'f1\\'ea\\'e8\\'e9 \\u1046\\'c6}", false,
+                   "{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 "
+                   "\\u1056?\\u1091?\\u1089?\\u1089?\\u1082?\\u1080?\\u1081? \\u1046\\'c6"},
+        AppendCase{"raw bytes, uc2 and a symbol font", k1252,
+                   "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 X;}{\\f1\\fcharset2 Symbol;}}"
+                   "\\f0 {\\uc2 \xc4}\\f1 \\'b7}",
+                   false,
+                   "{\\fonttbl{\\f0 X;}{\\f1\\fcharset2 Symbol;}}\\f0 {\\uc2 \\u1044??}\\f1 \\'b7"},
+        AppendCase{"a Chinese pair", k1252,
+                   "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 "
+                   "\\'c4\\'e3\\'ba\\'c3\\bin2 \\'}",
+                   false,
+                   "{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\u20320?\\u22909?\\bin2 \\'"},
+        AppendCase{
+            "new page: the first section's continuous break goes", k1252,
+            "{\\rtf1{\\fonttbl{\\f0 A;}}\\sectd\\sbknone A\\sect\\sectd\\sbknone B}", true,
+            "\\sect\\sbkpage {\\fonttbl{\\f0 A;}}\\sectd\\sbkpage A\\sect\\sectd\\sbknone B"}));
 
 TEST(BufferSize, TheMessageNamesTheSizeThatIsNeeded) {
     LTextFixture T;

@@ -142,3 +142,85 @@ TEST(LibreOfficeLetter, FormattedMarkersInHeaderFooterAndTableAreFilled) {
     if (const char* keep = std::getenv("LTEXTS_LETTER_PDF"))
         std::filesystem::copy_file(pdf[0], keep, std::filesystem::copy_options::overwrite_existing);
 }
+
+namespace {
+
+// Values of the letter of places.fodt (saved as RTF by LibreOffice) for letter i: Polish and
+// Russian in turn.
+std::map<std::string, QString> PlacesValues(int i) {
+    const bool polish = i % 2 == 0;
+    const std::string n = std::to_string(i + 1);
+    const auto v = [](const std::string& text) { return QString::fromUtf8(text.c_str()); };
+    return polish ? std::map<std::string, QString>{{"KOPF", v("Łódzkie Zakłady " + n)},
+                                                   {"FUSS", v("Strona " + n)},
+                                                   {"RAHMEN", v("Żółć " + n)},
+                                                   {"NAME", v("Pani Małgorzata " + n)},
+                                                   {"FN", v("Przypis źródłowy " + n)},
+                                                   {"LINK", v("Łącze " + n)},
+                                                   {"PUNKT", v("Pozycja ąę " + n)},
+                                                   {"ZELLE", v("Komórka " + n)}}
+                  : std::map<std::string, QString>{
+                        {"KOPF", v("Завод Москва " + n)}, {"FUSS", v("Страница " + n)},
+                        {"RAHMEN", v("Рамка " + n)},      {"NAME", v("Дмитрий Иванов " + n)},
+                        {"FN", v("Сноска " + n)},         {"LINK", v("Ссылка " + n)},
+                        {"PUNKT", v("Пункт " + n)},       {"ZELLE", v("Ячейка " + n)}};
+}
+
+} // namespace
+
+// Four letters with a footnote, a text frame, a link, header and footer, filled in Polish and
+// Russian, in one print file with a new page for each: four pages in LibreOffice, each showing
+// its own values in every place.
+TEST(PrintFileOffice, FourLettersOnFourPages) {
+    SKIP_WITHOUT_OFFICE();
+    LTextFixture T;
+    T.Text->SetDirectory(LTEXTS_DATA_DIR);
+    const std::string print = T.F.Dir.File("letters.rtf");
+    T.Text->SetPrintFilename(print);
+    T.Text->SetNewPagePerDocument(true);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(T.Text->LoadTextfile("places-libreoffice.rtf"));
+        T.Text->PutStringsUnicode(PlacesValues(i));
+        EXPECT_TRUE(T.Text->UnfilledMarkers().empty());
+        ASSERT_TRUE(T.Text->AddRtf());
+    }
+    EXPECT_TRUE(T.BoxTexts().empty());
+    const auto pdf = OfficeConvert({print}, "pdf");
+    ASSERT_FALSE(pdf[0].empty());
+    EXPECT_EQ(PdfPageCount(pdf[0]), 4);
+    const std::string shown = PdfText(pdf[0]);
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i)
+        for (const std::string key :
+             {"KOPF", "NAME", "RAHMEN", "LINK", "PUNKT", "ZELLE", "FN", "FUSS"}) {
+            const std::string value = PlacesValues(i).at(key).toStdString();
+            const size_t found = shown.find(value, at);
+            ASSERT_NE(found, std::string::npos) << value << " in\n" << shown;
+            at = found + value.size();
+        }
+    EXPECT_EQ(shown.find('<'), std::string::npos) << shown;
+    if (const char* keep = std::getenv("LTEXTS_PLACES_PDF"))
+        std::filesystem::copy_file(pdf[0], keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+// A letter from a code page 1251 template after one from a 1252 template: both keep their own
+// words in LibreOffice's reading of the print file.
+TEST(PrintFileOffice, ALetterInAnotherCodePageKeepsItsWords) {
+    SKIP_WITHOUT_OFFICE();
+    LTextFixture T;
+    const std::string print = T.F.Dir.File("print.rtf");
+    T.Text->SetPrintFilename(print);
+    T.SetDocument("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Liberation Serif;}}"
+                  "\\f0 Gr\\'fc\\'dfe: <NAME>\\par}");
+    T.Text->PutUnicode("name", QString::fromUtf8("Jürgen"));
+    ASSERT_TRUE(T.Text->AddRtf());
+    for (const std::string file : {"cp1251.rtf", "greek-font.rtf", "mac.rtf"}) {
+        T.Text->SetDirectory(LTEXTS_DATA_DIR);
+        ASSERT_TRUE(T.Text->LoadTextfile(file));
+        T.Text->PutUnicode("name", QString::fromUtf8("Дмитрий"));
+        ASSERT_TRUE(T.Text->AddRtf());
+    }
+    EXPECT_EQ(ExportedText(print), "Grüße: Jürgen\nПривет: Дмитрий\nStadt: Αθήνα: Дмитрий\n"
+                                   "Grüße: Дмитрий\n");
+    EXPECT_TRUE(T.BoxTexts().empty());
+}

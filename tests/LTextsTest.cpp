@@ -62,7 +62,8 @@ TEST_P(LTextVariantTest, VariableWalkIsTheInstallersOnly) {
     text.ReplaceVariable("5 \x80");
     EXPECT_EQ(text.GetNextVariable(), "");
     // Values go in as RTF text.
-    EXPECT_EQ(T.Doc(), "Dear Ann, 5 \\u8364?.");
+    // The fallback is the byte of the default code page (CP1252).
+    EXPECT_EQ(T.Doc(), "Dear Ann, 5 \\u8364\\'80.");
     EXPECT_TRUE(T.BoxTexts().empty());
 }
 
@@ -85,13 +86,13 @@ TEST(LTextProperties, BufferSizeNeverBelow5000) {
 
 TEST(LTextProperties, BufferSizeChangeReloadsTheTemplate) {
     LTextFixture T;
-    T.Template("t.rtf", "{<A>}");
+    T.Template("t.rtf", "{\\rtf1 <A>}");
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     T.Text->PutString("A", "filled");
-    ASSERT_EQ(T.Doc(), "{filled}");
+    ASSERT_EQ(T.Doc(), "{\\rtf1 filled}");
     T.Text->SetBufferSize(1000);
     EXPECT_EQ(T.Text->BufferSize(), 5000);
-    EXPECT_EQ(T.Doc(), "{<A>}");
+    EXPECT_EQ(T.Doc(), "{\\rtf1 <A>}");
     // Without a template the document is simply gone.
     T.Make(TVariant::Installer);
     T.SetDocument("abc");
@@ -288,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "<" + std::string(256, 'N') + ">", 0},
         // Values are written as RTF text: braces, backslashes, 8-bit bytes, line breaks, tabs.
         PutStringCase{"{<FIRMA>}", "Firma", "M\xFCller {Holding} GmbH",
-                      "{M\\u252?ller \\{Holding\\} GmbH}", 0},
+                      "{M\\u252\\'fcller \\{Holding\\} GmbH}", 0},
         PutStringCase{"{<N>}", "N", "5% off} for {you", "{5% off\\} for \\{you}", 0},
         PutStringCase{"{<P>}", "P", "C:\\temp\\new\\report.rtf",
                       "{C:\\\\temp\\\\new\\\\report.rtf}", 0},
@@ -296,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Hauptstr. 1\\line 12345 Berlin\\line DE\\line EU", 0},
         PutStringCase{"<A>", "A", "\n\r\r\n", "\\line \\line \\line ", 0},
         PutStringCase{"<A>", "A", "1\t2", "1\\tab 2", 0},
-        PutStringCase{"<A>", "A", "\x80 \x96 \xE4\xFF", "\\u8364? \\u8211? \\u228?\\u255?", 0},
+        PutStringCase{"<A>", "A", "\x80 \x96 \xE4\xFF",
+                      "\\u8364\\'80 \\u8211\\'96 \\u228\\'e4\\u255\\'ff", 0},
         // Marker names match through the escapes word processors write.
         PutStringCase{"<GR\\u214\\'d6SSE>", "gr\xF6sse", "1", "1", 0},
         PutStringCase{"<GR\\'D6SSE> <GR\\'d6SSE>", "GR\xD6SSE", "1", "1 1", 0},
@@ -320,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LTextCapacity, EditsThatWouldNotFitAreRefused) {
     LTextFixture T;
     T.Text->SetBufferSize(5000);
-    const std::string path = T.Template("t.rtf", std::string(2000, 'x'));
+    const std::string path = T.Template("t.rtf", "{\\rtf1 " + std::string(1993, 'x'));
     ASSERT_TRUE(T.Text->LoadTextfile("t.rtf"));
     const std::string full = std::string(4980, 'x') + "<A>-<A>";
     T.SetDocument(full);
@@ -350,7 +352,7 @@ TEST(LTextCapacity, WithoutABlockEveryEditIsRefused) {
                                                       "Buffer couldn\xB4t be locked!"}));
     EXPECT_FALSE(T.Text->HasBuffer());
     T.F.Boxes.Clear();
-    T.Template("t.rtf", "{<A>}");
+    T.Template("t.rtf", "{\\rtf1 <A>}");
     EXPECT_FALSE(T.Text->LoadTextfile("t.rtf"));
     EXPECT_FALSE(T.Text->InsertText("x", 0));
     T.Text->PutString("A", "v");
@@ -364,7 +366,7 @@ TEST(LTextCapacity, WithoutABlockEveryEditIsRefused) {
     TLText::SetBlockAllocator(nullptr);
     T.Text->SetBufferSize(6000);
     EXPECT_TRUE(T.Text->HasBuffer());
-    EXPECT_EQ(T.Doc(), "{<A>}");
+    EXPECT_EQ(T.Doc(), "{\\rtf1 <A>}");
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -129,6 +130,15 @@ std::string PdfText(const std::string& pdf) {
         text += c;
     }
     return text;
+}
+
+int PdfPageCount(const std::string& pdf) {
+    TempDir work;
+    const std::string out = work.File("text.txt");
+    if (!run({"pdftotext", "-enc", "UTF-8", pdf, out}))
+        return -1;
+    const std::string text = ReadFileBytes(out);
+    return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
 }
 
 QImage PdfPage(const std::string& pdf, int dpi) {

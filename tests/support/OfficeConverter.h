@@ -20,5 +20,8 @@ std::vector<std::string> OfficeConvert(const std::vector<std::string>& files,
 // blanks at line ends and beginnings, empty lines and page breaks dropped.
 std::string PdfText(const std::string& pdf);
 
+// The number of the PDF's pages (pdftotext ends each with a form feed); -1 when unreadable.
+int PdfPageCount(const std::string& pdf);
+
 // The PDF's first page at that resolution, as pdftoppm renders it.
 QImage PdfPage(const std::string& pdf, int dpi);
