@@ -9,6 +9,7 @@
 #include "FileDialogs.h"
 #include "Halt.h"
 #include "KonvGl.h"
+#include "LTrans.h"
 #include "Myabout.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
@@ -29,10 +30,13 @@
 #include <algorithm>
 #include <limits>
 
-const char* const TableErrorText = "Fehler beim \xD6"
-                                   "ffenen der Tabelle!";
-const char* const MoreFieldsText = "Mehr Felder ausw\xE4hlen!";
-const char* const ConversionDoneText = "Konvertierung fertig!";
+const char* const TableErrorText = kTableErrorText.German;
+const char* const MoreFieldsText = kMoreFieldsText.German;
+const char* const ConversionDoneText = kConversionDoneText.German;
+
+std::string BuiltInText(const TBuiltInText& text) {
+    return TranslateOr(text.Key, text.German);
+}
 
 QPointer<TKonvertForm> KonvertForm;
 
@@ -138,7 +142,8 @@ TKonvertForm::TKonvertForm(QWidget* owner)
     ui->OKBitBtn->SetKind(bkOK);
     ui->OKBitBtn->SetModalResult(mrNone); // OKBitBtnClick decides
 
-    ui->InputFilterComBox->SetFilter("DBASE-Datei|*.dbf|Paradox-Datei|*.db");
+    ui->InputFilterComBox->SetFilter(std::string(kDbaseFileText.German) + "|*.dbf|" +
+                                     kParadoxFileText.German + "|*.db");
     ui->InputFilterComBox->SetFileList(ui->InputFileListBox);
     ui->InputDirListBox->SetFileList(ui->InputFileListBox);
     ui->InputDriveComBox->SetDirList(ui->InputDirListBox);
@@ -235,13 +240,13 @@ bool TKonvertForm::openTable(const FilePath& fileName, bool salvage) {
         Table1.Open();
         return true;
     } catch (const EDamagedTable& e) {
-        MessageDlg(std::string(TableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
+        MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
         // Someone rescuing old data may take what is intact.
         if (!salvage &&
             MessageDlg(Messages[kmSalvageOffer], mtConfirmation, mbYes | mbNo, 0) == mrYes)
             return openTable(fileName, true);
     } catch (const EDatabaseError& e) {
-        MessageDlg(std::string(TableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
+        MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
     } catch (const std::exception& e) {
         // Not a table error: the general error report.
         MessageDlg(e.what(), mtError, mbOK, 0);
@@ -318,7 +323,7 @@ void TKonvertForm::ZweimalTextClick() {
 
 void TKonvertForm::OKBitBtnClick() {
     if (ui->TargetColListBox->count() < ColumnCount) {
-        MessageDlg(MoreFieldsText, mtError, mbOK, 0);
+        MessageDlg(BuiltInText(kMoreFieldsText), mtError, mbOK, 0);
         return;
     }
     TExportOptions options;
@@ -347,7 +352,7 @@ void TKonvertForm::OKBitBtnClick() {
         } catch (const EDamagedTable& e) {
             // Found while reading: the same offer as at opening, then the export once more.
             Screen().SetCursor(crDefault);
-            MessageDlg(std::string(TableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
+            MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
             if (Table1.Salvage ||
                 MessageDlg(Messages[kmSalvageOffer], mtConfirmation, mbYes | mbNo, 0) != mrYes ||
                 !openTable(Table1.FileName(), true))
@@ -358,19 +363,19 @@ void TKonvertForm::OKBitBtnClick() {
     } catch (const EExportCancelled&) {
         // A cancel is a failure like any other: an earlier file stays as it was.
         Screen().SetCursor(crDefault);
-        MessageDlg(std::string(TableErrorText) + "\n" + Messages[kmExportCancelled], mtError, mbOK,
+        MessageDlg(BuiltInText(kTableErrorText) + "\n" + Messages[kmExportCancelled], mtError, mbOK,
                    0);
         return;
     } catch (const std::exception& e) {
         // An earlier file of that name is left as it was; the user may try again. The second
         // line says which file and why.
         Screen().SetCursor(crDefault);
-        MessageDlg(std::string(TableErrorText) + "\n" + e.what(), mtError, mbOK, 0);
+        MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.what(), mtError, mbOK, 0);
         return;
     }
     Screen().SetCursor(crDefault);
     std::string done =
-        std::string(ConversionDoneText) + "\n" +
+        BuiltInText(kConversionDoneText) + "\n" +
         ExportCountsText(Messages[kmExportCounts], Messages[kmExportUndated], counts);
     if (counts.Replaced > 0)
         done += "\n" + FillNumbers(Messages[kmExportReplaced], {counts.Replaced});
@@ -382,7 +387,7 @@ void TKonvertForm::OKBitBtnClick() {
 
 void TKonvertForm::CaldavItemClick() {
     if (ui->TargetColListBox->count() < ColumnCount) {
-        MessageDlg(MoreFieldsText, mtError, mbOK, 0);
+        MessageDlg(BuiltInText(kMoreFieldsText), mtError, mbOK, 0);
         return;
     }
     TExportOptions options;
@@ -444,6 +449,20 @@ void TKonvertForm::HelpItemClick() {
 void TKonvertForm::InfiItemClick() {
     if (AboutBox)
         AboutBox->ShowModal();
+}
+
+void TKonvertForm::TranslateForm() {
+    TLgMForm2::TranslateForm();
+    // The file types are no keys: their words follow the language, the type chosen stays.
+    ui->InputFilterComBox->SetDescriptions(BuiltInText(kDbaseFileText) + "|*.dbf|" +
+                                           BuiltInText(kParadoxFileText) + "|*.db");
+    std::string filter;
+    for (const TExportFormatInfo& f : ExportFormats())
+        filter += (filter.empty() ? "" : "|") +
+                  (f.Format == TExportFormat::Dif ? BuiltInText(kDifFormatText) : f.Name) + "|*." +
+                  f.Extension;
+    if (saveDialog_)
+        saveDialog_->SetFilter(filter);
 }
 
 void TKonvertForm::ChangeLanguageItemClick() {

@@ -18,10 +18,24 @@ class TKonvertForm;
 }
 class TSaveDialog;
 
-// The fixed messages of table opening and export (not translated).
+// The German texts of table opening and export, each the default of its key (shown where the
+// language file lacks the key).
 extern const char* const TableErrorText;
 extern const char* const MoreFieldsText;
 extern const char* const ConversionDoneText;
+struct TBuiltInText {
+    const char* Key;
+    const char* German;
+};
+inline constexpr TBuiltInText kTableErrorText{"~TABLE_OPEN_ERROR", "Fehler beim \xD6"
+                                                                   "ffenen der Tabelle!"};
+inline constexpr TBuiltInText kMoreFieldsText{"~CHOOSE_MORE_FIELDS", "Mehr Felder ausw\xE4hlen!"};
+inline constexpr TBuiltInText kConversionDoneText{"~CONVERSION_DONE", "Konvertierung fertig!"};
+inline constexpr TBuiltInText kDbaseFileText{"~DBASE_FILE", "DBASE-Datei"};
+inline constexpr TBuiltInText kParadoxFileText{"~PARADOX_FILE", "Paradox-Datei"};
+inline constexpr TBuiltInText kDifFormatText{"~DIF_FORMAT", "DIF-Format"};
+// The text of the loaded language, or the German one.
+std::string BuiltInText(const TBuiltInText& text);
 
 // Entries of TKonvertForm::Messages behind the base's msgIniFileError, in the order of
 // KonvertMessageKeys.
@@ -133,6 +147,8 @@ public:
     void HelpItemClick();
     void InfiItemClick();
     void ChangeLanguageItemClick();
+    // The base's translation, then the file types of the lists, which are no keys.
+    void TranslateForm() override;
     void EditLanguageItemClick();
 
 protected:

@@ -39,8 +39,13 @@ SystemIo systemIo;
 IFileLowIo* currentIo = &systemIo;
 
 // The box names the file, then the system's reason on a line of its own.
+std::string& copyErrorText() {
+    static std::string text = "Kopierfehler bei Datei";
+    return text;
+}
+
 [[noreturn]] void copyFailed(const FilePath& sourceName, int error) {
-    MessageDlg("Kopierfehler bei Datei " + ShowPath(sourceName) + "\n" +
+    MessageDlg(copyErrorText() + " " + ShowPath(sourceName) + "\n" +
                    (error == ENODEV ? std::string("Not a regular file") : SysErrorMessage(error)),
                mtError, mbOK);
     HaltProgram(0);
@@ -160,6 +165,10 @@ void copyFile(const FilePath& sourceName, const FilePath& targetName) {
 
 void CopyFileOrThrow(const FilePath& SourceName, const FilePath& TargetName) {
     copyFile(SourceName, TargetName);
+}
+
+void SetCopyErrorText(const std::string& text) {
+    copyErrorText() = text;
 }
 
 void FileCopy(const FilePath& SourceName, const FilePath& TargetName) {

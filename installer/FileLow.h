@@ -27,6 +27,8 @@ inline constexpr std::uint16_t ExecStarted = 33;
 // the system's reason on a second line has been shown and the program has ended (HaltProgram);
 // a failed copy leaves no new file and an existing target unchanged.
 void FileCopy(const FilePath& SourceName, const FilePath& TargetName);
+// The box's first words in the installer's language (its "~FILE_COPY_ERROR"); German until set.
+void SetCopyErrorText(const std::string& text);
 
 // FileCopy without its box and program end: throws EFileError (errno in Error); a failed copy
 // leaves no new file and an existing target unchanged.

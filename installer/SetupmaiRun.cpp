@@ -8,6 +8,7 @@
 #include "Gauge.h"
 #include "Halt.h"
 #include "ItemCommand.h"
+#include "LTrans.h"
 #include "QtText.h"
 #include "Screen.h"
 #include "Setupgl.h"
@@ -26,6 +27,12 @@
 #include <sys/stat.h>
 
 namespace {
+
+// The words before a file's name when a copy fails, in the window's language.
+std::string fileCopyErrorText() {
+    const TSetupMessageKey& k = SetupMessageKeys[smFileCopyError - smSomeFilesMissingInTarget];
+    return TranslateOr(k.Key, k.German);
+}
 
 // The marker of an installation source and the appointment data file.
 const std::string SourceMarker = "setup.exe";
@@ -124,6 +131,7 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
                 continue;
             }
             if (!form->Run) {
+                SetCopyErrorText(fileCopyErrorText());
                 FileCopy(SourceDir + "/" + name, TargetDir + "/" + name);
                 continue;
             }
@@ -131,7 +139,7 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
             if (!copied) {
                 // The earlier installation is put back before the box says what failed.
                 const std::string undone = RollBackRun(*form);
-                MessageDlg("Kopierfehler bei Datei " + ShowPath(SourceDir + "/" + name) + "\n" +
+                MessageDlg(fileCopyErrorText() + " " + ShowPath(SourceDir + "/" + name) + "\n" +
                                (copied.Error == ENODEV ? std::string("Not a regular file")
                                                        : copied.Reason) +
                                undone,

@@ -80,8 +80,10 @@ bool startTranslator(const TSetupOptions& options, TConsoleDialogs& dialogs) {
 
 // A message entry's text in the translator's language.
 std::string messageText(TSetupMessage message) {
-    const char* key = SetupMessageKeys[message - smSomeFilesMissingInTarget].Key;
-    return Translator ? Translator->Translate(key, false) : std::string(key);
+    const TSetupMessageKey& k = SetupMessageKeys[message - smSomeFilesMissingInTarget];
+    if (k.German)
+        return TranslateOr(k.Key, k.German);
+    return Translator ? Translator->Translate(k.Key, false) : std::string(k.Key);
 }
 
 // Installs the console boxes (and, for an installation, the end of a failed copy) for one run;

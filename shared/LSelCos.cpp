@@ -9,9 +9,32 @@
 #include "Variant.h"
 #include "ui_LSelCos.h"
 
+#include "Languages.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+// Shows each entry with its language's name in the language itself ("vornaxel.048  Polski",
+// "48  Polski"); the entry's text stays the file name or number the dialog works with.
+class TLanguageNameDelegate : public QStyledItemDelegate {
+public:
+    TLanguageNameDelegate(bool numbers, QObject* parent)
+        : QStyledItemDelegate(parent), numbers_(numbers) {}
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        const QString text = QStyledItemDelegate::displayText(value, locale);
+        const QString number =
+            numbers_ ? QStringLiteral("0") + text : text.mid(text.lastIndexOf(u'.') + 1);
+        const std::string name = LanguageOwnName(number.toStdString());
+        return name.empty() ? text : text + QStringLiteral("   ") + QString::fromStdString(name);
+    }
+
+private:
+    bool numbers_;
+};
+} // namespace
 
 TSelCountryDlg::TSelCountryDlg(QWidget* owner)
     : TLgForm(owner), ui(std::make_unique<Ui::TSelCountryDlg>()),
@@ -110,6 +133,12 @@ void TSelCountryDlg::FormCreate() {
         ui->CountryNrComboBox->setCurrentIndex(-1);
     else
         ui->CountryNr->clear();
+    if (installer_)
+        ui->CountryNrComboBox->setItemDelegate(
+            new TLanguageNameDelegate(true, ui->CountryNrComboBox));
+    else
+        ui->CountryFileListBox->setItemDelegate(
+            new TLanguageNameDelegate(false, ui->CountryFileListBox));
     // Only this program's own language files: another program's file beside it (setup.049
     // beside vornaxel.049) would offer a number whose texts this program lacks.
     ui->CountryFileListBox->SetMask(LanguageFileMask());

@@ -25,7 +25,7 @@ int TLngEdMemo::LineCount() const {
 std::string TLngEdMemo::Line(int index) const {
     if (index < 0 || index >= LineCount())
         return {};
-    return AnsiStr(document()->findBlockByNumber(index).text());
+    return TextOfQt(document()->findBlockByNumber(index).text());
 }
 
 void TLngEdMemo::SetLine(int index, const std::string& text) {
@@ -42,7 +42,7 @@ TStringList TLngEdMemo::Lines() const {
     const int count = LineCount();
     QTextBlock block = document()->firstBlock();
     for (int i = 0; i < count && block.isValid(); ++i, block = block.next())
-        lines.Add(AnsiStr(block.text()));
+        lines.Add(TextOfQt(block.text()));
     return lines;
 }
 

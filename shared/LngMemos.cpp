@@ -27,7 +27,7 @@ int TLMemo::LineCount() const {
 
 std::string TLMemo::Line(int index) const {
     const QTextBlock block = document()->findBlockByNumber(index);
-    return block.isValid() ? AnsiStr(block.text()) : std::string();
+    return block.isValid() ? TextOfQt(block.text()) : std::string();
 }
 
 void TLMemo::SetLine(int index, const std::string& text) {

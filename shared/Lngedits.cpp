@@ -146,6 +146,7 @@ void TLngEditor::LngEdNewMenuClick() {
         memo_->SetLine(i, KeyOfLine(used[i]) + "=");
     memo_->setVisible(true);
     Translator->CurrentLanguageFileName = ChangeFileExt(Translator->LanguageFileName, ".000");
+    form_ = Translator->LanguageFileForm; // a template for the language the windows speak
     TextLoaded(true);
 }
 
@@ -156,38 +157,36 @@ void TLngEditor::LngEdOpenMenuClick() {
         return;
     Translator->CurrentLanguageFileName =
         ChangeFileExt(Translator->LanguageFileName, ".0" + SelCountryDlg->CountryNumber());
-    TStringList lines;
+    TLngFileLines file;
     try {
-        lines.LoadFromFile(ReadableDataFile(Translator->CurrentLanguageFileName));
+        // Descrambled before the text takes the lines: undo never holds the stored form.
+        file = LoadLngFile(ReadableDataFile(Translator->CurrentLanguageFileName),
+                           Translator->Scrambled);
     } catch (const Exception& e) {
         reportFileError(e);
         updateTitle();
         return;
     }
-    // Descrambled before the text takes the lines: undo never holds the stored form.
-    if (Translator->Scrambled)
-        for (int i = 0; i < lines.Count(); ++i)
-            lines.Put(i, DescrambleLine(lines[i]));
+    form_ = file.Form;
     memo_->SetMaxLength(0);
-    memo_->SetLines(lines);
+    memo_->SetLines(file.Lines);
     TextLoaded(false);
 }
 
 void TLngEditor::ShowUsedKeys(const TStringList& used) {
-    TStringList lines;
+    TLngFileLines read;
+    read.Form = Translator->LanguageFileForm;
     const FilePath file = ReadableDataFile(Translator->CurrentLanguageFileName);
     if (FileExists(file)) {
         try {
-            lines.LoadFromFile(file);
+            read = LoadLngFile(file, Translator->Scrambled);
         } catch (const Exception& e) {
             // Saved, the text would replace lines that could not be read: say so first.
             reportFileError(e);
         }
     }
-    if (Translator->Scrambled)
-        for (int i = 0; i < lines.Count(); ++i)
-            lines.Put(i, DescrambleLine(lines[i]));
-    memo_->SetLines(UsedKeysThenOtherLines(used, lines));
+    form_ = read.Form;
+    memo_->SetLines(UsedKeysThenOtherLines(used, read.Lines));
     TextLoaded(false);
 }
 
@@ -310,10 +309,9 @@ std::vector<std::string> TLngEditor::referenceLines() const {
         const FilePath file = ReadableDataFile(name);
         if (!FileExists(file))
             return lines;
-        TStringList stored;
-        stored.LoadFromFile(file);
-        for (const auto& line : stored.Lines())
-            lines.push_back(AnsiToUtf8(Translator->Scrambled ? DescrambleLine(line) : line));
+        const TLngFileLines reference = LoadLngFile(file, Translator->Scrambled);
+        for (const auto& line : reference.Lines.Lines())
+            lines.push_back(TextToUtf8(line));
     } catch (const Exception&) {
         lines.clear(); // without a readable reference there is nothing to compare with
     }
@@ -324,6 +322,7 @@ bool TLngEditor::CheckBeforeSave() {
     TLngCheckOptions options;
     options.Missing = false; // a template of untranslated lines is saved without asking
     options.Reference = referenceLines();
+    options.Form = form_;
     const std::vector<TLngProblem> problems = CheckLanguageLines(memo_->Utf8Lines(), options);
     // A character code page 1252 lacks would be saved as "?": never.
     for (const auto& p : problems)
@@ -377,12 +376,8 @@ bool TLngEditor::SaveTo(const FilePath& FileName) {
 }
 
 void TLngEditor::WriteLanguageFile(const FilePath& FileName) {
-    TStringList lines = memo_->Lines();
-    if (Translator->Scrambled)
-        for (int i = 0; i < lines.Count(); ++i)
-            lines.Put(i, ScrambleLine(lines[i]));
-    // Installed read-only, the user's files go to the user's own folder.
-    lines.SaveToFile(WritableDataFile(FileName));
+    // In the file's own form; installed read-only, the user's files go to the user's own folder.
+    SaveLngFile(memo_->Lines(), WritableDataFile(FileName), form_, Translator->Scrambled);
 }
 
 void TLngEditor::LngEdSaveMenuClick() {

@@ -6,6 +6,7 @@
 // without asking.
 #include "FilePath.h"
 #include "LgForms.h"
+#include "LngFileForm.h"
 #include "StringList.h"
 
 #include <memory>
@@ -114,5 +115,10 @@ private:
     QAction* untranslatedItem_ = nullptr;
     std::string baseTitle_;
     bool isNew_ = false;
+    // The form of the file shown (code page 1252 or UTF-8): Save writes the file in it.
+    TLngFileForm form_ = TLngFileForm::Cp1252;
     std::vector<int> untranslated_;
+
+public:
+    TLngFileForm FileForm() const { return form_; }
 };

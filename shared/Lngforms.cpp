@@ -49,7 +49,7 @@
 namespace {
 
 QString translated(const QString& text, bool keepAmpersand) {
-    return QStr(Translator->Translate(AnsiStr(text), keepAmpersand));
+    return QStr(Translator->Translate(TextOfQt(text), keepAmpersand));
 }
 
 // Widgets whose children are their own parts, not components of the window: the walk takes

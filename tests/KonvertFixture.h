@@ -16,8 +16,10 @@ public:
     // number: the language of the start (LANGUAGE in the program INI file).
     explicit KonvertFixture(const std::string& number = "049") {
         namespace fs = std::filesystem;
-        for (const char* file : {"vornaxel.049", "vornaxel.044", "HELP049.html", "HELP044.html"})
-            fs::copy_file(std::string(CONVERTER_PROGRAM_DIR) + "/" + file, Lang.Dir.File(file));
+        std::set<std::string> numbers = {"049", "044", number};
+        for (const std::string& n : numbers)
+            for (const std::string& file : {"vornaxel." + n, "HELP" + n + ".html"})
+                fs::copy_file(std::string(CONVERTER_PROGRAM_DIR) + "/" + file, Lang.Dir.File(file));
         Samples = Lang.Dir.File("samples");
         fs::copy(CONVERTER_SAMPLES_DIR, Samples);
         OutDir = Lang.Dir.File("out");

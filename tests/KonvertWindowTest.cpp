@@ -214,6 +214,9 @@ private slots:
         QTest::addColumn<QString>("progress");
         QTest::addColumn<QString>("cancelled");
         QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("tableError");
+        QTest::addColumn<QString>("inputTypes");
+        QTest::addColumn<QString>("exportTypes");
         QTest::newRow("049") << "049"
                              << "&L\u00f6schen"
                              << "Fehler beim \u00d6ffnen der Tabelle"
@@ -223,7 +226,11 @@ private slots:
                                 "bersprungen"
                              << "Die Tabelle wird exportiert ..."
                              << "Der Export wurde abgebrochen."
-                             << "O&ptionen";
+                             << "O&ptionen"
+                             // The texts the window held only in German: as they always were.
+                             << "Fehler beim \u00d6ffenen der Tabelle!"
+                             << "DBASE-Datei|*.dbf|Paradox-Datei|*.db"
+                             << "DIF-Format|*.dif|iCalendar|*.ics|CSV|*.csv";
         QTest::newRow("044") << "044"
                              << "&Delete"
                              << "Error opening the table"
@@ -232,7 +239,36 @@ private slots:
                                 "4 records without a readable date skipped"
                              << "Exporting the table ..."
                              << "The export was cancelled."
-                             << "O&ptions";
+                             << "O&ptions"
+                             << "Error opening the table!"
+                             << "dBASE file|*.dbf|Paradox file|*.db"
+                             << "DIF format|*.dif|iCalendar|*.ics|CSV|*.csv";
+        // Languages of the UTF-8 form: every letter in the window, nothing clipped.
+        QTest::newRow("048") << "048"
+                             << "&Usu\u0144"
+                             << "B\u0142\u0105d otwierania tabeli"
+                             << "Dystrybucja:"
+                             << "Wyeksportowane rekordy: 12, pomini\u0119te usuni\u0119te "
+                                "rekordy: 3\nPomini\u0119te rekordy bez czytelnej daty: 4"
+                             << "Eksportowanie tabeli ..."
+                             << "Eksport zosta\u0142 przerwany."
+                             << "O&pcje"
+                             << "B\u0142\u0105d otwierania tabeli!"
+                             << "Plik dBASE|*.dbf|Plik Paradox|*.db"
+                             << "Format DIF|*.dif|iCalendar|*.ics|CSV|*.csv";
+        QTest::newRow("007")
+            << "007"
+            << "&\u0423\u0434\u0430\u043b\u0438\u0442\u044c"
+            << "\u041e\u0448\u0438\u0431\u043a\u0430 \u043e\u0442\u043a\u0440\u044b\u0442"
+               "\u0438\u044f \u0442\u0430\u0431\u043b\u0438\u0446\u044b"
+            << "\u0420\u0430\u0441\u043f\u0440\u043e\u0441\u0442\u0440\u0430\u043d\u0435"
+               "\u043d\u0438\u0435:"
+            << QString::fromUtf8("Экспортировано записей: 12, пропущено удалённых записей: 3\n"
+                                 "Пропущено записей без читаемой даты: 4")
+            << QString::fromUtf8("Экспорт таблицы ...") << QString::fromUtf8("Экспорт прерван.")
+            << QString::fromUtf8("&Параметры") << QString::fromUtf8("Ошибка открытия таблицы!")
+            << QString::fromUtf8("Файл dBASE|*.dbf|Файл Paradox|*.db")
+            << QString::fromUtf8("Формат DIF|*.dif|iCalendar|*.ics|CSV|*.csv");
     }
     void windowsInBothLanguages() {
         QFETCH(QString, number);
@@ -243,6 +279,9 @@ private slots:
         QFETCH(QString, progress);
         QFETCH(QString, cancelled);
         QFETCH(QString, options);
+        QFETCH(QString, tableError);
+        QFETCH(QString, inputTypes);
+        QFETCH(QString, exportTypes);
         start(number.toLatin1().constData());
         form->show();
         AboutBox->show();
@@ -272,6 +311,11 @@ private slots:
         QCOMPARE(QStr(form->Messages[kmExportCancelled]), cancelled);
         // Alt+O is the OK button's; the menu has a letter of its own.
         QCOMPARE(form->findChild<QMenu*>("OptionsMenu")->title(), options);
+        QCOMPARE(QStr(BuiltInText(kTableErrorText)), tableError);
+        QCOMPARE(QStr(child<TFilterComboBox>("InputFilterComBox")->Filter()), inputTypes);
+        QCOMPARE(child<TFilterComboBox>("InputFilterComBox")->itemText(0),
+                 inputTypes.section(u'|', 0, 0));
+        QCOMPARE(QStr(form->SaveDialog()->Filter()), exportTypes);
         QCOMPARE(AboutBox->windowTitle(), QString("Infos"));
         QCOMPARE(AboutBox->ProductName()->text(), QString("Vornaxel"));
         QCOMPARE(AboutBox->Version()->text(), QString("Version 3.02 (32 Bit), 13.03.00"));

@@ -341,3 +341,21 @@ TEST_F(TranslatorTest, Utf8FileGivesTextsInAnyScript) {
         DestroyTranslator();
     }
 }
+
+// A text the programs once held only in German: the language's text, else the German default
+// (no translator, a file without the key, or the key left untranslated).
+TEST_F(TranslatorTest, TranslateOrFallsBackToTheBuiltInText) {
+    const std::string german = "Konvertierung fertig!";
+    EXPECT_EQ(TranslateOr("~CONVERSION_DONE", german), german);
+    F.WriteLanguage("044", {"~CONVERSION_DONE=Conversion finished!", "~EMPTY=", "~SAME=~SAME"});
+    F.WriteLanguage("049", {"~OK=OK"});
+    F.WriteIni("[DEFAULT]\r\nLANGUAGE=044\r\n");
+    CreateTranslator();
+    ASSERT_TRUE(Translator->LoadLanguage());
+    EXPECT_EQ(TranslateOr("~CONVERSION_DONE", german), "Conversion finished!");
+    EXPECT_EQ(TranslateOr("~EMPTY", german), german);
+    EXPECT_EQ(TranslateOr("~SAME", german), german);
+    EXPECT_EQ(TranslateOr("~MISSING", german), german);
+    // The editor lists the keys it asked for, so a translator finds them.
+    EXPECT_GE(Translator->UsedKeys.IndexOf("~MISSING="), 0);
+}

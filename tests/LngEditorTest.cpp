@@ -18,12 +18,14 @@
 #include "ShippedLanguages.h"
 #include "VariantScope.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
@@ -578,6 +580,89 @@ private slots:
         openNumber("prog.001", "01");
         e.ed->LngEdOpenMenuClick();
         QCOMPARE(e.memo->MaxLength(), 0);
+    }
+
+    // A file of the UTF-8 form (Polish, Russian): Open shows every letter, Save without an edit
+    // gives the same bytes, an edit in any script is saved in the file's form; a code page 1252
+    // file stays one (the check refuses what it cannot hold, see saveChecksTheText).
+    void utf8FileOpensAndSavesInItsForm_data() {
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        for (const bool installer : {false, true}) {
+            const char* program = installer ? "installer" : "converter";
+            QTest::addRow("%s polish", program)
+                << installer << "48" << QString::fromUtf8("~END=Za&ko\u0144cz")
+                << QString::fromUtf8("~NEW=Nowy \u0142\u00f3d\u017a");
+            QTest::addRow("%s russian", program)
+                << installer << "07" << QString::fromUtf8("~FILE=&\u0424\u0430\u0439\u043b")
+                << QString::fromUtf8("~NEW=\u0416\u0451\u043b\u0442\u044b\u0439");
+        }
+    }
+    void utf8FileOpensAndSavesInItsForm() {
+        QFETCH(bool, installer);
+        QFETCH(QString, number);
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        VariantEditor v(installer);
+        Editor& e = *v.editor;
+        const std::string file = "prog.0" + number.toStdString();
+        const std::string stored = "\xEF\xBB\xBF" + ScrambleLine("~OK=OK") + "\r\n" +
+                                   ScrambleLine(line.toStdString()) + "\r\n" +
+                                   ScrambleLine("~DE=W\xC3\xA4hlen") + "\r\n";
+        e.f.Dir.Write(file, stored);
+        openNumber(file, number.toStdString());
+        e.ed->LngEdOpenMenuClick();
+        QCOMPARE(e.ed->FileForm(), TLngFileForm::Utf8);
+        QCOMPARE(e.memo->toPlainText(),
+                 QStringLiteral("~OK=OK\n") + line + QString::fromUtf8("\n~DE=W\u00e4hlen"));
+        e.ed->LngEdSaveMenuClick();
+        QVERIFY(e.f.Boxes.Boxes().empty());
+        QCOMPARE(e.f.Dir.Read(file), stored);
+        e.type(QStringLiteral("\n") + typed);
+        e.ed->LngEdSaveMenuClick();
+        QVERIFY(e.f.Boxes.Boxes().empty());
+        QCOMPARE(e.f.Dir.Read(file), stored + ScrambleLine(typed.toStdString()) + "\r\n");
+        QVERIFY(!e.ed->IsModified());
+    }
+
+    // The language dialog shows each language's name in the language itself beside its number.
+    void languageDialogShowsOwnNames_data() { variantRows(); }
+    void languageDialogShowsOwnNames() {
+        QFETCH(bool, installer);
+        VariantEditor v(installer);
+        Editor& e = *v.editor;
+        e.f.Dir.Write("prog.048", "\xEF\xBB\xBF" + ScrambleLine("~OK=OK") + "\r\n");
+        e.f.Dir.Write("prog.007", "\xEF\xBB\xBF" + ScrambleLine("~OK=OK") + "\r\n");
+        QStringList shown;
+        WhenModal([&shown](QWidget* modal) {
+            auto* dlg = qobject_cast<TSelCountryDlg*>(modal);
+            QVERIFY(dlg);
+            QAbstractItemView* view =
+                dlg->CountryNrComboBox()
+                    ? dlg->CountryNrComboBox()->view()
+                    : static_cast<QAbstractItemView*>(dlg->CountryFileListBox());
+            for (int i = 0; i < view->model()->rowCount(); ++i) {
+                const QModelIndex index = view->model()->index(i, 0);
+                shown << static_cast<QStyledItemDelegate*>(view->itemDelegate())
+                             ->displayText(index.data(), QLocale());
+            }
+            dlg->findChild<QPushButton*>("CancelBtn")->click();
+        });
+        e.ed->LngEdOpenMenuClick();
+        const QString polish = QString::fromUtf8("Polski");
+        const QString russian = QString::fromUtf8("\u0420\u0443\u0441\u0441\u043a\u0438\u0439");
+        if (installer) {
+            QVERIFY2(shown.contains(QStringLiteral("48   ") + polish), qPrintable(shown.join('|')));
+            QVERIFY(shown.contains(QStringLiteral("07   ") + russian));
+            QVERIFY(shown.contains(QStringLiteral("49   Deutsch")));
+        } else {
+            QVERIFY2(shown.contains(QStringLiteral("prog.048   ") + polish),
+                     qPrintable(shown.join('|')));
+            QVERIFY(shown.contains(QStringLiteral("prog.007   ") + russian));
+            QVERIFY(shown.contains(QStringLiteral("prog.049   Deutsch")));
+        }
     }
 
     // Undo after Open never reaches the stored form: Open, undo, Save writes the same bytes.

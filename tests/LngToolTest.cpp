@@ -1,11 +1,13 @@
 #include "LngTool.h"
 #include "CodePage.h"
 #include "LTrans.h"
+#include "Languages.h"
 #include "LngCheck.h"
 #include "LngEntries.h"
 #include "LngProblemLines.h"
 #include "ShippedLanguages.h"
 #include "TempDir.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -508,7 +510,20 @@ TEST(LngTool, KnowsTheCodeOfEveryShippedLanguage) {
     const std::vector<TShippedLanguage> languages = ShippedLanguages(LANGUAGE_LIST);
     for (const TShippedLanguage& l : languages)
         EXPECT_EQ(LanguageOfFile("vornaxel." + l.Number), l.Code) << l.Number;
-    EXPECT_GE(languages.size(), 4u);
+    EXPECT_GE(languages.size(), 6u);
+    // The build's table is the list, with each language's name in the language itself.
+    ASSERT_EQ(LanguageTable().size(), languages.size());
+    for (size_t i = 0; i < languages.size(); ++i) {
+        EXPECT_EQ(LanguageTable()[i].Number, languages[i].Number);
+        EXPECT_EQ(LanguageCodeOfNumber(languages[i].Number), languages[i].Code);
+        EXPECT_TRUE(IsValidUtf8(LanguageTable()[i].OwnName));
+        EXPECT_FALSE(LanguageTable()[i].OwnName.empty()) << languages[i].Number;
+    }
+    EXPECT_EQ(LanguageOwnName("033"), "Fran\xC3\xA7"
+                                      "ais");
+    EXPECT_EQ(LanguageOwnName("007"), "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9");
+    EXPECT_EQ(LanguageOwnName("001"), "");
+    EXPECT_EQ(LanguageOfFile("vornaxel.001"), "");
 }
 
 // Files of the UTF-8 form (byte-order mark): read by every command, written back in their form,

@@ -380,10 +380,16 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::newRow("German") << "049";
         QTest::newRow("English") << "044";
+        QTest::newRow("Polish") << "048";
+        QTest::newRow("Russian") << "007";
     }
     void languageFilesTranslateEveryKey() {
         QFETCH(QString, language);
         SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=1\nLANGUAGE=" + language.toStdString() + "\n");
+        const std::string file = f.Lang.LanguageFile(language.toStdString());
+        if (!std::filesystem::exists(file))
+            std::filesystem::copy_file(
+                std::string(SETUP_PROGRAM_DIR) + "/setup." + language.toStdString(), file);
         TSetupForm* form = f.Create();
         QVERIFY(f.Watch.Boxes.empty());
         Translator->CommitLanguage();

@@ -199,7 +199,7 @@ bool RunInstallation(const TInstallRequest& request, IProgmanLink* link, const T
             }
             const TStepResult copied = run.CopyFile(source + "/" + name, name);
             if (!copied)
-                return fail("Kopierfehler bei Datei " + ShowPath(source + "/" + name) + "\n" +
+                return fail(text(smFileCopyError) + " " + ShowPath(source + "/" + name) + "\n" +
                             copied.Reason);
             between("copied " + name.Bytes());
         }

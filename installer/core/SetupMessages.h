@@ -34,12 +34,15 @@ enum TSetupMessage : int {
     smInstallationUndone,
     smChangedFileKept,
     smUninstallNeedsRoot,
+    smFileCopyError, // "Kopierfehler bei Datei" before the file's name
     smEnd
 };
 
 struct TSetupMessageKey {
     TSetupMessage Message;
     const char* Key;
+    // The built-in German text shown where a language file lacks the key (older files), or null.
+    const char* German = nullptr;
 };
 
 // Every entry with its key, in the order of the entries.
@@ -73,6 +76,7 @@ inline constexpr std::array<TSetupMessageKey, smEnd - smSomeFilesMissingInTarget
     {smInstallationUndone, "~INSTALLATION_UNDONE"},
     {smChangedFileKept, "~CHANGED_FILE_KEPT"},
     {smUninstallNeedsRoot, "~UNINSTALL_NEEDS_ROOT"},
+    {smFileCopyError, "~FILE_COPY_ERROR", "Kopierfehler bei Datei"},
 }};
 
 // The table lists the entries in order, each once.

@@ -134,7 +134,7 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::StatusTip:
         // Menu items report their hint this way while the mouse is over them.
         if (qobject_cast<QMenu*>(watched) || qobject_cast<QMenuBar*>(watched))
-            SetHint(AnsiStr(static_cast<QStatusTipEvent*>(event)->tip()));
+            SetHint(TextOfQt(static_cast<QStatusTipEvent*>(event)->tip()));
         break;
     default:
         break;

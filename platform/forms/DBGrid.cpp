@@ -13,7 +13,7 @@ int TDBGrid::AddColumn(const std::string& title) {
 
 std::string TDBGrid::TitleCaption(int column) const {
     const QTableWidgetItem* item = horizontalHeaderItem(column);
-    return item ? AnsiStr(item->text()) : std::string();
+    return item ? TextOfQt(item->text()) : std::string();
 }
 
 void TDBGrid::SetTitleCaption(int column, const std::string& caption) {

@@ -21,6 +21,20 @@ void TFilterComboBox::SetFilter(const std::string& filter) {
     chosen();
 }
 
+void TFilterComboBox::SetDescriptions(const std::string& filter) {
+    const auto entries = ParseFilter(filter);
+    bool sameMasks = static_cast<int>(entries.size()) == count();
+    for (size_t i = 0; sameMasks && i < entries.size(); ++i)
+        sameMasks = itemData(static_cast<int>(i)).toString() == QStr(entries[i].Mask);
+    if (!sameMasks) {
+        SetFilter(filter);
+        return;
+    }
+    filter_ = filter;
+    for (size_t i = 0; i < entries.size(); ++i)
+        setItemText(static_cast<int>(i), QStr(entries[i].Description));
+}
+
 std::string TFilterComboBox::Mask() const {
     const int index = currentIndex();
     return index < 0 ? std::string("*.*") : AnsiStr(itemData(index).toString());

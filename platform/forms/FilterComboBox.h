@@ -15,6 +15,9 @@ public:
     std::string Filter() const { return filter_; }
     // Lists the filter's descriptions and chooses the first.
     void SetFilter(const std::string& filter);
+    // The same masks with descriptions in another language: the chosen entry and the bound
+    // file list stay as they are. A filter of other masks is set as SetFilter does.
+    void SetDescriptions(const std::string& filter);
     // Mask of the chosen entry ("*.*" when there is none).
     std::string Mask() const;
 

@@ -19,7 +19,7 @@ TForm::TForm(QWidget* owner) : QDialog(owner) {
 TForm::~TForm() = default;
 
 std::string TForm::Caption() const {
-    return AnsiStr(windowTitle());
+    return TextOfQt(windowTitle());
 }
 
 void TForm::SetCaption(const std::string& caption) {

@@ -24,7 +24,7 @@ int THeaderControl::SectionCount() const {
 
 std::string THeaderControl::SectionText(int index) const {
     const QStandardItem* item = sections_->horizontalHeaderItem(index);
-    return item ? AnsiStr(item->text()) : std::string();
+    return item ? TextOfQt(item->text()) : std::string();
 }
 
 void THeaderControl::SetSectionText(int index, const std::string& text) {

@@ -8,7 +8,7 @@
 
 std::string GetHint(const QWidget* control) {
     const QString tip = control->toolTip();
-    return AnsiStr(tip.isEmpty() ? control->statusTip() : tip);
+    return TextOfQt(tip.isEmpty() ? control->statusTip() : tip);
 }
 
 void SetHint(QWidget* control, const std::string& hint) {
@@ -22,7 +22,7 @@ std::string GetHint(const QAction* item) {
     // A window definition gives a sub-menu's hint to the menu itself.
     if (const QMenu* menu = item->menu<QMenu*>(); tip.isEmpty() && menu)
         tip = menu->statusTip().isEmpty() ? menu->toolTip() : menu->statusTip();
-    return AnsiStr(tip);
+    return TextOfQt(tip);
 }
 
 void SetHint(QAction* item, const std::string& hint) {

@@ -11,7 +11,7 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
 }
 
 std::string TPanel::Caption() const {
-    return AnsiStr(caption_);
+    return TextOfQt(caption_);
 }
 
 void TPanel::SetCaption(const std::string& caption) {

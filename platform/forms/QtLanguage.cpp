@@ -1,10 +1,11 @@
 #include "QtLanguage.h"
 
+#include "Languages.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -21,13 +22,9 @@ TInstalled& installed() {
 } // namespace
 
 std::string QtLanguageOfCountry(const std::string& countryNumber) {
-    static const std::map<std::string, std::string> languages = {
-        {"049", "de"},    {"043", "de"}, {"041", "de"}, {"033", "fr"}, {"032", "fr"}, {"039", "it"},
-        {"034", "es"},    {"031", "nl"}, {"045", "da"}, {"046", "sv"}, {"047", "nb"}, {"048", "pl"},
-        {"042", "cs"},    {"036", "hu"}, {"007", "ru"}, {"090", "tr"}, {"081", "ja"}, {"082", "ko"},
-        {"086", "zh_CN"}, {"358", "fi"}, {"351", "pt"}, {"380", "uk"}, {"421", "sk"}};
-    const auto found = languages.find(countryNumber);
-    return found == languages.end() ? std::string() : found->second;
+    // Qt's own texts are English: no translation to load for English.
+    const std::string code = LanguageCodeOfNumber(countryNumber);
+    return code == "en" ? std::string() : code;
 }
 
 bool SetQtLanguage(const std::string& countryNumber) {

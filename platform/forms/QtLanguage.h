@@ -5,7 +5,8 @@
 // Qt's texts English.
 #include <string>
 
-// The Qt language code of a country number ("049" -> "de"); empty when none is known.
+// The Qt language code of a shipped language's country number ("049" -> "de", lang/
+// languages.txt); empty for English and for numbers the list lacks.
 std::string QtLanguageOfCountry(const std::string& countryNumber);
 // True when a translation for that language was found and installed.
 bool SetQtLanguage(const std::string& countryNumber);

@@ -5,7 +5,11 @@
 #include <QFile>
 
 QString QStr(const std::string& ansi) {
-    return QString::fromStdString(AnsiToUtf8(ansi));
+    return QString::fromStdString(TextToUtf8(ansi));
+}
+
+std::string TextOfQt(const QString& text) {
+    return Utf8ToText(text.toStdString());
 }
 
 std::string AnsiStr(const QString& text) {

@@ -6,8 +6,11 @@
 
 #include <string>
 
-// A CP1252 text as Qt shows it.
+// A library text (CP1252; what CP1252 lacks as UTF-8, see CodePage.h) as Qt shows it.
 QString QStr(const std::string& ansi);
+// A Qt text as a library text, every character kept (texts of windows in any language, read
+// back to be translated again or saved in a language file).
+std::string TextOfQt(const QString& text);
 // A Qt text as CP1252; characters CP1252 lacks become "?".
 std::string AnsiStr(const QString& text);
 // A file name as a widget shows it (bytes that are not UTF-8 as U+FFFD). Only for showing.

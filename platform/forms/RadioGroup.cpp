@@ -16,7 +16,7 @@ TRadioGroup::TRadioGroup(QWidget* parent)
 }
 
 std::string TRadioGroup::Caption() const {
-    return AnsiStr(title());
+    return TextOfQt(title());
 }
 
 void TRadioGroup::SetCaption(const std::string& caption) {
@@ -26,7 +26,7 @@ void TRadioGroup::SetCaption(const std::string& caption) {
 std::vector<std::string> TRadioGroup::Items() const {
     std::vector<std::string> items;
     for (QAbstractButton* button : group_->buttons())
-        items.push_back(AnsiStr(button->text()));
+        items.push_back(TextOfQt(button->text()));
     return items;
 }
 

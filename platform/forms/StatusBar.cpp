@@ -35,7 +35,7 @@ QLabel* TStatusBar::Panel(int index) const {
 
 std::string TStatusBar::PanelText(int index) const {
     QLabel* label = Panel(index);
-    return label ? AnsiStr(label->text()) : std::string();
+    return label ? TextOfQt(label->text()) : std::string();
 }
 
 void TStatusBar::SetPanelText(int index, const std::string& text) {

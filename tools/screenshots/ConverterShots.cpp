@@ -16,6 +16,7 @@
 #include "IniFiles.h"
 #include "Konvert.h"
 #include "LTrans.h"
+#include "Languages.h"
 #include "Myabout.h"
 #include "QtDialogs.h"
 #include "SysUtils.h"
@@ -266,7 +267,9 @@ int scenes(const QString& outDir, const std::string& samples) {
     TempDir folder;
     // A program folder of its own, so that switching the language writes no INI file
     // beside the real program.
-    const std::vector<std::string> numbers = {"049", "044", "033", "034"};
+    std::vector<std::string> numbers; // every shipped language (lang/languages.txt)
+    for (const TLanguageEntry& language : LanguageTable())
+        numbers.emplace_back(language.Number);
     for (const auto& number : numbers)
         for (const std::string& file : {"vornaxel." + number, "HELP" + number + ".html"})
             std::filesystem::copy_file(std::string(CONVERTER_PROGRAM_DIR) + "/" + file,

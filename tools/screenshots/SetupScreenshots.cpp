@@ -7,6 +7,7 @@
 #include "FileLow.h"
 #include "Info.h"
 #include "LTrans.h"
+#include "Languages.h"
 #include "QtDialogs.h"
 #include "QtText.h"
 #include "Setupmai.h"
@@ -117,9 +118,9 @@ int main(int argc, char** argv) {
     SetProgmanLinkFactory([] { return std::make_unique<TFakeProgmanLink>(); });
 
     TempDir dir;
-    for (const char* number : {"049", "044", "033", "034"})
-        fs::copy_file(std::string(SETUP_PROGRAM_DIR) + "/setup." + number,
-                      dir.File(std::string("setup.") + number));
+    for (const TLanguageEntry& language : LanguageTable())
+        fs::copy_file(std::string(SETUP_PROGRAM_DIR) + "/setup." + std::string(language.Number),
+                      dir.File("setup." + std::string(language.Number)));
     dir.Write("setup.ini", "[DEFAULT]\nLANGUAGE=049\nNUMBEROFDISKS=1\n");
     SetProgramFileName(FilePath(dir.File("setup")));
     StandardProgramDirs.Others = StandardProgramDirs.EndingIn1 = dir.Path();
@@ -149,13 +150,15 @@ int main(int argc, char** argv) {
     save(form, "setup-044");
     grabModal("info-044");
     form->HelpIMenueClick();
-    for (const char* number : {"033", "034"}) {
-        Translator->LanguageFileName =
-            ChangeFileExt(Translator->LanguageFileName, std::string(".") + number);
+    for (const TLanguageEntry& language : LanguageTable()) {
+        const std::string number(language.Number);
+        if (number == "049" || number == "044")
+            continue; // above
+        Translator->LanguageFileName = ChangeFileExt(Translator->LanguageFileName, "." + number);
         form->TranslateForm();
         settle();
-        save(form, QString("setup-") + number);
-        grabModal(QString("info-") + number);
+        save(form, QString("setup-") + QString::fromStdString(number));
+        grabModal(QString("info-") + QString::fromStdString(number));
         form->HelpIMenueClick();
     }
 
