@@ -123,6 +123,15 @@ public:
                  TPictureFormat format = TPictureFormat::Metafile);
     // Deletes the print file; the outcome is not reported.
     void EraseTextfile();
+    // Turns the print file into a PDF through LibreOffice (headless, with a profile of its
+    // own, so that an open LibreOffice does not matter); the PDF replaces the file at pdf
+    // safely (written aside, then renamed). False, with a message naming the cause, when
+    // LibreOffice is not installed (lnNoOffice), or when it gave no PDF or the PDF could not
+    // be written (lnPdfFailed); a file that was at pdf stays as it was.
+    bool PrintFileToPdf(const FilePath& pdf);
+    // The LibreOffice program found on the search path ("soffice", "libreoffice"); empty when
+    // there is none.
+    static std::string OfficeProgram();
     // Replaces bytes from..to (both included) by text; false when refused.
     bool ReplaceText(const std::string& text, int from, int to);
     // Inserts text before position (appends beyond the end); false when refused.
