@@ -77,7 +77,8 @@ public:
     void SetPrintFilename(const FilePath& value) { printFilename_ = value; }
     void SetPrintFilename(const std::string& bytes) { printFilename_ = FilePath(bytes); }
     void SetPrintFilename(const char* bytes) { printFilename_ = FilePath(bytes); }
-    // Whether AddRtf starts each document after the first on a new page (\page); off, so that
+    // Whether AddRtf starts each document after the first on a new page (a section break
+    // that begins a page, which the document's own \sbknone does not undo); off, so that
     // print files keep their bytes unless asked.
     bool NewPagePerDocument() const { return newPagePerDocument_; }
     void SetNewPagePerDocument(bool value) { newPagePerDocument_ = value; }
