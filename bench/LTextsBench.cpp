@@ -2,8 +2,10 @@
 // over many markers. Every replacement is one move of the document's tail and the picture
 // group is built once, so the work grows linearly with the picture and the text. For contrast,
 // the former way of inserting each pair of hexadecimal digits on its own (small pictures only).
-// Many variables: PutStrings and the variable walk in one pass, against one PutString per
-// variable. A photo-sized picture in both picture formats, with the print file's size.
+// Many variables: PutStrings and the variable walk in one pass, and one PutString per variable,
+// which keeps the markers between calls (bounded against PutStrings, as is a 4 MB template with
+// a logo, and a letter with many pictures against a quarter of them). A photo-sized picture in
+// both picture formats, with the print file's size.
 // Window messages are processed during the conversion, as in a program.
 #include "LTexts.h"
 #include "ScriptedDialogs.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <unistd.h>
 
@@ -173,21 +176,128 @@ void BM_PutStrings(benchmark::State& state) {
 // for "<" and the moves of the text between the markers.
 BENCHMARK(BM_PutStrings)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// The same with one PutString per variable: every call passes the whole document.
+// Processor seconds the work takes once (not wall time: the machine may be shared).
+template <typename Work> double secondsOf(Work&& work) {
+    const std::clock_t start = std::clock();
+    work();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// The bound of the rows below: N single calls (or N pictures) cost at most this many times
+// their one-pass (or proportional) counterpart.
+constexpr double Bound = 3.0;
+
+// The same with one PutString per variable: the markers are kept between calls and the values
+// put in together at the next read, so this costs about one PutStrings (bounded).
 void BM_PutStringEach(benchmark::State& state) {
     const std::string doc = manyVariables(state.range(0) * 1024, Variables);
     const auto values = valuesFor(Variables);
     Document d(static_cast<int>(doc.size()) * 2 + (1 << 20));
+    double each = 0;
     for (auto _ : state) {
         state.PauseTiming();
         d.set(doc);
         state.ResumeTiming();
-        for (const auto& [name, value] : values)
-            d.text->PutString(name, value);
+        each += secondsOf([&] {
+            for (const auto& [name, value] : values)
+                d.text->PutString(name, value);
+            benchmark::DoNotOptimize(d.text->Text().data());
+        });
     }
+    d.set(doc);
+    const double once = secondsOf([&] {
+        d.text->PutStrings(values);
+        benchmark::DoNotOptimize(d.text->Text().data());
+    });
+    const double ratio = each / static_cast<double>(state.iterations()) / once;
+    state.counters["vs_put_strings"] = ratio;
     state.counters["doc_bytes"] = static_cast<double>(doc.size());
+    if (ratio > Bound)
+        state.SkipWithError("single calls cost more than the bound");
 }
-BENCHMARK(BM_PutStringEach)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PutStringEach)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A 4 MB template holding a logo (picture data) and 30 markers: 30 PutString calls against one
+// PutStrings (bounded). The picture's digits are passed in one jump per scan.
+void BM_LogoTemplate(benchmark::State& state) {
+    std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pict\\wmetafile8\\picw100\\pich100 ";
+    for (int i = 0; doc.size() < 4 * 1024 * 1024; ++i)
+        doc += i % 64 == 63 ? "0A1B2C3D\n" : "0A1B2C3D";
+    doc += "}";
+    std::map<std::string, std::string> values;
+    for (int i = 0; i < 30; ++i) {
+        doc += "\\par Feld " + std::to_string(i) + ": <FELD" + std::to_string(i) + ">";
+        values["FELD" + std::to_string(i)] = "Wert M\xFCller " + std::to_string(i);
+    }
+    doc += "}";
+    Document d(static_cast<int>(doc.size()) + (1 << 20));
+    double each = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.set(doc);
+        state.ResumeTiming();
+        each += secondsOf([&] {
+            for (const auto& [name, value] : values)
+                d.text->PutString(name, value);
+            benchmark::DoNotOptimize(d.text->Text().data());
+        });
+    }
+    if (!d.text->UnfilledMarkers().empty())
+        state.SkipWithError("markers left");
+    d.set(doc);
+    const double once = secondsOf([&] {
+        d.text->PutStrings(values);
+        benchmark::DoNotOptimize(d.text->Text().data());
+    });
+    const double ratio = each / static_cast<double>(state.iterations()) / once;
+    state.counters["vs_put_strings"] = ratio;
+    state.counters["put_strings_ms"] = once * 1000;
+    if (ratio > Bound)
+        state.SkipWithError("single calls cost more than the bound");
+}
+BENCHMARK(BM_LogoTemplate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Argument: number of small metafile pictures, each put by its own PutPicture into a letter
+// that grows with them. Linear: the time per picture of N pictures is bounded by that of N / 4.
+void BM_ManyPictures(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const QImage image = picture(160, 120);
+    const auto letter = [](int n) {
+        std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
+        for (int i = 0; i < n; ++i)
+            doc += "\\par Bild " + std::to_string(i) + ": <_P" + std::to_string(i) + ">";
+        return doc + "}";
+    };
+    const auto putAll = [&](Document& d, int n) {
+        d.set(letter(n));
+        return secondsOf([&] {
+            for (int i = 0; i < n; ++i)
+                d.text->PutPicture("P" + std::to_string(i), &image, 1600, 1200);
+        });
+    };
+    Document d(64 * 1024 * 1024);
+    ScriptedDialogs boxes;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.set(letter(count));
+        state.ResumeTiming();
+        total += secondsOf([&] {
+            for (int i = 0; i < count; ++i)
+                d.text->PutPicture("P" + std::to_string(i), &image, 1600, 1200);
+        });
+    }
+    if (!boxes.Boxes().empty() || !d.text->UnfilledMarkers().empty())
+        state.SkipWithError("pictures not put");
+    const double perPicture = total / static_cast<double>(state.iterations()) / count;
+    const double perPictureQuarter = putAll(d, count / 4) / (count / 4);
+    state.counters["ms_per_picture"] = perPicture * 1000;
+    state.counters["vs_quarter"] = perPicture / perPictureQuarter;
+    state.counters["doc_bytes"] = d.text->TextLength();
+    if (perPicture > Bound * perPictureQuarter)
+        state.SkipWithError("pictures do not grow linearly");
+}
+BENCHMARK(BM_ManyPictures)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Argument: kilobytes of document holding 10,000 variables, each replaced through the walk.
 void BM_VariableWalkDocument(benchmark::State& state) {

@@ -26,6 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Qt platform plugins show the window; xdg-open shows the help pages.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils")
 # The window definitions name Arial and Times New Roman; Liberation has their metrics.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n")
+# libreoffice-writer-nogui turns filled RTF print files into PDF (TLText::PrintFileToPdf).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-liberation2, qt6-translations-l10n, libreoffice-writer-nogui | libreoffice-writer")
 
 include(CPack)

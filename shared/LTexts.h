@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -75,7 +77,8 @@ public:
     void SetPrintFilename(const FilePath& value) { printFilename_ = value; }
     void SetPrintFilename(const std::string& bytes) { printFilename_ = FilePath(bytes); }
     void SetPrintFilename(const char* bytes) { printFilename_ = FilePath(bytes); }
-    // Whether AddRtf starts each document after the first on a new page (\page); off, so that
+    // Whether AddRtf starts each document after the first on a new page (a section break
+    // that begins a page, which the document's own \sbknone does not undo); off, so that
     // print files keep their bytes unless asked.
     bool NewPagePerDocument() const { return newPagePerDocument_; }
     void SetNewPagePerDocument(bool value) { newPagePerDocument_ = value; }
@@ -121,6 +124,15 @@ public:
                  TPictureFormat format = TPictureFormat::Metafile);
     // Deletes the print file; the outcome is not reported.
     void EraseTextfile();
+    // Turns the print file into a PDF through LibreOffice (headless, with a profile of its
+    // own, so that an open LibreOffice does not matter); the PDF replaces the file at pdf
+    // safely (written aside, then renamed). False, with a message naming the cause, when
+    // LibreOffice is not installed (lnNoOffice), or when it gave no PDF or the PDF could not
+    // be written (lnPdfFailed); a file that was at pdf stays as it was.
+    bool PrintFileToPdf(const FilePath& pdf);
+    // The LibreOffice program found on the search path ("soffice", "libreoffice"); empty when
+    // there is none.
+    static std::string OfficeProgram();
     // Replaces bytes from..to (both included) by text; false when refused.
     bool ReplaceText(const std::string& text, int from, int to);
     // Inserts text before position (appends beyond the end); false when refused.
@@ -211,6 +223,14 @@ private:
                       bool quiet = false);
     // The markers of the document as a reader sees them.
     std::vector<TRtfMarker> markers(bool keysOnly) const;
+    // The variable markers, kept between calls: scanned once after a change of the document,
+    // then moved along with every fill, so that single fills cost no new scan.
+    const std::vector<TRtfMarker>& variables();
+    // Drops the markers the edits (in order) replaced and moves the others along.
+    void moveVariables(const std::vector<Edit>& edits);
+    // Puts the values in place of the markers (indices into the kept markers) as pending edits,
+    // put in at the next read; all, or none (leBufferTooSmall) when the document would not fit.
+    void fillLater(const std::vector<std::pair<std::size_t, std::string_view>>& fills);
     // Edits that put the value (in pool at valueAt, a space before it) where the marker's "<"
     // is and remove the rest of its characters, positions moved by shift. Returns how much the
     // document grows.
@@ -271,4 +291,13 @@ private:
     std::vector<Edit> pending_;
     std::string pendingValues_;
     std::int64_t pendingGrowth_ = 0;
+    bool pendingWalk_ = false; // pending_ holds the walk's replacements
+
+    // The kept variable markers (positions of the block before the pending edits).
+    std::vector<TRtfMarker> variables_;
+    std::vector<bool> filledLater_; // a pending edit replaces marker i
+    bool variablesValid_ = false;
+    // Indices of the markers by upper-case name; valid with byNameValid_.
+    std::unordered_map<std::string, std::vector<std::size_t>> byName_;
+    bool byNameValid_ = false;
 };

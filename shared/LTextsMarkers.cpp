@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -59,14 +60,24 @@ bool TLText::applyAllOrNone(const std::vector<Edit>& edits, std::string_view poo
     if (edits.empty() || !fits(textLength_ + grown))
         return false;
     applyEdits(edits, pool);
+    // The edits replace markers only: the kept markers move along instead of a new scan.
+    const bool keep = variablesValid_;
+    if (keep)
+        moveVariables(edits);
     changed();
+    variablesValid_ = keep;
     return true;
 }
 
 void TLText::settle() {
     if (pending_.empty())
         return;
+    // Fills by name come in any order; the walk's in the document's.
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Edit& a, const Edit& b) { return a.Start < b.Start; });
     applyEdits(pending_, pendingValues_);
+    if (variablesValid_)
+        moveVariables(pending_);
     // Every replacement lies before the markers the walk has still to visit.
     walkShift_ += pendingGrowth_;
     dropPending();
@@ -76,10 +87,72 @@ void TLText::dropPending() {
     pending_.clear();
     pendingValues_.clear();
     pendingGrowth_ = 0;
+    pendingWalk_ = false;
+    std::fill(filledLater_.begin(), filledLater_.end(), false);
 }
 
 std::vector<TRtfMarker> TLText::markers(bool keysOnly) const {
     return FindRtfMarkers({block_.get(), static_cast<size_t>(textLength_)}, keysOnly);
+}
+
+const std::vector<TRtfMarker>& TLText::variables() {
+    if (!variablesValid_) {
+        variables_ = markers(false);
+        filledLater_.assign(variables_.size(), false);
+        variablesValid_ = true;
+        byNameValid_ = false;
+    }
+    return variables_;
+}
+
+void TLText::moveVariables(const std::vector<Edit>& edits) {
+    std::vector<TRtfMarker> kept;
+    kept.reserve(variables_.size());
+    size_t e = 0;
+    std::int64_t shift = 0;
+    for (auto& m : variables_) {
+        while (e < edits.size() && static_cast<size_t>(edits[e].Start) < m.Start) {
+            shift += static_cast<std::int64_t>(edits[e].ValueLength) - edits[e].Length;
+            ++e;
+        }
+        // An edit inside the marker replaced it.
+        if (e < edits.size() && static_cast<size_t>(edits[e].Start) < m.End)
+            continue;
+        const auto move = [shift](size_t& at) {
+            at = static_cast<size_t>(static_cast<std::int64_t>(at) + shift);
+        };
+        move(m.Start);
+        move(m.End);
+        for (auto& p : m.Pieces) {
+            move(p.Begin);
+            move(p.End);
+        }
+        kept.push_back(std::move(m));
+    }
+    variables_ = std::move(kept);
+    filledLater_.assign(variables_.size(), false);
+    byNameValid_ = false;
+}
+
+void TLText::fillLater(const std::vector<std::pair<size_t, std::string_view>>& fills) {
+    if (fills.empty())
+        return;
+    const size_t editCount = pending_.size();
+    const size_t poolSize = pendingValues_.size();
+    const TRtfCodePage* page = codePage();
+    std::int64_t grown = 0;
+    for (const auto& [index, value] : fills)
+        grown += markerEdits(variables_[index], value, 0, pending_, pendingValues_, page);
+    if (!fits(textLength_ + pendingGrowth_ + grown)) {
+        pending_.resize(editCount);
+        pendingValues_.resize(poolSize);
+        return;
+    }
+    pendingGrowth_ += grown;
+    for (const auto& fill : fills)
+        filledLater_[fill.first] = true;
+    ++revision_;
+    endWalk();
 }
 
 std::int64_t TLText::markerEditsAt(const TRtfMarker& marker, size_t valueAt, size_t valueLength,
@@ -120,37 +193,46 @@ std::int64_t TLText::markerEdits(const TRtfMarker& marker, std::string_view utf8
 }
 
 void TLText::putUtf8(const std::string& name, std::string_view utf8Value) {
-    settle();
-    const std::string upperName = UpperCaseGerman(name);
-    std::vector<Edit> edits;
-    std::string pool;
-    const TRtfCodePage* page = codePage();
-    for (const auto& m : markers(false))
-        if (UpperCaseGerman(m.Name) == upperName)
-            markerEdits(m, utf8Value, 0, edits, pool, page);
-    applyAllOrNone(edits, pool);
+    // The walk's replacements go in first: the walk ends here.
+    if (pendingWalk_)
+        settle();
+    const auto& all = variables();
+    if (!byNameValid_) {
+        byName_.clear();
+        for (size_t i = 0; i < all.size(); ++i)
+            byName_[UpperCaseGerman(all[i].Name)].push_back(i);
+        byNameValid_ = true;
+    }
+    const auto found = byName_.find(UpperCaseGerman(name));
+    if (found == byName_.end())
+        return;
+    std::vector<std::pair<size_t, std::string_view>> fills;
+    for (const size_t i : found->second)
+        if (!filledLater_[i])
+            fills.emplace_back(i, utf8Value);
+    fillLater(fills);
 }
 
 void TLText::PutUnicodeByName(const std::string& utf8Name, const QString& value) {
-    settle();
+    if (pendingWalk_)
+        settle();
     const QString upperName = QString::fromUtf8(utf8Name).toUpper();
     const std::string utf8Value = value.toStdString();
-    std::vector<Edit> edits;
-    std::string pool;
-    const TRtfCodePage* page = codePage();
-    for (const auto& m : markers(false))
-        if (QString::fromUtf8(m.Utf8Name).toUpper() == upperName)
-            markerEdits(m, utf8Value, 0, edits, pool, page);
-    applyAllOrNone(edits, pool);
+    const auto& all = variables();
+    std::vector<std::pair<size_t, std::string_view>> fills;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!filledLater_[i] && QString::fromUtf8(all[i].Utf8Name).toUpper() == upperName)
+            fills.emplace_back(i, utf8Value);
+    fillLater(fills);
 }
 
 std::vector<std::string> TLText::UnfilledMarkersUtf8() {
     settle();
     std::vector<std::string> names;
     std::unordered_map<std::string, bool> seen;
-    for (auto& m : markers(false))
+    for (const auto& m : variables())
         if (seen.try_emplace(QString::fromUtf8(m.Utf8Name).toUpper().toStdString(), true).second)
-            names.push_back(std::move(m.Utf8Name));
+            names.push_back(m.Utf8Name);
     return names;
 }
 
@@ -163,20 +245,22 @@ void TLText::PutUnicode(const std::string& name, const QString& value) {
 }
 
 void TLText::putStringsUtf8(const std::map<std::string, std::string>& utf8Values) {
-    settle();
+    if (pendingWalk_)
+        settle();
     // The first name of each spelling wins, as with PutString in the map's order.
     std::unordered_map<std::string, const std::string*> values;
     for (const auto& [name, value] : utf8Values)
         values.try_emplace(UpperCaseGerman(name), &value);
-    std::vector<Edit> edits;
-    std::string pool;
-    const TRtfCodePage* page = codePage();
-    for (const auto& m : markers(false)) {
-        const auto found = values.find(UpperCaseGerman(m.Name));
+    const auto& all = variables();
+    std::vector<std::pair<size_t, std::string_view>> fills;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (filledLater_[i])
+            continue;
+        const auto found = values.find(UpperCaseGerman(all[i].Name));
         if (found != values.end())
-            markerEdits(m, *found->second, 0, edits, pool, page);
+            fills.emplace_back(i, *found->second);
     }
-    applyAllOrNone(edits, pool);
+    fillLater(fills);
 }
 
 void TLText::PutStrings(const std::map<std::string, std::string>& values) {
@@ -197,9 +281,9 @@ std::vector<std::string> TLText::UnfilledMarkers() {
     settle();
     std::vector<std::string> names;
     std::unordered_map<std::string, bool> seen;
-    for (auto& m : markers(false))
+    for (const auto& m : variables())
         if (seen.try_emplace(UpperCaseGerman(m.Name), true).second)
-            names.push_back(std::move(m.Name));
+            names.push_back(m.Name);
     return names;
 }
 
@@ -215,6 +299,7 @@ void TLText::endWalk() {
 void TLText::changed() {
     ++revision_;
     endWalk();
+    variablesValid_ = false;
 }
 
 std::string TLText::GetFirstVariable() {
@@ -230,7 +315,7 @@ std::string TLText::GetNextVariable() {
         // A walk that has ended starts again at the beginning.
         settle();
         walking_ = true;
-        walkMarkers_ = markers(false);
+        walkMarkers_ = variables();
         walkNext_ = 0;
         walkShift_ = 0;
     }
@@ -269,6 +354,7 @@ void TLText::replaceVariableUtf8(std::string_view utf8Value) {
         return;
     }
     pendingGrowth_ += grown;
+    pendingWalk_ = true;
     ++revision_;
     // The walk goes on behind the value, so a value is never walked into.
     onVariable_ = false;

@@ -126,9 +126,9 @@ void TLText::PutPicture(const std::string& name, const QImage* bitmap, int width
     for (;;) {
         settle();
         std::vector<TRtfMarker> found;
-        for (auto& m : markers(false))
+        for (const auto& m : variables())
             if (UpperCaseGerman(m.Name) == upperName)
-                found.push_back(std::move(m));
+                found.push_back(m);
         if (found.empty())
             return;
         // One group serves every marker. Converting lets window messages run, which may change

@@ -4,6 +4,7 @@ add_library(shared_ltexts STATIC
     ${CMAKE_CURRENT_LIST_DIR}/LTexts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTextsFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTextsMarkers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LTextsPdf.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LTextsPicture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RtfCodePage.h
     ${CMAKE_CURRENT_LIST_DIR}/RtfCodePage.cpp

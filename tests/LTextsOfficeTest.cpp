@@ -39,6 +39,9 @@ const std::vector<HostileCase> kHostile = {
      "e \xE4\xF6\xFC",
      "€ 100 – Größe äöü"},
     {"tab", Way::Walk, "Betrag:\t12,50 \x80", "Betrag: 12,50 €"},
+    // Word's line break (VT) breaks the line; ESC, BEL and NUL-free control bytes show nothing.
+    {"control characters", Way::PutStrings, "J\xFCrgen\x0BZeile 2\x1B\x07\x01 Ende",
+     "Jürgen\nZeile 2 Ende"},
     {"8-bit key text", Way::KeyText,
      "Stra\xDF"
      "e \x96 {1} \x80",

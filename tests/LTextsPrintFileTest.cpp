@@ -354,3 +354,92 @@ TEST(BufferSize, TheMessageNamesTheSizeThatIsNeeded) {
     EXPECT_TRUE(T.BoxTexts().empty());
     EXPECT_TRUE(T.Text->UnfilledMarkers().empty());
 }
+
+namespace {
+
+// The search path for the test's length, then the one before.
+class SearchPath {
+public:
+    explicit SearchPath(const std::string& path)
+        : old_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        ::setenv("PATH", path.c_str(), 1);
+    }
+    ~SearchPath() { ::setenv("PATH", old_.c_str(), 1); }
+    SearchPath(const SearchPath&) = delete;
+    SearchPath& operator=(const SearchPath&) = delete;
+
+private:
+    std::string old_;
+};
+
+struct PdfCase {
+    std::string label;
+    std::string office; // the script standing in for LibreOffice; empty: none installed
+    std::string target; // file name of the PDF, in the test's folder
+    bool made;
+    std::string notice; // the box's key; the target named behind ": " unless lnNoOffice
+};
+
+void PrintTo(const PdfCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class PrintFileToPdfTest : public ::testing::TestWithParam<PdfCase> {};
+
+const std::string kFakeOffice =
+    "#!/bin/sh\n"
+    "while [ $# -gt 0 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+    "printf '%%PDF-1.4 fake' > \"$out/print.pdf\"\n";
+
+} // namespace
+
+// Without LibreOffice a clear message; what LibreOffice did not make, or what cannot be written,
+// is named with the PDF, and a PDF that was there stays as it was.
+TEST_P(PrintFileToPdfTest, MadeOrNamed) {
+    const PdfCase& c = GetParam();
+    LTextFixture T;
+    const std::string bin = T.F.Dir.File("bin");
+    std::filesystem::create_directory(bin);
+    if (!c.office.empty()) {
+        WriteFileBytes(bin + "/soffice", c.office);
+        ::chmod((bin + "/soffice").c_str(), 0755);
+    }
+    const SearchPath path(bin);
+    const std::string print = T.F.Dir.File("print.rtf");
+    T.Text->SetPrintFilename(FilePath(print));
+    T.SetDocument(kLetterOne);
+    ASSERT_TRUE(T.Text->AddRtf());
+    const std::string pdf = T.F.Dir.File(c.target);
+    if (std::filesystem::exists(std::filesystem::path(pdf).parent_path()))
+        WriteFileBytes(pdf, "old");
+    EXPECT_EQ(T.Text->PrintFileToPdf(FilePath(pdf)), c.made);
+    if (c.made) {
+        EXPECT_EQ(ReadFileBytes(pdf), "%PDF-1.4 fake");
+        EXPECT_TRUE(T.BoxTexts().empty());
+    } else {
+        EXPECT_EQ(T.BoxTexts(), std::vector<std::string>{c.notice == "~ERROR_LTEXT_NO_OFFICE"
+                                                             ? c.notice
+                                                             : c.notice + ": " + pdf});
+        if (std::filesystem::exists(std::filesystem::path(pdf).parent_path())) {
+            EXPECT_EQ(ReadFileBytes(pdf), "old");
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(print), kLetterOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintFileToPdfTest,
+                         ::testing::Values(PdfCase{"no office", "", "out.pdf", false,
+                                                   "~ERROR_LTEXT_NO_OFFICE"},
+                                           PdfCase{"made", kFakeOffice,
+                                                   "\xC5\x81\xC3\xB3"
+                                                   "d\xC5\xBA.pdf",
+                                                   true, ""},
+                                           PdfCase{"office fails", "#!/bin/sh\nexit 1\n", "out.pdf",
+                                                   false, "~ERROR_LTEXT_PDF"},
+                                           PdfCase{"no PDF but text",
+                                                   "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = "
+                                                   "--outdir ] && out=$2; shift; done\n"
+                                                   "echo garbage > \"$out/print.pdf\"\n",
+                                                   "out.pdf", false, "~ERROR_LTEXT_PDF"},
+                                           PdfCase{"folder missing", kFakeOffice, "missing/out.pdf",
+                                                   false, "~ERROR_LTEXT_PDF"}));

@@ -199,8 +199,14 @@ TEST(PrintFileOffice, FourLettersOnFourPages) {
             at = found + value.size();
         }
     EXPECT_EQ(shown.find('<'), std::string::npos) << shown;
+    // The component's own PDF call gives the same four pages.
+    const std::string own = T.F.Dir.File("Łódź-Письма.pdf");
+    ASSERT_TRUE(T.Text->PrintFileToPdf(FilePath(own)));
+    EXPECT_TRUE(T.BoxTexts().empty());
+    EXPECT_EQ(PdfPageCount(own), 4);
+    EXPECT_EQ(PdfText(own), shown);
     if (const char* keep = std::getenv("LTEXTS_PLACES_PDF"))
-        std::filesystem::copy_file(pdf[0], keep, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(own, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 // A letter from a code page 1251 template after one from a 1252 template: both keep their own

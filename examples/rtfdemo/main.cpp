@@ -4,7 +4,8 @@
 // document has a logo with a transparent ground and carries its pictures as PNG. The customer
 // of the second document is given in Unicode (any script), and each document starts on a page
 // of its own.
-// Usage: rtfdemo [print file]   (default: rtfdemo.rtf in the current folder)
+// With --pdf the print file is also turned into a PDF through LibreOffice, where installed.
+// Usage: rtfdemo [print file] [--pdf PDF file]   (default: rtfdemo.rtf in the current folder)
 #include "LTexts.h"
 #include "LTrans.h"
 #include "Pictures.h"
@@ -62,7 +63,19 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The installer's component has the variable walk.
     SetVariant(TVariant::Installer);
-    const FilePath printFile(argc > 1 ? argv[1] : "rtfdemo.rtf");
+    FilePath printFile("rtfdemo.rtf");
+    FilePath pdfFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--pdf" && i + 1 < argc) {
+            pdfFile = FilePath(argv[++i]);
+        } else if (arg.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "Usage: rtfdemo [print file] [--pdf PDF file]\n");
+            return 2;
+        } else {
+            printFile = FilePath(arg);
+        }
+    }
     CreateTranslator();
     if (!LoadLanguage("049"))
         return 1;
@@ -100,5 +113,9 @@ int main(int argc, char** argv) {
                              Chart(200)}) &&
          ok;
     std::printf("%s %s\n", ok ? "Written:" : "Failed:", ShowPathUtf8(printFile).c_str());
+    if (ok && !pdfFile.empty()) {
+        ok = text->PrintFileToPdf(pdfFile);
+        std::printf("%s %s\n", ok ? "Written:" : "Failed:", ShowPathUtf8(pdfFile).c_str());
+    }
     return ok ? 0 : 1;
 }
