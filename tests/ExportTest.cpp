@@ -219,8 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"QuotesAndCommasStay", "01.02.2000", false,
                              "Er sagt \"ja\", sie \"nein\"",
                              "\"01.02.2000\",\"\",\"Er sagt \"ja\", sie \"nein\"\"\r\n"},
-                    LineCase{"LineBreakStays", "01.02.2000", false, "a\r\nb",
-                             "\"01.02.2000\",\"\",\"a\r\nb\"\r\n"},
+                    // One record, one line: a line break in a text is a blank.
+                    LineCase{"LineBreakIsABlank", "01.02.2000", false, "a\r\nb",
+                             "\"01.02.2000\",\"\",\"a b\"\r\n"},
                     LineCase{"EmptyDateAndText", "", false, "", "\"..19\",\"\",\"\"\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

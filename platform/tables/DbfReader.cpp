@@ -266,6 +266,9 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings, const TReadOptions& 
     buffer_.resize(chunkRecords_ * recordLength_);
     openMemo(siblings, options.Table);
     lookForDosBytes();
+    // The reading starts afresh at First: what was looked at here is read again then, as the
+    // file is by then.
+    bufferCount_ = 0;
 }
 
 void TDbfReader::chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver,
