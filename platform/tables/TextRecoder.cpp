@@ -185,12 +185,28 @@ void TTextRecoder::Append(std::string& out, const char* data, std::size_t n) {
                 replaced_ += lost_[static_cast<unsigned char>(data[i])] ? 1 : 0;
         return;
     }
-    case Mode::Utf8Table:
+    case Mode::Utf8Table: {
+        // Room for the longest form once, then each byte's UTF-8 written in place: no append
+        // per byte.
+        const size_t start = out.size();
+        out.resize(start + 3 * n);
+        char* const begin = out.data();
+        char* dst = begin + start;
         for (size_t i = 0; i < n; ++i) {
-            const auto& u = utf8_[static_cast<unsigned char>(data[i])];
-            out.append(u.data(), static_cast<size_t>(u[3]));
+            const auto b = static_cast<unsigned char>(data[i]);
+            if (b < 0x80) {
+                *dst++ = static_cast<char>(b);
+                continue;
+            }
+            const auto& u = utf8_[b];
+            dst[0] = u[0];
+            dst[1] = u[1];
+            dst[2] = u[2];
+            dst += static_cast<size_t>(u[3]);
         }
+        out.resize(static_cast<size_t>(dst - begin));
         return;
+    }
     case Mode::MultiByte:
         appendMultiByte(out, data, n);
         return;
