@@ -46,8 +46,23 @@ std::uint64_t fnv1a(const std::string& bytes) {
 namespace {
 
 // A TEXT value appended to out (the rule of IcsEscape).
+// Whether a byte is written as it is in a TEXT value.
+bool plainTextByte(unsigned char c) {
+    return c >= 0x20 && c != '\\' && c != ';' && c != ',' && c != 0x7F;
+}
+
 void appendEscaped(std::string& out, std::string_view utf8) {
     for (size_t i = 0; i < utf8.size(); ++i) {
+        // Runs of plain bytes go in one piece.
+        size_t run = i;
+        while (run < utf8.size() && plainTextByte(static_cast<unsigned char>(utf8[run])))
+            ++run;
+        if (run > i) {
+            out.append(utf8.data() + i, run - i);
+            i = run;
+            if (i == utf8.size())
+                break;
+        }
         const char c = utf8[i];
         if (c == '\\' || c == ';' || c == ',') {
             out += '\\';
@@ -66,6 +81,11 @@ void appendEscaped(std::string& out, std::string_view utf8) {
 
 // A content line appended to out, folded (the rule of IcsFold).
 void appendFolded(std::string& out, std::string_view line) {
+    if (line.size() <= kLineOctets) { // most lines: nothing to fold
+        out.append(line);
+        out += "\r\n";
+        return;
+    }
     size_t pos = 0;
     bool first = true;
     do {
