@@ -3,7 +3,8 @@
 // deleted) through a shapelib read loop and a plain C reader over the mapped file, and the same
 // records as a Paradox table through a pxlib read loop. Every loop writes the export's lines
 // ("dd.mm.yyyy","","text text" CR LF, code page 850) and its file is checked against the
-// export's. Prints the median of 5 runs of each and the ratios with their goals.
+// export's. The same table as an iCalendar file and as CSV is timed beside the lines. Prints the
+// median of 5 runs of each and the ratios with their goals.
 //   bench_export [--records N] [--runs N] [--keep FOLDER]
 // --keep writes the tables and files into FOLDER and leaves them there (tables already there are
 // used as they are), for a profile of one program.
@@ -270,6 +271,8 @@ struct Contender {
     std::vector<std::string> argv;
     std::string output;
     std::vector<double> times;
+    // Another format than the lines (timed beside them, its bytes not compared).
+    bool otherFormat = false;
     double Median() {
         std::sort(times.begin(), times.end());
         return times.empty() ? 0 : times[times.size() / 2];
@@ -329,6 +332,17 @@ int bench(int records, int runs, const std::string& keep) {
                    file("export-px.dif"),
                    {}});
     all.push_back({"pxlib loop", loopArgs("pxlib", px, file("pxlib.dif")), file("pxlib.dif"), {}});
+    // The same records as a calendar and as CSV, beside the lines of the same table.
+    for (const char* format : {"ics", "csv"}) {
+        std::vector<std::string> argv = exportArgs(dbf, file("export-other"));
+        argv.insert(argv.end(), {"--format", format});
+        all.push_back(
+            {format[0] == 'i' ? "vornaxel-export --format ics" : "vornaxel-export --format csv",
+             argv,
+             file(format[0] == 'i' ? "export-other.ics" : "export-other.csv"),
+             {},
+             true});
+    }
     // Warm the page cache, then take turns so that a busy moment of the machine hits all alike.
     for (int run = -1; run < runs; ++run)
         for (auto& c : all) {
@@ -347,14 +361,15 @@ int bench(int records, int runs, const std::string& keep) {
     const std::string expected = fileBytes(all[0].output);
     bool same = !expected.empty();
     for (auto& c : all) {
-        const bool equal = fileBytes(c.output) == expected;
+        const bool equal = c.otherFormat || fileBytes(c.output) == expected;
         same = same && equal;
         const double median = c.Median(); // sorts the times
         std::printf("%-28s median %7.3f s  (%.3f .. %.3f)%s\n", c.name, median, c.times.front(),
                     c.times.back(), equal ? "" : "  (its file differs from the export's)");
     }
     const double ours = all[0].Median(), shapelib = all[1].Median(), plain = all[2].Median(),
-                 oursPx = all[3].Median(), pxlib = all[4].Median();
+                 oursPx = all[3].Median(), pxlib = all[4].Median(), ics = all[5].Median(),
+                 csv = all[6].Median();
     const bool fasterThanShapelib = shapelib / ours >= 2.0, nearPlain = ours / plain <= 1.3,
                fasterThanPxlib = pxlib / oursPx >= 10.0;
     std::printf("\nshapelib loop / vornaxel-export   %6.2fx  (goal >= 2)    %s\n", shapelib / ours,
@@ -363,8 +378,13 @@ int bench(int records, int runs, const std::string& keep) {
                 nearPlain ? "met" : "MISSED");
     std::printf("pxlib loop / vornaxel-export      %6.2fx  (goal >= 10)   %s\n", pxlib / oursPx,
                 fasterThanPxlib ? "met" : "MISSED");
+    const bool icsNear = ics / ours <= 3.0, csvNear = csv / ours <= 1.5;
+    std::printf("--format ics / the lines (.dif)   %6.2fx  (goal <= 3)    %s\n", ics / ours,
+                icsNear ? "met" : "MISSED");
+    std::printf("--format csv / the lines (.dif)   %6.2fx  (goal <= 1.5)  %s\n", csv / ours,
+                csvNear ? "met" : "MISSED");
     std::printf("all files the same bytes: %s\n", same ? "yes" : "NO");
-    return same && fasterThanShapelib && nearPlain && fasterThanPxlib ? 0 : 1;
+    return same && fasterThanShapelib && nearPlain && fasterThanPxlib && icsNear && csvNear ? 0 : 1;
 }
 
 } // namespace

@@ -309,10 +309,8 @@ std::string CaldavFailureText(const TCaldavFailure& failure) {
 
 TCaldavEvents ReadCaldavEvents(TTable& table, const TExportOptions& options) {
     TCaldavEvents events;
-    const std::string dateColumn = IcsDateColumn(table, options);
+    const TIcsSource source = IcsSourceOf(table, options);
     events.Items = IcsItems(table, options, IcsStamp(std::time(nullptr)), events.Counts);
-    events.OwnUid = [tableName = table.FileName(), dateColumn](const std::string& uid) {
-        return IcsUidOfTable(uid, tableName, dateColumn);
-    };
+    events.OwnUid = [source](const std::string& uid) { return source.Owns(uid); };
     return events;
 }

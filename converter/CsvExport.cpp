@@ -2,6 +2,8 @@
 
 #include "Table.h"
 
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 std::string CsvField(std::string_view utf8) {
@@ -16,6 +18,35 @@ std::string CsvField(std::string_view utf8) {
     return out + "\"";
 }
 
+namespace {
+
+// Whether a value needs quotes: it holds a comma, a quote or a line break.
+bool needsQuotes(std::string_view v) {
+    for (const char c : v)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+// CsvField(v) written at out (at most 2 * v.size() + 2 bytes); returns its end.
+char* writeField(char* out, std::string_view v) {
+    if (!needsQuotes(v)) {
+        if (!v.empty())
+            std::memcpy(out, v.data(), v.size());
+        return out + v.size();
+    }
+    *out++ = '"';
+    for (const char c : v) {
+        if (c == '"')
+            *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
+}
+
+} // namespace
+
 TExportCounts WriteCsv(TTable& table, const TExportOptions& options, TExportFile& out,
                        const TExportProgress& progress) {
     const TExportFields fields(table, options);
@@ -27,18 +58,26 @@ TExportCounts WriteCsv(TTable& table, const TExportOptions& options, TExportFile
         line += (i ? "," : "") + CsvField(columns[i]->FieldName());
     out.Write(line + "\r\n");
     TExportCounts counts;
-    std::string value;
+    // Each record's values go straight into the file's buffer: a view of each, then its bytes.
+    std::vector<std::string> scratch(columns.size());
+    std::vector<std::string_view> values(columns.size());
     while (!table.Eof()) {
         if (counts.Exported % kProgressRecords == 0)
             ReportProgress(progress, table, counts.Exported + table.DeletedSkipped());
-        line.clear();
+        size_t room = 2;
         for (size_t i = 0; i < columns.size(); ++i) {
-            if (i)
-                line += ',';
-            line += CsvField(columns[i]->View(value));
+            values[i] = columns[i]->View(scratch[i]);
+            room += 2 * values[i].size() + 3;
         }
-        line += "\r\n";
-        out.Write(line);
+        char* at = out.Room(room);
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i)
+                *at++ = ',';
+            at = writeField(at, values[i]);
+        }
+        *at++ = '\r';
+        *at++ = '\n';
+        out.Wrote(at);
         ++counts.Exported;
         table.Next();
     }

@@ -5,6 +5,7 @@
 #include "Table.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -52,9 +53,28 @@ char* copyChars(char* out, std::string_view text, size_t from, size_t to) {
     return out + n;
 }
 
-char oemByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return static_cast<char>(b < 0x80 ? b : kAnsiToOemHigh[b - 0x80]);
+// Per byte of a CP1252 text: its byte in the .dif file (code page 850, or 1252 as it is) and
+// whether that is another character (a look-alike or "?" for what code page 850 lacks).
+struct TDifBytes {
+    std::array<char, 256> oem{};
+    std::array<char, 256> ansi{};
+    std::array<unsigned char, 256> oemChanged{};
+};
+
+const TDifBytes& difBytes() {
+    static const TDifBytes bytes = [] {
+        TDifBytes t;
+        for (int b = 0; b < 256; ++b) {
+            const auto u = static_cast<unsigned char>(b);
+            t.ansi[u] = static_cast<char>(u);
+            t.oem[u] = static_cast<char>(u < 0x80 ? u : kAnsiToOemHigh[u - 0x80]);
+            // What comes back from code page 850 is the same character.
+            t.oemChanged[u] = u >= 0x80 && OemToAnsi(std::string(1, t.oem[u])) !=
+                                               std::string(1, static_cast<char>(u));
+        }
+        return t;
+    }();
+    return bytes;
 }
 
 char* copy(char* out, std::string_view bytes) {
@@ -88,11 +108,26 @@ char* WriteExportDate(char* out, std::string_view d) {
     return copyChars(out, d, 7, 8);
 }
 
-char* WriteExportText(char* out, std::string_view text, bool ansi) {
-    if (ansi)
-        return copy(out, text);
-    for (const char c : text)
-        *out++ = oemByte(c);
+char* WriteExportText(char* out, std::string_view text, bool ansi, long long* changed) {
+    const TDifBytes& bytes = difBytes();
+    const std::array<char, 256>& map = ansi ? bytes.ansi : bytes.oem;
+    long long count = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\r' || b == '\n') {
+            // A line of the file is one record: a line break in a text (a memo) is one blank.
+            *out++ = ' ';
+            if (b == '\r' && i + 1 < n && text[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        *out++ = map[b];
+        if (!ansi)
+            count += bytes.oemChanged[b];
+    }
+    if (changed)
+        *changed += count;
     return out;
 }
 
@@ -102,14 +137,14 @@ size_t ExportLineRoom(std::string_view text, const std::string_view* second) {
 }
 
 char* WriteExportLine(char* out, std::string_view dateText, bool yearly, std::string_view text,
-                      const std::string_view* second, bool ansi) {
+                      const std::string_view* second, bool ansi, long long* changed) {
     *out++ = '"';
     out = WriteExportDate(out, dateText);
     out = copy(out, yearly ? std::string_view("\",\"J\",\"") : std::string_view("\",\"\",\""));
-    out = WriteExportText(out, text, ansi);
+    out = WriteExportText(out, text, ansi, changed);
     if (second) {
         *out++ = ' ';
-        out = WriteExportText(out, *second, ansi);
+        out = WriteExportText(out, *second, ansi, changed);
     }
     return copy(out, "\"\r\n");
 }
@@ -274,6 +309,7 @@ TExportCounts WriteDif(TTable& table, const TExportOptions& options, TExportFile
     std::string_view secondText;
     const std::string_view* secondView = fields.Second ? &secondText : nullptr;
     long long nextReport = 0;
+    long long changed = 0;
     while (!table.Eof()) {
         if (counts.Exported == nextReport) {
             ReportProgress(progress, table, counts.Exported + table.DeletedSkipped());
@@ -284,12 +320,12 @@ TExportCounts WriteDif(TTable& table, const TExportOptions& options, TExportFile
         if (secondView)
             secondText = fields.Second->AnsiView(second);
         char* line = out.Room(ExportLineRoom(firstText, secondView));
-        out.Wrote(
-            WriteExportLine(line, dateText, options.Yearly, firstText, secondView, options.Ansi));
+        out.Wrote(WriteExportLine(line, dateText, options.Yearly, firstText, secondView,
+                                  options.Ansi, &changed));
         ++counts.Exported;
         table.Next();
     }
     counts.DeletedSkipped = table.DeletedSkipped();
-    counts.Replaced = table.AnsiReplaced() - replacedBefore;
+    counts.Replaced = table.AnsiReplaced() - replacedBefore + changed;
     return counts;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The export file of the converter: one line per record of a table,
 //   "date","flag","text" CR LF
-// with nothing escaped. Shared by the window and the command-line export, so that both write
-// the same bytes.
+// with nothing escaped; a line break in a text is written as a blank. Shared by the window and the
+// command-line export, so that both write the same bytes.
 #include "SafeFile.h"
 
 #include <functional>
@@ -26,14 +26,16 @@ std::string ExportDate(std::string_view dateText);
 // At most this many bytes of a date field.
 constexpr size_t kExportDateBytes = 10;
 char* WriteExportDate(char* out, std::string_view dateText);
-// text.size() bytes, converted to code page 850 unless ansi.
-char* WriteExportText(char* out, std::string_view text, bool ansi);
+// At most text.size() bytes: the text converted to code page 850 unless ansi, each line break
+// (CR LF, CR or LF) one blank. changed, when given, grows by the characters written as another
+// one (a look-alike or "?" for what code page 850 lacks).
+char* WriteExportText(char* out, std::string_view text, bool ansi, long long* changed = nullptr);
 // The most bytes a line of these texts takes.
 size_t ExportLineRoom(std::string_view text, const std::string_view* second);
 // One line with its CR LF: the date field of dateText, "J" when yearly, and the text field,
 // text then (when given) one blank and second, each converted to code page 850 unless ansi.
 char* WriteExportLine(char* out, std::string_view dateText, bool yearly, std::string_view text,
-                      const std::string_view* second, bool ansi);
+                      const std::string_view* second, bool ansi, long long* changed = nullptr);
 
 // The export file's name for a chosen path: in the file-name part (after the last "/"),
 // everything after its first "." becomes extension; without a "." there, "." and extension are
@@ -115,6 +117,8 @@ struct TExportOptions {
     bool StandardOutput = false;
     // The iCalendar DTSTAMP ("yyyymmddThhmmssZ"); empty: the time of the export.
     std::string Stamp = {};
+    // The identity of the table in its events' UIDs instead of its path (--calendar-id).
+    std::string CalendarId = {};
 };
 
 struct TExportCounts {
@@ -123,11 +127,16 @@ struct TExportCounts {
     long long DeletedSkipped = 0;
     // Records whose date cannot be read (only iCalendar skips them; the lines keep any date).
     long long UndatedSkipped = 0;
-    // Characters of the .dif export's texts that code page 1252 lacks, written as "?".
+    // Characters of the .dif export's texts written as another character: "?" for what code page
+    // 1252 (and, without Ansi, 850) lacks, and the look-alikes code page 850 has for the rest.
     long long Replaced = 0;
     // Records of a damaged table that a salvaging export could not read, from record FirstLost.
     long long Lost = 0;
     long long FirstLost = 0;
+    // Memo texts a salvaging export could not read (memo file missing or cut short), from
+    // record FirstLostMemo.
+    long long LostMemos = 0;
+    long long FirstLostMemo = 0;
 };
 
 // The date, first and optional second text column of an export, checked against the open table

@@ -52,5 +52,7 @@ TExportCounts ExportTable(TTable& table, const TExportOptions& options, const Fi
     out->Close();
     counts.Lost = table.LostRecords();
     counts.FirstLost = table.FirstLostRecord();
+    counts.LostMemos = table.LostMemos();
+    counts.FirstLostMemo = table.FirstLostMemo();
     return counts;
 }

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -40,10 +43,26 @@ std::uint64_t fnv1a(const std::string& bytes) {
 
 } // namespace
 
-std::string IcsEscape(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+namespace {
+
+// A TEXT value appended to out (the rule of IcsEscape).
+// Whether a byte is written as it is in a TEXT value.
+bool plainTextByte(unsigned char c) {
+    return c >= 0x20 && c != '\\' && c != ';' && c != ',' && c != 0x7F;
+}
+
+void appendEscaped(std::string& out, std::string_view utf8) {
     for (size_t i = 0; i < utf8.size(); ++i) {
+        // Runs of plain bytes go in one piece.
+        size_t run = i;
+        while (run < utf8.size() && plainTextByte(static_cast<unsigned char>(utf8[run])))
+            ++run;
+        if (run > i) {
+            out.append(utf8.data() + i, run - i);
+            i = run;
+            if (i == utf8.size())
+                break;
+        }
         const char c = utf8[i];
         if (c == '\\' || c == ';' || c == ',') {
             out += '\\';
@@ -58,11 +77,15 @@ std::string IcsEscape(const std::string& utf8) {
             out += c;
         }
     }
-    return out;
 }
 
-std::string IcsFold(const std::string& line) {
-    std::string out;
+// A content line appended to out, folded (the rule of IcsFold).
+void appendFolded(std::string& out, std::string_view line) {
+    if (line.size() <= kLineOctets) { // most lines: nothing to fold
+        out.append(line);
+        out += "\r\n";
+        return;
+    }
     size_t pos = 0;
     bool first = true;
     do {
@@ -82,17 +105,41 @@ std::string IcsFold(const std::string& line) {
         pos = end;
         first = false;
     } while (pos < line.size());
+}
+
+// The day ExportDate makes of dateText as "yyyymmdd" in day, or false when that is no real day.
+bool icsDay(std::string_view dateText, char (&day)[8]) {
+    char d[kExportDateBytes];
+    const char* end = WriteExportDate(d, dateText);
+    if (end - d != 10 || d[2] != '.' || d[5] != '.')
+        return false;
+    const std::string text(d, 10);
+    const int date = number(text, 0, 2), month = number(text, 3, 2), year = number(text, 6, 4);
+    if (!IsValidDate(year, month, date))
+        return false;
+    const char ordered[8] = {d[6], d[7], d[8], d[9], d[3], d[4], d[0], d[1]};
+    std::memcpy(day, ordered, sizeof ordered);
+    return true;
+}
+
+} // namespace
+
+std::string IcsEscape(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    appendEscaped(out, utf8);
+    return out;
+}
+
+std::string IcsFold(const std::string& line) {
+    std::string out;
+    appendFolded(out, line);
     return out;
 }
 
 std::string IcsDate(const std::string& dateText) {
-    const std::string d = ExportDate(dateText);
-    if (d.size() != 10 || d[2] != '.' || d[5] != '.')
-        return {};
-    const int day = number(d, 0, 2), month = number(d, 3, 2), year = number(d, 6, 4);
-    if (!IsValidDate(year, month, day))
-        return {};
-    return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2);
+    char day[8];
+    return icsDay(dateText, day) ? std::string(day, sizeof day) : std::string();
 }
 
 std::string IcsStamp(std::time_t moment) {
@@ -106,30 +153,56 @@ std::string IcsStamp(std::time_t moment) {
 
 namespace {
 
-// What every UID of one table's events from one date column ends with: a hash of the table's file
-// name without its folder (so that the UIDs stay when the folder moves) and of the column's name.
-std::string uidTableSuffix(const FilePath& table, const std::string& dateColumn) {
-    char hash[24];
-    // A NUL cannot occur in either name: "ab"+"c" and "a"+"bc" differ.
-    const std::string key = ExtractFileName(table).Bytes() + std::string(1, '\0') + dateColumn;
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
-    return std::string("-") + hash + "@vornaxel";
+// The path a table is known by: links resolved where the file is there, else its absolute form.
+std::string canonicalPath(const FilePath& table) {
+    if (table.empty())
+        return {};
+    char* resolved = ::realpath(table.c_str(), nullptr);
+    if (!resolved)
+        return AbsolutePath(table).Bytes();
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
 }
 
 } // namespace
 
+TIcsSource::TIcsSource(const FilePath& table, const std::string& dateColumn,
+                       const std::string& calendarId) {
+    // A pinned id cannot be taken for a path (a path never begins with SOH); a NUL cannot occur
+    // in either name, so "ab"+"c" and "a"+"bc" differ.
+    const std::string identity = calendarId.empty() ? canonicalPath(table) : "\x01" + calendarId;
+    char hash[24];
+    std::snprintf(
+        hash, sizeof hash, "%016llx",
+        static_cast<unsigned long long>(fnv1a(identity + std::string(1, '\0') + dateColumn)));
+    key_ = hash;
+    suffix_ = "-" + key_ + "@vornaxel";
+}
+
+std::string TIcsSource::Uid(long long recordNumber) const {
+    return std::to_string(recordNumber) + suffix_;
+}
+
+bool TIcsSource::Owns(const std::string& uid) const {
+    if (uid.size() <= suffix_.size() ||
+        uid.compare(uid.size() - suffix_.size(), suffix_.size(), suffix_) != 0)
+        return false;
+    const size_t digits = uid.size() - suffix_.size();
+    return std::all_of(uid.begin(), uid.begin() + static_cast<std::ptrdiff_t>(digits),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+TIcsSource IcsSourceOf(TTable& table, const TExportOptions& options) {
+    return TIcsSource(table.FileName(), IcsDateColumn(table, options), options.CalendarId);
+}
+
 std::string IcsUid(const FilePath& table, const std::string& dateColumn, long long recordNumber) {
-    return std::to_string(recordNumber) + uidTableSuffix(table, dateColumn);
+    return TIcsSource(table, dateColumn).Uid(recordNumber);
 }
 
 bool IcsUidOfTable(const std::string& uid, const FilePath& table, const std::string& dateColumn) {
-    const std::string suffix = uidTableSuffix(table, dateColumn);
-    if (uid.size() <= suffix.size() ||
-        uid.compare(uid.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    const size_t digits = uid.size() - suffix.size();
-    return std::all_of(uid.begin(), uid.begin() + static_cast<std::ptrdiff_t>(digits),
-                       [](char c) { return c >= '0' && c <= '9'; });
+    return TIcsSource(table, dateColumn).Owns(uid);
 }
 
 std::string IcsYearlyRule(const std::string& date) {
@@ -141,33 +214,109 @@ std::string IcsYearlyRule(const std::string& date) {
 namespace {
 
 // The first line of text that is not blank (the whole text when it has one line).
-std::string firstLine(const std::string& text) {
+std::string_view firstLine(std::string_view text) {
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find_first_of("\r\n", start);
-        const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        if (line.find_first_not_of(" \t") != std::string::npos || end == std::string::npos)
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (line.find_first_not_of(" \t") != std::string_view::npos ||
+            end == std::string_view::npos)
             return line;
         start = end + 1;
     }
     return {};
 }
 
+// One VEVENT appended to event; line is room for one content line, reused.
+void appendEvent(std::string& event, std::string& line, std::string_view date, bool yearly,
+                 std::string_view text, std::string_view uid, std::string_view stamp,
+                 std::string_view source) {
+    event += "BEGIN:VEVENT\r\n";
+    line.assign("UID:");
+    line += uid;
+    appendFolded(event, line);
+    if (!source.empty()) {
+        event += "X-VORNAXEL-SOURCE:";
+        event += source;
+        event += "\r\n";
+    }
+    event += "DTSTAMP:";
+    event += stamp;
+    event += "\r\nDTSTART;VALUE=DATE:";
+    event += date;
+    event += "\r\n";
+    if (yearly) {
+        event += IcsYearlyRule(std::string(date));
+        event += "\r\n";
+    }
+    const bool lines = text.find_first_of("\r\n") != std::string_view::npos;
+    line.assign("SUMMARY:");
+    appendEscaped(line, lines ? firstLine(text) : text);
+    appendFolded(event, line);
+    if (lines) {
+        line.assign("DESCRIPTION:");
+        appendEscaped(line, text);
+        appendFolded(event, line);
+    }
+    event += "END:VEVENT\r\n";
+}
+
+// Calls each(uid, event) for every record with a real date, the event's bytes made in one
+// buffer that is reused from record to record; what differs from event to event is all that is
+// made per record.
+template <class Each>
+TExportCounts forEachEvent(TTable& table, const TExportOptions& options,
+                           const TExportProgress& progress, Each each) {
+    table.First();
+    const TExportFields fields(table, options);
+    const std::string stamp = options.Stamp.empty() ? IcsStamp(std::time(nullptr)) : options.Stamp;
+    const TIcsSource source(table.FileName(), fields.Date.FieldName(), options.CalendarId);
+    const std::string uidSuffix = source.Uid(0).substr(1);
+    std::string dateScratch, textScratch, secondScratch, joined, uid, event, line;
+    TExportCounts counts;
+    long long sinceReport = 0;
+    while (!table.Eof()) {
+        if (sinceReport-- == 0) {
+            ReportProgress(progress, table,
+                           counts.Exported + counts.UndatedSkipped + table.DeletedSkipped());
+            sinceReport = kProgressRecords - 1;
+        }
+        char day[8];
+        const long long recordNumber =
+            counts.Exported + counts.UndatedSkipped + table.DeletedSkipped() + 1;
+        if (!icsDay(fields.Date.View(dateScratch), day)) {
+            ++counts.UndatedSkipped;
+        } else {
+            char digits[24];
+            const int n = std::snprintf(digits, sizeof digits, "%lld", recordNumber);
+            uid.assign(digits, static_cast<size_t>(n));
+            uid += uidSuffix;
+            std::string_view text = fields.Text.View(textScratch);
+            if (fields.Second) {
+                joined.assign(text);
+                joined += ' ';
+                joined += fields.Second->View(secondScratch);
+                text = joined;
+            }
+            event.clear();
+            appendEvent(event, line, std::string_view(day, sizeof day), options.Yearly, text, uid,
+                        stamp, source.Key());
+            each(uid, event);
+            ++counts.Exported;
+        }
+        table.Next();
+    }
+    counts.DeletedSkipped = table.DeletedSkipped();
+    return counts;
+}
+
 } // namespace
 
 std::string IcsEvent(const std::string& date, bool yearly, const std::string& text,
-                     const std::string& uid, const std::string& stamp) {
-    std::string event = "BEGIN:VEVENT\r\n";
-    event += IcsFold("UID:" + uid);
-    event += "DTSTAMP:" + stamp + "\r\n";
-    event += "DTSTART;VALUE=DATE:" + date + "\r\n";
-    if (yearly)
-        event += IcsYearlyRule(date) + "\r\n";
-    const bool lines = text.find_first_of("\r\n") != std::string::npos;
-    event += IcsFold("SUMMARY:" + IcsEscape(lines ? firstLine(text) : text));
-    if (lines)
-        event += IcsFold("DESCRIPTION:" + IcsEscape(text));
-    event += "END:VEVENT\r\n";
+                     const std::string& uid, const std::string& stamp, const std::string& source) {
+    std::string event, line;
+    appendEvent(event, line, date, yearly, text, uid, stamp, source);
     return event;
 }
 
@@ -184,41 +333,21 @@ std::string IcsEnd() {
 TExportCounts ForEachIcsEvent(TTable& table, const TExportOptions& options,
                               const std::function<void(const TIcsEvent&)>& each,
                               const TExportProgress& progress) {
-    table.First();
-    const TExportFields fields(table, options);
-    const std::string stamp = options.Stamp.empty() ? IcsStamp(std::time(nullptr)) : options.Stamp;
-    const std::string& dateColumn = fields.Date.FieldName();
-    TExportCounts counts;
-    long long sinceReport = 0;
-    while (!table.Eof()) {
-        if (sinceReport-- == 0) {
-            ReportProgress(progress, table,
-                           counts.Exported + counts.UndatedSkipped + table.DeletedSkipped());
-            sinceReport = kProgressRecords - 1;
-        }
-        const std::string date = IcsDate(fields.Date.AsString());
-        const long long recordNumber =
-            counts.Exported + counts.UndatedSkipped + table.DeletedSkipped() + 1;
-        if (date.empty()) {
-            ++counts.UndatedSkipped;
-        } else {
-            TIcsEvent event;
-            event.Uid = IcsUid(table.FileName(), dateColumn, recordNumber);
-            event.Text = IcsEvent(date, options.Yearly, fields.JoinedText(), event.Uid, stamp);
-            each(event);
-            ++counts.Exported;
-        }
-        table.Next();
-    }
-    counts.DeletedSkipped = table.DeletedSkipped();
-    return counts;
+    TIcsEvent event;
+    return forEachEvent(table, options, progress,
+                        [&](const std::string& uid, const std::string& text) {
+                            event.Uid = uid;
+                            event.Text = text;
+                            each(event);
+                        });
 }
 
 TExportCounts WriteIcs(TTable& table, const TExportOptions& options, TExportFile& out,
                        const TExportProgress& progress) {
     out.Write(IcsBegin());
-    const TExportCounts counts = ForEachIcsEvent(
-        table, options, [&](const TIcsEvent& event) { out.Write(event.Text); }, progress);
+    const TExportCounts counts =
+        forEachEvent(table, options, progress,
+                     [&](const std::string&, const std::string& event) { out.Write(event); });
     out.Write(IcsEnd());
     return counts;
 }
@@ -235,11 +364,9 @@ std::vector<TIcsItem> IcsItems(TTable& table, const TExportOptions& options,
         eventOptions.Stamp = stamp;
     const std::string begin = IcsBegin(), end = IcsEnd();
     std::vector<TIcsItem> items;
-    counts = ForEachIcsEvent(
-        table, eventOptions,
-        [&](const TIcsEvent& event) {
-            items.push_back({event.Uid, begin + event.Text + end});
-        },
-        progress);
+    counts = forEachEvent(table, eventOptions, progress,
+                          [&](const std::string& uid, const std::string& event) {
+                              items.push_back({uid, begin + event + end});
+                          });
     return items;
 }

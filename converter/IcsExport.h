@@ -24,10 +24,35 @@ std::string IcsDate(const std::string& dateText);
 // "yyyymmddThhmmssZ" of a moment, in UTC.
 std::string IcsStamp(std::time_t moment);
 
-// A stable identifier of one event: the record number (deleted records counted, so a later
-// deletion does not renumber), a hash of the table's file name without its folder (so that the
-// UIDs stay when the folder moves) and of the date column's name (so that two date columns of
-// one table give different events), "@vornaxel".
+// Where an export's events come from: the table and the date column. Its key (a hash of the
+// table's canonical absolute path, or of the calendar id the user pins instead, and of the date
+// column's name) ends every UID and stands in every event's X-VORNAXEL-SOURCE, so that two
+// tables of the same name never share events (a moved folder gives new ones; a calendar id keeps
+// them) and a clean-up takes only this table's and date column's events.
+class TIcsSource {
+public:
+    TIcsSource(const FilePath& table, const std::string& dateColumn,
+               const std::string& calendarId = {});
+    // 16 hexadecimal digits.
+    const std::string& Key() const { return key_; }
+    // The UID of a record: its number (deleted records counted, so a later deletion does not
+    // renumber), "-", the key, "@vornaxel".
+    std::string Uid(long long recordNumber) const;
+    // Whether uid is one Uid gives for some record: a calendar may hold events of other tables,
+    // of other date columns of this table, and of other programs, which a clean-up leaves alone.
+    bool Owns(const std::string& uid) const;
+
+private:
+    std::string key_;
+    // "-" key "@vornaxel".
+    std::string suffix_;
+};
+
+// The source of the export of the open table with these options (its date column as the table
+// spells it, options.CalendarId).
+TIcsSource IcsSourceOf(TTable& table, const TExportOptions& options);
+
+// TIcsSource(table, dateColumn).Uid(recordNumber).
 std::string IcsUid(const FilePath& table, const std::string& dateColumn, long long recordNumber);
 
 // The RRULE of a yearly event on date ("yyyymmdd"): every year on that day; on 29 February the
@@ -35,9 +60,11 @@ std::string IcsUid(const FilePath& table, const std::string& dateColumn, long lo
 std::string IcsYearlyRule(const std::string& date);
 
 // One VEVENT, folded, with CR LF line ends. text (UTF-8) may have several lines: the first
-// (not blank) one is the SUMMARY, and then the whole text the DESCRIPTION.
+// (not blank) one is the SUMMARY, and then the whole text the DESCRIPTION. source, when not
+// empty, is the X-VORNAXEL-SOURCE key.
 std::string IcsEvent(const std::string& date, bool yearly, const std::string& text,
-                     const std::string& uid, const std::string& stamp);
+                     const std::string& uid, const std::string& stamp,
+                     const std::string& source = {});
 
 // One event of a record, as the export writes it.
 struct TIcsEvent {
@@ -78,7 +105,5 @@ std::vector<TIcsItem> IcsItems(TTable& table, const TExportOptions& options,
                                const std::string& stamp, TExportCounts& counts,
                                const TExportProgress& progress = {});
 
-// Whether uid is one IcsUid gives for some record of table with dateColumn as its date column: a
-// calendar server may hold events of other tables, of other date columns of this table, and of
-// other programs, which a clean-up must leave alone.
+// TIcsSource(table, dateColumn).Owns(uid).
 bool IcsUidOfTable(const std::string& uid, const FilePath& table, const std::string& dateColumn);

@@ -238,6 +238,7 @@ bool TKonvertForm::openTable(const FilePath& fileName, bool salvage) {
         Table1.CodePage = TableCodePage;
         Table1.Salvage = salvage;
         Table1.Open();
+        tellCodePage(fileName);
         return true;
     } catch (const EDamagedTable& e) {
         MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
@@ -261,7 +262,8 @@ void TKonvertForm::listFields() {
         const TField& f = Table1.Fields(i);
         auto* item = new QListWidgetItem(QString::fromUtf8(f.FieldName()), ui->SourceColListBox);
         const QString type = QStr(Messages[FieldTypeMessage(f.DataType())]);
-        item->setData(Qt::UserRole, QString::fromUtf8(f.FieldName()));
+        // The name that gives this very field, also where two fields share a name ("NAME#2").
+        item->setData(Qt::UserRole, QString::fromUtf8(Table1.FieldReference(i)));
         item->setData(TFieldTypeDelegate::kTypeRole, type);
         item->setToolTip(type + ", " + QString::number(f.Size()));
         // The date fields, which an export needs first, stand out.
@@ -291,6 +293,19 @@ void TKonvertForm::buildCodePageMenu() {
         action->setObjectName(QStringLiteral("CodePage%1Item").arg(number));
         add(action, name);
     }
+}
+
+void TKonvertForm::tellCodePage(const FilePath& fileName) {
+    // A code page chosen in the menu is the user's word; a table already told of is not again.
+    if (!TableCodePage.empty() || fileName == toldCodePage_)
+        return;
+    if (!Table1.CodePageWarning().empty())
+        MessageDlg(Messages[kmCodePageUnknown], mtWarning, mbOK, 0);
+    else if (Table1.MayBeDos())
+        MessageDlg(Messages[kmCodePageDosHint], mtInformation, mbOK, 0);
+    else
+        return;
+    toldCodePage_ = fileName;
 }
 
 void TKonvertForm::chooseCodePage(const std::string& codePage) {
@@ -378,9 +393,13 @@ void TKonvertForm::OKBitBtnClick() {
         BuiltInText(kConversionDoneText) + "\n" +
         ExportCountsText(Messages[kmExportCounts], Messages[kmExportUndated], counts);
     if (counts.Replaced > 0)
-        done += "\n" + FillNumbers(Messages[kmExportReplaced], {counts.Replaced});
+        done += "\n" + FillNumbers(Messages[kmExportReplaced],
+                                   {counts.Replaced, options.Ansi ? 1252 : 850});
     if (counts.Lost > 0)
         done += "\n" + FillNumbers(Messages[kmExportLost], {counts.Lost, counts.FirstLost});
+    if (counts.LostMemos > 0)
+        done += "\n" +
+                FillNumbers(Messages[kmExportMemosLost], {counts.LostMemos, counts.FirstLostMemo});
     MessageDlg(done, mtInformation, mbOK, 0);
     HaltProgram(0);
 }

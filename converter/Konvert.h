@@ -46,7 +46,7 @@ enum TKonvertMessage : int {
     kmExportUndated,
     kmExportProgress,
     kmExportCancelled,
-    kmExportReplaced, // %1 characters the .dif export wrote as "?"
+    kmExportReplaced, // %1 characters the .dif export wrote otherwise, in code page %2
     kmExportLost,     // %1 records of a damaged table lost, from record %2 on
     kmSalvageOffer,   // the question after a damaged table's error box
     kmTypeText,       // the type words of the field list
@@ -57,7 +57,10 @@ enum TKonvertMessage : int {
     kmTypeNumber,
     kmTypeLogical,
     kmTypeBinary,
-    kmCaldavFirst, // the calendar server's texts (TCaldavText, CaldavDialog.h) from here on
+    kmExportMemosLost, // %1 memo texts a salvaging export could not read, from record %2 on
+    kmCodePageDosHint, // an unmarked table whose texts look like a DOS program's
+    kmCodePageUnknown, // a code-page mark that cannot be followed
+    kmCaldavFirst,     // the calendar server's texts (TCaldavText, CaldavDialog.h) from here on
     kmCaldavLast = kmCaldavFirst + static_cast<int>(kCaldavTextCount) - 1,
 };
 
@@ -85,6 +88,9 @@ inline constexpr TKonvertMessageKey Own[] = {
     {kmTypeNumber, "~TYPE_NUMBER"},
     {kmTypeLogical, "~TYPE_LOGICAL"},
     {kmTypeBinary, "~TYPE_BINARY"},
+    {kmExportMemosLost, "~EXPORT_MEMOS_LOST"},
+    {kmCodePageDosHint, "~CODEPAGE_DOS_HINT"},
+    {kmCodePageUnknown, "~CODEPAGE_UNKNOWN"},
 };
 // Own's keys, then the calendar server's.
 constexpr auto all() {
@@ -162,6 +168,9 @@ private:
     bool openTable(const FilePath& fileName, bool salvage);
     void listFields();
     void buildCodePageMenu();
+    // Says once per table when its code page is unknown or looks like DOS's.
+    void tellCodePage(const FilePath& fileName);
+    FilePath toldCodePage_;
     void chooseCodePage(const std::string& codePage);
     void setFonts();
 

@@ -6,6 +6,7 @@
 //   vornaxel-export TABLE --date FIELD --text FIELD ... --caldav URL [--user NAME] [--prune]
 #include "CaldavCommand.h"
 #include "CodePage.h"
+#include "DbfCodePage.h"
 #include "Export.h"
 #include "ExportFormats.h"
 #include "SysUtils.h"
@@ -48,7 +49,7 @@ std::string usageText() {
            "[--ansi]\n"
            "                       [--format " +
            formats +
-           "] [--codepage N] [--salvage] -o FILE\n"
+           "] [--codepage N] [--salvage] [--calendar-id NAME] -o FILE\n"
            "       vornaxel-export TABLE [--codepage N] --list-fields\n"
            "Writes every record of the dBASE (.dbf) or Paradox (.db) table TABLE as one line\n"
            "  \"date\",\"flag\",\"text\" CR LF\n"
@@ -65,16 +66,25 @@ std::string usageText() {
            "  --date FIELD   the date column\n"
            "  --text FIELD   the text column; a second --text adds its text after one blank\n"
            "                 (field names as the table spells them; case does not matter where\n"
-           "                 it leaves one field)\n"
+           "                 it leaves one field; of two fields of one name NAME#1 and NAME#2\n"
+           "                 name each, and @N the N-th field of the table)\n"
            "  --yearly       mark every date as yearly (flag \"J\"; in iCalendar a yearly event, "
            "on\n"
            "                 29 February the last day of February in other years)\n"
-           "  --ansi         write the texts in the Windows code page (1252) instead of DOS (850)\n"
+           "  --ansi         write the texts in the Windows code page (1252) instead of DOS "
+           "(850);\n"
+           "                 characters the file's code page lacks are written as look-alikes\n"
+           "                 or \"?\" and counted, a line break in a text (a memo) as a blank\n"
            "  --codepage N   read the table's texts in code page N (866, 1251, 850, 65001 for "
            "UTF-8,\n"
-           "                 ...) whatever the table says; without it a dBASE table's .cpg file\n"
+           "                 20866 or KOI8-R, ... what a .cpg file may name) whatever the table\n"
+           "                 says; without it a dBASE table's .cpg file\n"
            "                 or language-driver byte decides, a Paradox table's header\n"
            "  --list-fields  print each field's name, type and length, and export nothing\n"
+           "  --calendar-id NAME  the table's identity in its events' UIDs (iCalendar, CalDAV):\n"
+           "                 without it the table's full path, so that two tables of the same\n"
+           "                 name never share events and a moved table gives new ones; with it\n"
+           "                 the events stay the same wherever the table lies\n"
            "  --salvage      export the intact records of a damaged table (cut short, or\n"
            "                 counting more records than it holds) and say how many were lost\n"
            "                 and from which record on; without it such a table is refused\n"
@@ -82,7 +92,7 @@ std::string usageText() {
            "  -h, --help     this text\n"
            "\n"
            "       vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly]\n"
-           "                       [--codepage N] [--salvage]\n"
+           "                       [--codepage N] [--salvage] [--calendar-id NAME]\n"
            "                       --caldav URL [--user NAME] [--prune] [--insecure] [--timeout "
            "S]\n"
            "Puts the iCalendar events into the calendar collection at URL (CalDAV), each as a\n"
@@ -90,7 +100,10 @@ std::string usageText() {
            "  --user NAME    the server's user; the password comes from the environment variable\n"
            "                 VORNAXEL_CALDAV_PASSWORD or is asked on the terminal\n"
            "  --prune        remove the events of this table and date column that it no longer\n"
-           "                 holds (events of other tables and programs are left alone)\n"
+           "                 holds: only events whose UID carries this table's identity (its path\n"
+           "                 or --calendar-id) and date column; events of other tables, also of\n"
+           "                 tables of the same name elsewhere, and of other programs are left "
+           "alone\n"
            "  --insecure     allow plain http:// to another machine (only https:// otherwise)\n"
            "  --timeout S    give up when the server does not answer for S seconds (30)\n"
            "Exit code 0 only when every event arrived.\n";
@@ -163,8 +176,9 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     const QCommandLineOption prune("prune");
     const QCommandLineOption insecure("insecure");
     const QCommandLineOption timeout("timeout", {}, "S");
+    const QCommandLineOption calendarId("calendar-id", {}, "NAME");
     parser.addOptions({help, date, text, output, format, codePage, yearly, ansi, listFields,
-                       salvage, caldav, user, prune, insecure, timeout});
+                       salvage, caldav, user, prune, insecure, timeout, calendarId});
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << bytesIn(argv[i]);
@@ -193,7 +207,7 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     if (!positional.isEmpty())
         args.Table = FilePath(bytesOut(positional.front()));
     for (const QCommandLineOption* single :
-         {&date, &output, &format, &codePage, &caldav, &user, &timeout})
+         {&date, &output, &format, &codePage, &caldav, &user, &timeout, &calendarId})
         if (parser.values(*single).size() > 1) {
             exitCode = usageError("--" + bytesOut(single->names().back()) + " given twice.");
             return std::nullopt;
@@ -208,13 +222,18 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
         args.Options.Format = info->Format;
     }
     if (parser.isSet(codePage)) {
+        // What a .cpg file may say, the option says too: numbers, "CP866", "KOI8-R" ...
         const std::string value = bytesOut(parser.value(codePage));
-        const bool number = !value.empty() &&
-                            value.find_first_not_of("0123456789") == std::string::npos &&
-                            value.size() < 6;
-        args.CodePage = number ? CodePageName(std::stoi(value)) : value;
+        args.CodePage = CpgCodePage(value);
         if (!TTextRecoder::Supports(args.CodePage)) {
             exitCode = usageError("unknown code page " + value + ".");
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(calendarId)) {
+        args.Options.CalendarId = bytesOut(parser.value(calendarId));
+        if (args.Options.CalendarId.empty()) {
+            exitCode = usageError("--calendar-id needs a name.");
             return std::nullopt;
         }
     }
@@ -364,6 +383,16 @@ int main(int argc, char** argv) {
         return failure("cannot open the table " + shown(args->Table) + ": " +
                        SanitizeText(e.what()));
     }
+    // What the code-page mark says that cannot be followed, and a table that looks like DOS
+    // without saying so: named, never guessed silently.
+    if (!table.CodePageWarning().empty())
+        std::fprintf(stderr, "vornaxel-export: warning: %s\n",
+                     SanitizeText(table.CodePageWarning()).c_str());
+    if (table.MayBeDos())
+        std::fprintf(stderr,
+                     "vornaxel-export: hint: the table names no code page, and its texts hold "
+                     "bytes code page 1252 leaves undefined, as tables of DOS programs do; if its "
+                     "texts look wrong, try --codepage 850.\n");
     if (args->ListFields)
         return listFields(table);
     // Checked before the export file is created, so that a mistyped name leaves no file.
@@ -372,7 +401,11 @@ int main(int argc, char** argv) {
         if (found != 1)
             return failure("the table " + shown(args->Table) +
                            (found == 0 ? " has no field \"" : " has more than one field \"") +
-                           SanitizeText(column) + "\" (its fields: " + table.FieldList() + ").");
+                           SanitizeText(column) + "\" (its fields: " + table.FieldList() +
+                           (found == 0 ? ""
+                                       : "; name one as " + SanitizeText(column) +
+                                             "#1, #2 ... or by its place, @1, @2 ...") +
+                           ").");
     }
 
     if (args->Caldav)
@@ -398,9 +431,16 @@ int main(int argc, char** argv) {
         if (counts.Lost > 0)
             std::fprintf(report, ", %lld records of the damaged table lost (from record %lld on)",
                          counts.Lost, counts.FirstLost);
+        if (counts.LostMemos > 0)
+            std::fprintf(report,
+                         ", %lld memo texts of the missing or cut memo file lost (from record "
+                         "%lld on)",
+                         counts.LostMemos, counts.FirstLostMemo);
         if (counts.Replaced > 0)
-            std::fprintf(report, ", %lld characters code page 1252 lacks written as \"?\"",
-                         counts.Replaced);
+            std::fprintf(report,
+                         ", %lld characters written as look-alikes or \"?\" (the file is in code "
+                         "page %d)",
+                         counts.Replaced, args->Options.Ansi ? 1252 : 850);
         std::fprintf(report, "\n");
     } catch (const std::exception& e) {
         return failure("export to " + shown(output) + " failed: " + SanitizeText(e.what()));

@@ -479,3 +479,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusedCall>& info) { return info.param.Name; });
 
 } // namespace
+
+namespace {
+
+// Two tables of the same name in two folders are two sets of events in one calendar: all six
+// arrive, and a prune of one table removes only its own vanished events.
+TEST_F(CaldavRadicale, PruneKeepsTheEventsOfASameNameTableElsewhere) {
+    const std::vector<std::pair<std::string, std::string>> home = {
+        {"19700101", "Anna"}, {"19720202", "Bernd"}, {"19740303", "Clara"}};
+    const std::vector<std::pair<std::string, std::string>> office = {
+        {"19800404", "Dora"}, {"19820505", "Emil"}, {"19840606", "Frieda"}};
+    for (const char* folder : {"home", "office"})
+        std::filesystem::create_directories(dir_.File(folder).c_str());
+    writeTable(home, "home/familie.dbf");
+    writeTable(office, "office/familie.dbf");
+    ASSERT_EQ(deliver({}, "home/familie.dbf").ExitCode, 0);
+    ASSERT_EQ(deliver({}, "office/familie.dbf").ExitCode, 0);
+    ASSERT_EQ(lineCount(readBack()), 6) << readBack();
+
+    writeTable({home[0]}, "home/familie.dbf");
+    const RunResult pruned = deliver({"--prune"}, "home/familie.dbf");
+    EXPECT_EQ(pruned.ExitCode, 0) << pruned.Err;
+    EXPECT_NE(pruned.Out.find("0 created, 0 updated, 1 unchanged, 0 failed, 2 removed"),
+              std::string::npos)
+        << pruned.Out;
+    const std::string after = readBack();
+    EXPECT_EQ(lineCount(after), 4) << after;
+    EXPECT_NE(after.find("\t1970-01-01\t"), std::string::npos) << after;
+    EXPECT_EQ(after.find("\t1972-02-02\t"), std::string::npos) << after;
+    for (const char* kept : {"\t1980-04-04\t", "\t1982-05-05\t", "\t1984-06-06\t"})
+        EXPECT_NE(after.find(kept), std::string::npos) << kept << after;
+}
+
+} // namespace

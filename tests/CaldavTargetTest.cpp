@@ -120,8 +120,8 @@ TEST(IcsUidOfTable, OnlyThisTablesRecordsOfThisDateColumn) {
     const FilePath table("/home/anna/termine.dbf");
     EXPECT_TRUE(IcsUidOfTable(IcsUid(table, "DATUM", 1), table, "DATUM"));
     EXPECT_TRUE(IcsUidOfTable(IcsUid(table, "DATUM", 12345), table, "DATUM"));
-    // The UIDs follow the table's name, not its folder.
-    EXPECT_TRUE(
+    // A table of the same name in another folder is another table.
+    EXPECT_FALSE(
         IcsUidOfTable(IcsUid(FilePath("/media/alt/termine.dbf"), "DATUM", 7), table, "DATUM"));
     EXPECT_FALSE(
         IcsUidOfTable(IcsUid(FilePath("/home/anna/other.dbf"), "DATUM", 1), table, "DATUM"));

@@ -60,6 +60,22 @@ std::string exportDate(const std::string& d) {
     return out;
 }
 
+// A line break in a text (CR LF, CR or LF) is one blank: a record stays one line. (The first
+// export wrote it as it was.)
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += ' ';
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::string exportFile(TTable& table, const TExportOptions& options) {
     table.First();
     TField& date = table.FieldByName(options.Columns[0]);
@@ -68,9 +84,12 @@ std::string exportFile(TTable& table, const TExportOptions& options) {
     std::string file;
     while (!table.Eof()) {
         // The texts as the table gives them in CP1252 (the .dif export's code page).
-        std::string joined = options.Ansi ? text.AnsiString() : AnsiToOem(text.AnsiString());
-        if (second)
-            joined += ' ' + (options.Ansi ? second->AnsiString() : AnsiToOem(second->AnsiString()));
+        const std::string first = oneLine(text.AnsiString());
+        std::string joined = options.Ansi ? first : AnsiToOem(first);
+        if (second) {
+            const std::string more = oneLine(second->AnsiString());
+            joined += ' ' + (options.Ansi ? more : AnsiToOem(more));
+        }
         file += "\"" + exportDate(date.AnsiString()) +
                 (options.Yearly ? "\",\"J\",\"" : "\",\"\",\"") + joined + "\"\r\n";
         table.Next();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -377,5 +378,161 @@ TEST(ExportProgram, SalvageExportsTheIntactRecordsAndSaysWhatWasLost) {
                        "damaged table lost (from record 2 on)\n");
     EXPECT_EQ(dir.Read("x.dif"), "\"29.02.1964\",\"\",\"Anna Schmidt\"\r\n");
 }
+
+} // namespace
+
+namespace {
+
+// The UIDs of a calendar file, in order.
+std::vector<std::string> uidsOf(const std::string& calendar) {
+    std::vector<std::string> uids;
+    for (size_t at = calendar.find("\r\nUID:"); at != std::string::npos;
+         at = calendar.find("\r\nUID:", at + 1)) {
+        const size_t start = at + 6;
+        uids.push_back(calendar.substr(start, calendar.find("\r\n", start) - start));
+    }
+    return uids;
+}
+
+// Two tables named familie.dbf in two folders go into one calendar with all their events: no
+// UID of one is a UID of the other. A pinned calendar id gives the same events wherever the
+// table lies.
+TEST(ExportProgram, SameNameTablesInOneCalendarKeepAllTheirEvents) {
+    TempDir dir;
+    for (const char* folder : {"home", "office", "moved"}) {
+        ASSERT_EQ(::mkdir(dir.File(folder).c_str(), 0700), 0);
+        std::filesystem::copy_file(kSamples + "/termine.dbf",
+                                   dir.File(std::string(folder) + "/familie.dbf").c_str());
+    }
+    const auto exportOf = [&](const std::string& folder, std::vector<std::string> extra) {
+        std::vector<std::string> args = {folder + "/familie.dbf",
+                                         "--date",
+                                         "DATUM",
+                                         "--text",
+                                         "BETREFF",
+                                         "--format",
+                                         "ics",
+                                         "-o",
+                                         folder + "/out"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult run = runExport(dir, args);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        return dir.Read(folder + "/out.ics");
+    };
+    const std::string home = exportOf("home", {});
+    const std::string office = exportOf("office", {});
+    // One calendar of both files' events.
+    const std::string begin = home.substr(0, home.find("BEGIN:VEVENT"));
+    const auto events = [](const std::string& c) {
+        return c.substr(c.find("BEGIN:VEVENT"), c.rfind("END:VCALENDAR") - c.find("BEGIN:VEVENT"));
+    };
+    const std::string both = begin + events(home) + events(office) + "END:VCALENDAR\r\n";
+    std::vector<std::string> uids = uidsOf(both);
+    ASSERT_EQ(uids.size(), 22u);
+    std::sort(uids.begin(), uids.end());
+    EXPECT_EQ(std::unique(uids.begin(), uids.end()), uids.end()) << both;
+    // Each event names its source, the key its UIDs end with.
+    const std::string homeKey = uidsOf(home).front().substr(2, 16);
+    EXPECT_NE(home.find("\r\nX-VORNAXEL-SOURCE:" + homeKey + "\r\n"), std::string::npos);
+    EXPECT_EQ(office.find(homeKey), std::string::npos);
+
+    const std::vector<std::string> pinned = uidsOf(exportOf("home", {"--calendar-id", "fam"}));
+    EXPECT_EQ(uidsOf(exportOf("moved", {"--calendar-id", "fam"})), pinned);
+    EXPECT_NE(pinned, uidsOf(home));
+    EXPECT_EQ(runExport(dir, {"home/familie.dbf", "--date", "DATUM", "--text", "BETREFF",
+                              "--calendar-id", "", "-o", "x"})
+                  .ExitCode,
+              2);
+}
+
+} // namespace
+
+namespace {
+
+// The code page a table is read in is said, never guessed silently: an unmarked table with
+// bytes code page 1252 leaves undefined gets a hint naming --codepage 850, an unknown .cpg text
+// or language-driver byte a warning; --codepage takes what a .cpg file may say.
+struct CodePageCase {
+    const char* name;
+    const char* cpg;      // nullptr: none
+    unsigned char driver; // the language-driver byte written into the copy
+    std::vector<std::string> args;
+    const char* message;   // in standard error; nullptr: nothing there
+    const char* firstName; // the first record's NAME in the CSV
+};
+
+void PrintTo(const CodePageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportProgramCodePages : public testing::TestWithParam<CodePageCase> {};
+
+TEST_P(ExportProgramCodePages, SaidNeverGuessedSilently) {
+    const CodePageCase& c = GetParam();
+    TempDir dir;
+    std::string bytes = ReadFileBytes(kSamples + "/../tests/data/scripts/unmarked850.dbf");
+    bytes[29] = static_cast<char>(c.driver);
+    dir.Write("t.dbf", bytes);
+    if (c.cpg)
+        dir.Write("t.cpg", c.cpg);
+    std::vector<std::string> args = {"t.dbf",    "--date", "DATUM", "--text", "NAME",
+                                     "--format", "csv",    "-o",    "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = runExport(dir, args);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string report = "2 records exported to standard output, 0 deleted records skipped\n";
+    if (c.message)
+        EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+    else
+        EXPECT_EQ(run.Err, report);
+    EXPECT_NE(run.Out.find(std::string(",") + c.firstName + "\r\n"), std::string::npos) << run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportProgramCodePages,
+    testing::Values(
+        CodePageCase{"UnmarkedDosTableGetsAHint",
+                     nullptr,
+                     0x00,
+                     {},
+                     "try --codepage 850",
+                     "Erna M\xC2\x81ller"},
+        CodePageCase{"ChosenCodePageNeedsNoHint",
+                     nullptr,
+                     0x00,
+                     {"--codepage", "850"},
+                     nullptr,
+                     "Erna Müller"},
+        CodePageCase{
+            "CodePageByItsName", nullptr, 0x00, {"--codepage", "cp850"}, nullptr, "Erna Müller"},
+        CodePageCase{"Koi8RByNumber",
+                     nullptr,
+                     0x00,
+                     {"--codepage", "20866"},
+                     nullptr,
+                     "Erna M\xE2\x94\x82ller"},
+        CodePageCase{"Koi8RByName",
+                     nullptr,
+                     0x00,
+                     {"--codepage", "KOI8-R"},
+                     nullptr,
+                     "Erna M\xE2\x94\x82ller"},
+        CodePageCase{
+            "CpgNonsenseIsNamed", "nonsense", 0x00, {}, "\"nonsense\"", "Erna M\xC2\x81ller"},
+        CodePageCase{"CpgNonsenseThenTheByte", "nonsense", 0x02, {}, "\"nonsense\"", "Erna Müller"},
+        CodePageCase{"MazoviaByteIsNamed",
+                     nullptr,
+                     0x69,
+                     {},
+                     "language-driver byte 0x69",
+                     "Erna M\xC2\x81ller"},
+        CodePageCase{"MacGreekByteIsNamed",
+                     nullptr,
+                     0x98,
+                     {},
+                     "language-driver byte 0x98",
+                     "Erna M\xC2\x81ller"},
+        CodePageCase{"MarkedTableSaysNothing", nullptr, 0x02, {}, nullptr, "Erna Müller"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -117,6 +117,44 @@ TEST(ExportText, ConvertsTheWholeOfALongText) {
     EXPECT_EQ(oemText(longText), std::string(1000, '\x81'));
 }
 
+// What the .dif file writes otherwise than the table has it is counted: the look-alikes code
+// page 850 has for typographic characters, "?" for what it lacks; a line break is a blank (one
+// record, one line) and is not counted; quotes a conversion makes are written as the table's are.
+struct ChangedCase {
+    const char* name;
+    std::string text; // CP1252
+    bool ansi;
+    std::string written;
+    long long changed;
+};
+
+class ExportChanged : public testing::TestWithParam<ChangedCase> {};
+
+TEST_P(ExportChanged, CountedAndOneLine) {
+    const ChangedCase& c = GetParam();
+    std::vector<char> buffer(c.text.size());
+    long long changed = 0;
+    char* end = WriteExportText(buffer.data(), c.text, c.ansi, &changed);
+    EXPECT_EQ(std::string(buffer.data(), end), c.written);
+    EXPECT_EQ(changed, c.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportChanged,
+    testing::Values(ChangedCase{"Umlauts", "M\xFCller \xC4pfel", false, "M\x81ller \x8Epfel", 0},
+                    ChangedCase{"EuroCaronEllipsis", "\x80 \x8A \x85", false, "E S .", 3},
+                    ChangedCase{"GermanQuotes", "\x84Hallo\x93", false, "\"Hallo\"", 2},
+                    ChangedCase{"UndefinedIn1252",
+                                "a\x81"
+                                "b",
+                                false, "a?b", 1},
+                    ChangedCase{"AnsiKeepsThem", "\x80 \x84x\x93", true, "\x80 \x84x\x93", 0},
+                    ChangedCase{"MemoLines", "Zeile 1\r\nZeile 2\nZeile 3\rEnde", false,
+                                "Zeile 1 Zeile 2 Zeile 3 Ende", 0},
+                    ChangedCase{"MemoLinesAnsi", "a\r\n\r\nb", true, "a  b", 0},
+                    ChangedCase{"EmptyLines", "\n", false, " ", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ExportText, EveryLengthAndByteAsTheCodePageSaysAndNothingBeyond) {
     // The conversion goes eight bytes at a time: every length around the word size, every
     // alignment, all 256 byte values, and guard bytes behind the text that must stay.
@@ -126,15 +164,20 @@ TEST(ExportText, EveryLengthAndByteAsTheCodePageSaysAndNothingBeyond) {
             std::string text(length, '\0');
             for (char& c : text)
                 c = static_cast<char>(random() % 4 ? random() % 128 : random() % 256);
+            // A line break (CR LF, CR or LF) is one blank.
             std::string expected;
-            for (const char c : text)
-                expected += AnsiToOem(std::string(1, c));
+            for (size_t i = 0; i < text.size(); ++i) {
+                const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+                expected += text[i] == '\r' || text[i] == '\n' ? std::string(" ")
+                                                               : AnsiToOem(std::string(1, text[i]));
+                i += crlf ? 1 : 0;
+            }
             std::string out(align + length + 8, '#');
             char* end = WriteExportText(out.data() + align, text, false);
-            ASSERT_EQ(end, out.data() + align + length);
-            ASSERT_EQ(out.substr(align, length), expected) << "length " << length;
-            ASSERT_EQ(out.substr(0, align) + out.substr(align + length),
-                      std::string(align + 8, '#'));
+            ASSERT_EQ(end, out.data() + align + expected.size());
+            ASSERT_EQ(out.substr(align, expected.size()), expected) << "length " << length;
+            ASSERT_EQ(out.substr(0, align) + out.substr(align + expected.size()),
+                      std::string(align + length - expected.size() + 8, '#'));
         }
 }
 
@@ -176,8 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"QuotesAndCommasStay", "01.02.2000", false,
                              "Er sagt \"ja\", sie \"nein\"",
                              "\"01.02.2000\",\"\",\"Er sagt \"ja\", sie \"nein\"\"\r\n"},
-                    LineCase{"LineBreakStays", "01.02.2000", false, "a\r\nb",
-                             "\"01.02.2000\",\"\",\"a\r\nb\"\r\n"},
+                    // One record, one line: a line break in a text is a blank.
+                    LineCase{"LineBreakIsABlank", "01.02.2000", false, "a\r\nb",
+                             "\"01.02.2000\",\"\",\"a b\"\r\n"},
                     LineCase{"EmptyDateAndText", "", false, "", "\"..19\",\"\",\"\"\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

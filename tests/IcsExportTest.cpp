@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 struct TextCase {
@@ -152,13 +154,40 @@ TEST(IcsUid, StablePerTableDateColumnAndRecord) {
     EXPECT_NE(IcsUid(a, "DATUM", 3), IcsUid(FilePath("/home/u/other.dbf"), "DATUM", 3));
     // Two date columns of one table: two events of each record.
     EXPECT_NE(IcsUid(a, "GEBURT", 3), IcsUid(a, "HOCHZEIT", 3));
-    // The folder moved: the same events.
-    EXPECT_EQ(IcsUid(a, "DATUM", 3), IcsUid(FilePath("/media/alt/termine.dbf"), "DATUM", 3));
-    EXPECT_EQ(IcsUid(a, "DATUM", 3), IcsUid(FilePath("termine.dbf"), "DATUM", 3));
+    // Two tables of the same name in other folders: other events, never the same.
+    EXPECT_NE(IcsUid(a, "DATUM", 3), IcsUid(FilePath("/media/alt/termine.dbf"), "DATUM", 3));
+    EXPECT_NE(IcsUid(FilePath("/home/familie.dbf"), "GEBURT", 1),
+              IcsUid(FilePath("/office/familie.dbf"), "GEBURT", 1));
+    // The path is the one the system resolves: "." and ".." parts name the same table.
+    EXPECT_EQ(IcsUid(a, "DATUM", 3), IcsUid(FilePath("/home/u/./x/../termine.dbf"), "DATUM", 3));
     // The two names do not run into each other.
     EXPECT_NE(IcsUid(FilePath("/x/ab"), "c", 1), IcsUid(FilePath("/x/a"), "bc", 1));
-    // FNV-1a of name, NUL, column: the same on every machine and run.
+    // FNV-1a of path, NUL, column: the same on every machine and run.
     EXPECT_EQ(IcsUid(FilePath(""), "", 1), "1-af63bd4c8601b7df@vornaxel");
+}
+
+// A pinned calendar id stands for the path: the same events wherever the table lies, other ones
+// for another id, and never those of a table whose path happens to read like the id.
+TEST(IcsUid, CalendarIdPinsTheIdentity) {
+    const TIcsSource home(FilePath("/home/u/termine.dbf"), "DATUM", "familie");
+    const TIcsSource moved(FilePath("/media/alt/termine.dbf"), "DATUM", "familie");
+    EXPECT_EQ(home.Uid(7), moved.Uid(7));
+    EXPECT_EQ(home.Key(), moved.Key());
+    EXPECT_TRUE(moved.Owns(home.Uid(7)));
+    EXPECT_NE(home.Uid(7), TIcsSource(FilePath("/home/u/termine.dbf"), "DATUM", "büro").Uid(7));
+    EXPECT_NE(home.Uid(7), TIcsSource(FilePath("familie"), "DATUM").Uid(7));
+    EXPECT_NE(home.Uid(7), TIcsSource(FilePath("/home/u/termine.dbf"), "DATUM").Uid(7));
+    EXPECT_FALSE(TIcsSource(FilePath("/home/u/termine.dbf"), "DATUM").Owns(home.Uid(7)));
+    EXPECT_EQ(home.Key().size(), 16u);
+}
+
+// A link to a table gives the events of the table it leads to.
+TEST(IcsUid, LinkNamesTheTableItLeadsTo) {
+    TempDir dir;
+    dir.Write("termine.dbf", "x");
+    ASSERT_EQ(::symlink(dir.File("termine.dbf").c_str(), dir.File("link.dbf").c_str()), 0);
+    EXPECT_EQ(IcsUid(FilePath(dir.File("link.dbf")), "DATUM", 1),
+              IcsUid(FilePath(dir.File("termine.dbf")), "DATUM", 1));
 }
 
 TEST(IcsYearlyRule, TwentyNinthOfFebruaryFallsOnTheLastDayOfFebruary) {
@@ -232,7 +261,8 @@ std::string event(int record, const std::string& path, const std::string& date, 
     const std::string rule = date.substr(4) == "0229"
                                  ? "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"
                                  : "RRULE:FREQ=YEARLY\r\n";
-    return "BEGIN:VEVENT\r\nUID:" + IcsUid(FilePath(path), "DATUM", record) +
+    const TIcsSource source(FilePath(path), "DATUM");
+    return "BEGIN:VEVENT\r\nUID:" + source.Uid(record) + "\r\nX-VORNAXEL-SOURCE:" + source.Key() +
            "\r\nDTSTAMP:" + kStamp + "\r\nDTSTART;VALUE=DATE:" + date + "\r\n" +
            (yearly ? rule : "") + "SUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
 }

@@ -448,11 +448,16 @@ private slots:
                                    fx->Samples + "/unmarked850.dbf");
         child<TFileListBox>("InputFileListBox")->Update();
         chooseFile("unmarked850.dbf");
+        // The table names no code page, but its texts look like DOS's: the hint says where.
+        QCOMPARE(boxes().size(), size_t(1));
+        QCOMPARE(boxes()[0].Type, mtInformation);
+        QCOMPARE(boxes()[0].Text, form->Messages[kmCodePageDosHint]);
         auto* cp850 = form->findChild<QAction*>(QStringLiteral("CodePage850Item"));
         QVERIFY(cp850);
         QVERIFY(child<QAction>("CodePageAutoItem")->isChecked());
         cp850->trigger();
         QVERIFY(cp850->isChecked());
+        QCOMPARE(boxes().size(), size_t(1));
         QCOMPARE(form->Table1.TextCodePage(), std::string("CP850"));
         addColumn("DATUM");
         addColumn("NAME");
@@ -485,9 +490,9 @@ private slots:
                                       "(ab Datensatz 3)") != std::string::npos,
                  boxes()[2].Text.c_str());
         const std::string dif = ReadFileBytes(fx->Out("k.dif"));
-        // Two records; the second's text has a line break of its own.
+        // Two records; the second's text has a line break of its own, a blank in the line.
         QCOMPARE(dif, std::string("\"29.02.1964\",\"\",\"Anna Schmidt\"\r\n"
-                                  "\"03.10.1962\",\"\",\"Bernd Schmidt\r\nGeschenk: Buch\"\r\n"));
+                                  "\"03.10.1962\",\"\",\"Bernd Schmidt Geschenk: Buch\"\r\n"));
     }
 
     void fileThatIsNotATable() {

@@ -198,17 +198,21 @@ std::vector<std::string> uids(const std::string& ics) {
     return found;
 }
 
-std::string exportIcs(const std::string& path, const std::string& date) {
+std::string exportIcs(const std::string& path, const std::string& date,
+                      const std::string& calendarId = {}) {
     TempDir dir;
     TTable table;
     table.TableName = FilePath(path);
     table.Open();
     TExportOptions options{{date, "NAME"}, true, false, TExportFormat::Ics};
+    options.CalendarId = calendarId;
     ExportTable(table, options, dir.File("x.ics"));
     return dir.Read("x.ics");
 }
 
-TEST(ScriptTablesUid, TwoDateColumnsGiveTwoEventsOfEachRecordAndAMovedFolderTheSame) {
+// Two date columns give two events of each record. A copy elsewhere is another table with
+// events of its own; a pinned calendar id gives the same events wherever the table lies.
+TEST(ScriptTablesUid, TwoDateColumnsGiveTwoEventsOfEachRecordAndAPinnedIdTheSameAnywhere) {
     const std::string table = kScripts + "/familie.dbf";
     const std::vector<std::string> births = uids(exportIcs(table, "GEBURT"));
     const std::vector<std::string> weddings = uids(exportIcs(table, "HOCHZEIT"));
@@ -221,8 +225,15 @@ TEST(ScriptTablesUid, TwoDateColumnsGiveTwoEventsOfEachRecordAndAMovedFolderTheS
     std::filesystem::create_directories(moved.File("anderswo/tief"));
     const std::string copy = moved.File("anderswo/tief/familie.dbf");
     std::filesystem::copy_file(table, copy);
-    EXPECT_EQ(uids(exportIcs(copy, "GEBURT")), births);
-    EXPECT_EQ(uids(exportIcs(copy, "HOCHZEIT")), weddings);
+    const std::vector<std::string> copied = uids(exportIcs(copy, "GEBURT"));
+    ASSERT_EQ(copied.size(), births.size());
+    for (size_t i = 0; i < copied.size(); ++i)
+        EXPECT_NE(copied[i], births[i]);
+    EXPECT_EQ(uids(exportIcs(copy, "GEBURT", "familie")),
+              uids(exportIcs(table, "GEBURT", "familie")));
+    EXPECT_EQ(uids(exportIcs(copy, "HOCHZEIT", "familie")),
+              uids(exportIcs(table, "HOCHZEIT", "familie")));
+    EXPECT_NE(uids(exportIcs(copy, "HOCHZEIT", "familie")), weddings);
 }
 
 TEST(ScriptTablesIcs, MultiLineTextAndTheTwentyNinthOfFebruary) {

@@ -115,11 +115,13 @@ const Corruption kCases[] = {
     {"DbfFieldPastRecord", false, setByte("t.dbf", 32 + 32 + 16, 200), Outcome::Error},
     {"DbfUnknownVersion", false, setByte("t.dbf", 0, 0x02), Outcome::Error},
     {"DbfEncrypted", false, setByte("t.dbf", 15, 1), Outcome::Error},
-    {"DbfMemoFileMissing", false, remove("t.dbt"), Outcome::Opens, 10, ""},
-    {"DbfMemoFileTruncated", false, truncateAt("t.dbt", 512), Outcome::Opens, 10, ""},
+    // A memo the table refers to and the memo file cannot give: refused, never an empty text
+    // without a word (a salvaging read counts them, TableMemoFileTest).
+    {"DbfMemoFileMissing", false, remove("t.dbt"), Outcome::Error},
+    {"DbfMemoFileTruncated", false, truncateAt("t.dbt", 512), Outcome::Error},
     {"DbfMemoPointerPastEnd", false,
      [](Files& f) { f["t.dbf"].replace(161 + 44 + 34, 10, DbfMemoRef(4000000000u)); },
-     Outcome::Opens, 10, ""},
+     Outcome::Error},
     {"DbfMemoPointerGarbage", false,
      [](Files& f) { f["t.dbf"].replace(161 + 44 + 34, 10, "12ab      "); }, Outcome::Opens, 10, ""},
 

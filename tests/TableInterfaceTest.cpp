@@ -402,3 +402,43 @@ TEST(TableInterface, PipeNamedLikeATableIsNoTable) {
 }
 
 } // namespace
+
+namespace {
+
+// Two fields of one name: each reachable as NAME#1 and NAME#2 (in any case, as plain names are)
+// or by its place, @N; a field really called so is still found by its own name.
+TEST(TableInterface, DuplicateFieldNamesAreEachReachable) {
+    TempDir dir;
+    DbfFixture dbf;
+    dbf.fields = {{"NAME", 'C', 10}, {"DATUM", 'D', 8}, {"NAME", 'C', 10}, {"X#2", 'C', 4}};
+    dbf.AddRecord({"Anna", DbfDate(2001, 2, 3), "Berta", "echt"});
+    dbf.Write(dir.File("doppelt.dbf"));
+    TTable table;
+    table.TableName = dir.File("doppelt.dbf");
+    table.Open();
+    struct Case {
+        const char* name;
+        int field; // -1: none
+        int matching;
+    };
+    const Case cases[] = {
+        {"NAME", -1, 2},   {"NAME#1", 0, 1},  {"NAME#2", 2, 1}, {"name#2", 2, 1},
+        {"@1", 0, 1},      {"@3", 2, 1},      {"@4", 3, 1},     {"X#2", 3, 1},
+        {"NAME#3", -1, 0}, {"NAME#0", -1, 0}, {"@0", -1, 0},    {"@5", -1, 0},
+        {"@", -1, 0},      {"#1", -1, 0},     {"NAME#", -1, 0}, {"DATUM#1", 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.MatchingFields(c.name), c.matching) << c.name;
+        TField* found = table.FindField(c.name);
+        EXPECT_EQ(found ? found->Index() : -1, c.field) << c.name;
+    }
+    EXPECT_EQ(table.FieldByName("NAME#2").AsString(), "Berta");
+    EXPECT_THROW(table.FieldByName("NAME"), EDatabaseError);
+    const std::vector<std::string> references = {"NAME#1", "DATUM", "NAME#2", "X#2"};
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        EXPECT_EQ(table.FieldReference(i), references[static_cast<size_t>(i)]);
+        EXPECT_EQ(table.FindField(table.FieldReference(i)), &table.Fields(i));
+    }
+}
+
+} // namespace

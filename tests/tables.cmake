@@ -26,7 +26,7 @@ include(${CMAKE_SOURCE_DIR}/tests/support/tables/fixtures.cmake)
 vornaxel_add_test(NAME tables_tests
     SOURCES FieldBytesTest.cpp CutShortTableTest.cpp TableCorruptionTest.cpp TableDbfOracleTest.cpp
             TableInterfaceTest.cpp TableParadoxOracleTest.cpp TableSamplesTest.cpp
-            TableTextFormTest.cpp
+            TableTextFormTest.cpp TableCodePageTest.cpp TableMemoFileTest.cpp
     DEPENDS platform_tables tables_fixtures PkgConfig::SHAPELIB PkgConfig::PXLIB
     DEFINITIONS
         TABLES_PYTHON3="${TABLES_PYTHON3}"

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TFileSource::TFileSource(const FilePath& path) {
+TFileSource::TFileSource(const FilePath& path) : path_(path) {
     // Without O_NONBLOCK a pipe named like a table would block here until someone writes to it;
     // reads of regular files are not affected by it.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -18,6 +18,8 @@ public:
     // Reads up to n bytes at offset into buffer; fewer only at the end of the file (also where it
     // became shorter since it was opened). Throws EDatabaseError when the medium fails.
     virtual std::size_t ReadUpTo(std::uint64_t offset, void* buffer, std::size_t n) = 0;
+    // The file's name for messages (empty for bytes in memory).
+    virtual FilePath Name() const { return {}; }
 
 protected:
     std::uint64_t size_ = 0;
@@ -33,9 +35,11 @@ public:
     TFileSource& operator=(const TFileSource&) = delete;
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override;
     std::size_t ReadUpTo(std::uint64_t offset, void* buffer, std::size_t n) override;
+    FilePath Name() const override { return path_; }
 
 private:
     int fd_ = -1;
+    FilePath path_;
 };
 
 // Bytes held by the caller; they must outlive the source.

@@ -73,6 +73,8 @@ int LanguageDriverCodePage(unsigned char id) {
         return 874;
     case 0x67:
         return 861;
+    case 0x69: // Mazovia (Polish DOS)
+        return 620;
     case 0x6A:
     case 0x86:
         return 737;

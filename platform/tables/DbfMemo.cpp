@@ -49,6 +49,39 @@ bool TDbfMemo::Read(std::uint64_t block, std::string& out) {
     return false;
 }
 
+bool TDbfMemo::Whole(std::uint64_t block) {
+    if (block == 0 || block > file_->Size() / blockSize_ || block * blockSize_ >= file_->Size())
+        return false;
+    const std::uint64_t offset = block * blockSize_;
+    unsigned char head[8];
+    const bool counted = format_ == TMemoFormat::FoxPro ||
+                         (format_ == TMemoFormat::DBase4 && file_->ReadAt(offset, head, 4) &&
+                          head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0);
+    if (counted) {
+        if (!file_->ReadAt(offset, head, sizeof head))
+            return false;
+        const std::uint64_t length = format_ == TMemoFormat::FoxPro
+                                         ? LoadBe32(head + 4)
+                                         : std::max<std::uint64_t>(LoadLe32(head + 4), 8) - 8;
+        return length <= file_->Size() - offset - 8;
+    }
+    // A text ended by 0x1A: the end mark must be there (a memo longer than the limit counts as
+    // whole; only its first part is read).
+    char chunk[512];
+    for (std::uint64_t at = offset; at < file_->Size() && at - offset < kMaxMemoBytes;) {
+        const auto n =
+            static_cast<size_t>(std::min<std::uint64_t>(sizeof chunk, file_->Size() - at));
+        if (!file_->ReadAt(at, chunk, n))
+            return false;
+        if (std::memchr(chunk, 0x1A, n))
+            return true;
+        at += n;
+        if (at - offset >= kMaxMemoBytes)
+            return true;
+    }
+    return false;
+}
+
 bool TDbfMemo::readCounted(std::uint64_t offset, std::uint64_t length, std::string& out) {
     // A length past the file's end means a damaged memo: no value rather than a part of one.
     if (offset > file_->Size() || length > file_->Size() - offset)

@@ -21,6 +21,9 @@ public:
     // Appends the raw bytes of the memo starting at that block; false when the block is not a
     // memo (past the file's end, block 0, a broken header), out is then unchanged.
     bool Read(std::uint64_t block, std::string& out);
+    // Whether the memo starting at that block lies whole in the file (a file cut short does not
+    // hold the memos past the cut, nor the end of the one it cuts).
+    bool Whole(std::uint64_t block);
 
 private:
     bool readUntilEnd(std::uint64_t offset, std::string& out);

@@ -4,6 +4,7 @@
 #include "ByteSource.h"
 #include "DbfCodePage.h"
 #include "DbfMemo.h"
+#include "SysUtils.h"
 #include "TextRecoder.h"
 #include "ValueText.h"
 
@@ -112,7 +113,7 @@ FieldKind fieldKind(char letter, std::uint32_t length, bool visualFoxPro, bool l
 TDbfReader::TDbfReader(std::unique_ptr<TByteSource> table, const TSiblingOpener& siblings,
                        const TReadOptions& options)
     : file_(std::move(table)), salvage_(options.Salvage) {
-    readHeader(siblings, options.CodePage);
+    readHeader(siblings, options);
 }
 
 TDbfReader::~TDbfReader() = default;
@@ -125,7 +126,8 @@ std::uint64_t TDbfReader::AnsiReplaced() const {
     return ansi_->Replaced();
 }
 
-void TDbfReader::readHeader(const TSiblingOpener& siblings, const std::string& codePage) {
+void TDbfReader::readHeader(const TSiblingOpener& siblings, const TReadOptions& options) {
+    const std::string& codePage = options.CodePage;
     unsigned char head[32];
     if (!file_->ReadAt(0, head, sizeof head))
         throw EDatabaseError("Not a dBASE table: the file is too short.");
@@ -262,28 +264,85 @@ void TDbfReader::readHeader(const TSiblingOpener& siblings, const std::string& c
     chunkRecords_ = std::clamp<std::uint64_t>(kBlockBytes / recordLength_, 1,
                                               std::max<std::uint64_t>(recordCount_, 1));
     buffer_.resize(chunkRecords_ * recordLength_);
-    openMemo(siblings);
+    openMemo(siblings, options.Table);
+    lookForDosBytes();
+    // The reading starts afresh at First: what was looked at here is read again then, as the
+    // file is by then.
+    bufferCount_ = 0;
 }
 
 void TDbfReader::chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver,
                                 const std::string& forced) {
     std::string name = forced;
+    bool marked = !forced.empty();
     if (!name.empty()) {
     } else if (auto cpg = siblings(".cpg")) {
         char text[64] = {};
         const auto n = static_cast<size_t>(std::min<std::uint64_t>(cpg->Size(), sizeof text));
+        std::string said;
         if (cpg->ReadAt(0, text, n))
-            name = CpgCodePage(std::string(text, n));
-        if (!TTextRecoder::Supports(name))
-            name.clear(); // a name we cannot convert from: the language-driver byte decides
+            said = std::string(text, n);
+        name = CpgCodePage(said);
+        if (!TTextRecoder::Supports(name)) {
+            // A name we cannot convert from: the language-driver byte decides, and the user is
+            // told.
+            std::string shown;
+            for (const char c : said)
+                if (static_cast<unsigned char>(c) >= ' ' && static_cast<unsigned char>(c) < 0x7F)
+                    shown += c;
+            if (!shown.empty())
+                codePageWarning_ = "its .cpg file names the code page \"" + shown +
+                                   "\", which cannot be read here";
+            name.clear();
+        }
     }
-    if (name.empty())
+    if (name.empty() && languageDriver != 0) {
         name = CodePageName(LanguageDriverCodePage(languageDriver));
+        if (!TTextRecoder::Supports(name)) {
+            const std::string what =
+                "its language-driver byte " + hexByte(languageDriver) +
+                (name.empty() ? " names no code page known here"
+                              : " names the code page " + name + ", which cannot be read here");
+            codePageWarning_ += (codePageWarning_.empty() ? "" : "; ") + what;
+            name.clear();
+        } else {
+            marked = true;
+        }
+    } else if (!name.empty()) {
+        marked = true;
+    }
+    if (!codePageWarning_.empty())
+        codePageWarning_ = "The table's code page is unknown: " + codePageWarning_ +
+                           ". Its texts are read as code page 1252.";
+    unmarked_ = !marked && codePageWarning_.empty();
     recoder_ = std::make_unique<TTextRecoder>(name, TTextForm::Unicode);
     ansi_ = std::make_unique<TTextRecoder>(name, TTextForm::Ansi);
 }
 
-void TDbfReader::openMemo(const TSiblingOpener& siblings) {
+void TDbfReader::lookForDosBytes() {
+    // A table without a code-page mark whose texts hold bytes code page 1252 leaves undefined
+    // was most likely written by a DOS program (0x81 is "ü" in code page 850): worth a hint.
+    // The first records tell.
+    if (!unmarked_)
+        return;
+    constexpr std::uint64_t kLooked = 2000;
+    for (std::uint64_t i = 0; i < std::min(recordCount_, kLooked) && !dosBytes_; ++i) {
+        const char* r = recordAt(i);
+        for (const Field& f : fields_) {
+            if (f.kind != Kind::Text && f.kind != Kind::VarText)
+                continue;
+            for (std::uint32_t k = 0; k < f.length; ++k) {
+                const auto b = static_cast<unsigned char>(r[f.offset + k]);
+                if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+                    dosBytes_ = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void TDbfReader::openMemo(const TSiblingOpener& siblings, const FilePath& table) {
     const bool needed = std::any_of(fields_.begin(), fields_.end(), [](const Field& f) {
         return f.kind == Kind::Memo || f.kind == Kind::BinaryMemo;
     });
@@ -291,18 +350,79 @@ void TDbfReader::openMemo(const TSiblingOpener& siblings) {
         return;
     const bool foxPro = visualFoxPro_ || version_ == 0xF5 || version_ == 0xFB;
     const TMemoFormat dbt = version_ == 0x83 ? TMemoFormat::DBase3 : TMemoFormat::DBase4;
-    if (foxPro) {
-        if (auto f = siblings(".fpt"))
-            memo_ = std::make_unique<TDbfMemo>(std::move(f), TMemoFormat::FoxPro);
-        else if (auto d = siblings(".dbt"))
-            memo_ = std::make_unique<TDbfMemo>(std::move(d), dbt);
-    } else {
-        if (auto d = siblings(".dbt"))
-            memo_ = std::make_unique<TDbfMemo>(std::move(d), dbt);
-        else if (auto f = siblings(".fpt"))
-            memo_ = std::make_unique<TDbfMemo>(std::move(f), TMemoFormat::FoxPro);
+    // The memo file each dialect writes, then the other one.
+    const char* first = foxPro ? ".fpt" : ".dbt";
+    const char* second = foxPro ? ".dbt" : ".fpt";
+    std::string extension = first;
+    FilePath memoFile;
+    for (const char* ext : {first, second}) {
+        if (auto f = siblings(ext)) {
+            memoFile = f->Name();
+            memo_ = std::make_unique<TDbfMemo>(
+                std::move(f), std::string(ext) == ".fpt" ? TMemoFormat::FoxPro : dbt);
+            extension = ext;
+            break;
+        }
     }
-    // Without a memo file the memo values are empty; the other fields stay readable.
+    if (memoFile.empty())
+        memoFile = table.empty() ? FilePath(extension) : ChangeFileExt(table, extension);
+    checkMemos(memoFile);
+}
+
+bool TDbfReader::memoBlock(const Field& f, const char* p, std::uint64_t& block) {
+    block = 0;
+    if (f.length == 4) {
+        block = LoadLe32(bytes(p));
+        return true;
+    }
+    size_t i = 0;
+    while (i < f.length && (p[i] == ' ' || p[i] == '\0'))
+        ++i;
+    for (; i < f.length && p[i] >= '0' && p[i] <= '9'; ++i)
+        block = block * 10 + static_cast<std::uint64_t>(p[i] - '0');
+    while (i < f.length && (p[i] == ' ' || p[i] == '\0'))
+        ++i;
+    return i == f.length;
+}
+
+void TDbfReader::checkMemos(const FilePath& memoFile) {
+    // Every memo a live record refers to must be there: a missing or cut memo file would
+    // otherwise give empty texts without a word.
+    std::uint64_t first = 0;
+    const Field* firstField = nullptr;
+    for (std::uint64_t i = 0; i < recordCount_; ++i) {
+        const char* r = recordAt(i);
+        if (*r == '*')
+            continue;
+        record_ = r; // for the null flags
+        for (size_t k = 0; k < fields_.size(); ++k) {
+            const Field& f = fields_[k];
+            if (f.kind != Kind::Memo && f.kind != Kind::BinaryMemo)
+                continue;
+            if (f.nullBit >= 0 && flag(f.nullBit))
+                continue;
+            std::uint64_t block = 0;
+            if (!memoBlock(f, r + f.offset, block) || block == 0)
+                continue;
+            if (memo_ && memo_->Whole(block))
+                continue;
+            ++lostMemos_;
+            if (first == 0) {
+                first = i + 1;
+                firstField = &f;
+                firstLostMemo_ = first;
+            }
+        }
+    }
+    record_ = nullptr;
+    if (lostMemos_ == 0 || salvage_)
+        return;
+    const std::string name = ShowPath(ExtractFileName(memoFile));
+    const std::string field = defs_[static_cast<size_t>(firstField - fields_.data())].Name;
+    damaged("its memo file " + name + (memo_ ? " is cut short" : " is missing") + ": record " +
+            std::to_string(first) + " refers to a memo (field \"" + field + "\") that " +
+            (memo_ ? "lies past its end" : "it would hold") + "; " + std::to_string(lostMemos_) +
+            " memo texts cannot be read");
 }
 
 void TDbfReader::cutShort() {
@@ -375,22 +495,9 @@ bool TDbfReader::flag(int bit) const {
 }
 
 void TDbfReader::memoText(const Field& f, const char* p, TTextRecoder* text, std::string& out) {
-    if (!memo_)
-        return;
     std::uint64_t block = 0;
-    if (f.length == 4) {
-        block = LoadLe32(bytes(p));
-    } else {
-        size_t i = 0;
-        while (i < f.length && (p[i] == ' ' || p[i] == '\0'))
-            ++i;
-        for (; i < f.length && p[i] >= '0' && p[i] <= '9'; ++i)
-            block = block * 10 + static_cast<std::uint64_t>(p[i] - '0');
-        while (i < f.length && (p[i] == ' ' || p[i] == '\0'))
-            ++i;
-        if (i != f.length)
-            return;
-    }
+    if (!memo_ || !memoBlock(f, p, block))
+        return;
     if (!text) {
         memo_->Read(block, out);
         return;

@@ -30,6 +30,10 @@ public:
     std::uint64_t AnsiReplaced() const override;
     std::uint64_t LostRecords() const override { return lost_; }
     std::uint64_t FirstLostRecord() const override { return firstLost_; }
+    std::uint64_t LostMemos() const override { return lostMemos_; }
+    std::string CodePageWarning() const override { return codePageWarning_; }
+    bool MayBeDos() const override { return dosBytes_; }
+    std::uint64_t FirstLostMemo() const override { return firstLostMemo_; }
     const char* RecordBytes() const override { return record_; }
     std::uint64_t DeletedSkipped() const override { return deletedSkipped_; }
 
@@ -65,10 +69,16 @@ private:
         int varBit = -1;
     };
 
-    void readHeader(const TSiblingOpener& siblings, const std::string& codePage);
-    void openMemo(const TSiblingOpener& siblings);
+    void readHeader(const TSiblingOpener& siblings, const TReadOptions& options);
+    void openMemo(const TSiblingOpener& siblings, const FilePath& table);
+    // Refuses (or, salvaging, counts) memo values of live records that the memo file cannot give.
+    // memoFile is the memo file's name (the one expected where there is none).
+    void checkMemos(const FilePath& memoFile);
+    // The block a memo field of a record refers to; false when the field holds no block number.
+    static bool memoBlock(const Field& f, const char* p, std::uint64_t& block);
     void chooseCodePage(const TSiblingOpener& siblings, unsigned char languageDriver,
                         const std::string& forced);
+    void lookForDosBytes();
     bool seekLive(std::uint64_t from);
     // The record at index when it lies in the buffer, else nullptr.
     const char* buffered(std::uint64_t index) const {
@@ -87,6 +97,13 @@ private:
     bool salvage_ = false;
     std::uint64_t lost_ = 0;
     std::uint64_t firstLost_ = 0;
+    std::uint64_t lostMemos_ = 0;
+    // Set at Open: what the code-page mark says that cannot be followed; whether the table has
+    // no mark at all, and whether its first texts look like a DOS code page.
+    std::string codePageWarning_;
+    bool unmarked_ = false;
+    bool dosBytes_ = false;
+    std::uint64_t firstLostMemo_ = 0;
     std::unique_ptr<TTextRecoder> recoder_; // to UTF-8
     std::unique_ptr<TTextRecoder> ansi_;    // to CP1252
     TTextRecoder& recoder(TTextForm form) { return form == TTextForm::Ansi ? *ansi_ : *recoder_; }

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <string_view>
+
 TField::TField(TTableReader& reader, int index, std::string name, TFieldType type, int size)
     : reader_(&reader), index_(index), name_(std::move(name)), type_(type), size_(size) {}
 
@@ -101,7 +104,43 @@ std::vector<TField*> TTable::matches(const std::string& name) const {
     for (const auto& f : fields_)
         if (QString::fromUtf8(f->FieldName()).compare(wanted, Qt::CaseInsensitive) == 0)
             found.push_back(f.get());
+    if (!found.empty())
+        return found;
+    // No field is called so: "@3" names the third field, "NAME#2" the second of the fields
+    // called NAME (two fields of one name are both reachable).
+    const auto number = [](std::string_view digits) {
+        if (digits.empty() || digits.size() > 6 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return size_t{0};
+        return static_cast<size_t>(std::stoul(std::string(digits)));
+    };
+    if (name.size() > 1 && name[0] == '@') {
+        const size_t n = number(std::string_view(name).substr(1));
+        if (n >= 1 && n <= fields_.size())
+            found.push_back(fields_[n - 1].get());
+        return found;
+    }
+    const size_t hash = name.rfind('#');
+    if (hash != std::string::npos && hash > 0) {
+        const size_t k = number(std::string_view(name).substr(hash + 1));
+        const std::vector<TField*> same = matches(name.substr(0, hash));
+        if (k >= 1 && k <= same.size())
+            found.push_back(same[k - 1]);
+    }
     return found;
+}
+
+std::string TTable::FieldReference(int index) const {
+    if (index < 0 || index >= FieldCount())
+        return {};
+    const TField* field = fields_[static_cast<size_t>(index)].get();
+    const std::vector<TField*> same = matches(field->FieldName());
+    if (same.size() <= 1)
+        return field->FieldName();
+    const auto at = std::find(same.begin(), same.end(), field);
+    if (at == same.end()) // a name another field also answers to, but differently spelt
+        return "@" + std::to_string(index + 1);
+    return field->FieldName() + "#" + std::to_string(at - same.begin() + 1);
 }
 
 TField* TTable::FindField(const std::string& name) {
@@ -138,6 +177,22 @@ long long TTable::LostRecords() const {
 
 long long TTable::FirstLostRecord() const {
     return reader_ ? static_cast<long long>(reader_->FirstLostRecord()) : 0;
+}
+
+std::string TTable::CodePageWarning() const {
+    return reader_ ? reader_->CodePageWarning() : std::string();
+}
+
+bool TTable::MayBeDos() const {
+    return reader_ && reader_->MayBeDos();
+}
+
+long long TTable::LostMemos() const {
+    return reader_ ? static_cast<long long>(reader_->LostMemos()) : 0;
+}
+
+long long TTable::FirstLostMemo() const {
+    return reader_ ? static_cast<long long>(reader_->FirstLostMemo()) : 0;
 }
 
 long long TTable::AnsiReplaced() const {

@@ -123,23 +123,37 @@ public:
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     TField& Fields(int index);
     // The field of that name (UTF-8): the one field spelt exactly so, else the one field whose
-    // name differs only in case; nullptr when there is none or more than one.
+    // name differs only in case; nullptr when there is none or more than one. Where no field is
+    // called so, "@N" names the N-th field (from 1) and "NAME#K" the K-th of the fields NAME
+    // gives, so that each of two fields of one name can be named.
     TField* FindField(const std::string& name);
     // How many fields FindField would choose from (0: unknown, 1: found, more: ambiguous).
     int MatchingFields(const std::string& name) const;
     // Throws EDatabaseError "Field 'X' not found" (or "... is ambiguous") with the list of the
     // table's fields when FindField finds none.
     TField& FieldByName(const std::string& name);
+    // The name that gives exactly this field: its own, or "NAME#K" where more fields answer to
+    // it (empty for an index out of range).
+    std::string FieldReference(int index) const;
     // "A, B, C": the field names for a message.
     std::string FieldList() const;
     // The code page the texts are decoded from (iconv name), empty for CP1252 or while closed.
     std::string TextCodePage() const;
+    // Why the code page the table names is not followed (English), empty when it is.
+    std::string CodePageWarning() const;
+    // Whether the table names no code page but its texts look like a DOS program's (bytes
+    // code page 1252 leaves undefined): a hint to read it in code page 850.
+    bool MayBeDos() const;
     // Characters of CP1252 texts (AnsiString, AnsiView) that became "?" since Open.
     long long AnsiReplaced() const;
     // Records of a damaged table a salvaging read could not give (known at Open, or once Eof
     // is reached), and the number (from 1) of the first of them.
     long long LostRecords() const;
     long long FirstLostRecord() const;
+    // Memo values a salvaging read could not give (the memo file missing or cut short), and the
+    // number of the first record with one.
+    long long LostMemos() const;
+    long long FirstLostMemo() const;
 
     // Record navigation in table order; deleted dBASE records are skipped. Eof becomes true at
     // once for an empty table and after Next on the last record (which then stays current).

@@ -76,9 +76,11 @@ std::unique_ptr<TTableReader> OpenTableFile(const FilePath& path, const TReadOpt
     if (!FileExists(path))
         throw EDatabaseError("Table does not exist.");
     const std::string ext = lowerAscii(ExtractFileExt(path));
+    TReadOptions named = options;
+    named.Table = path;
     if (ext == ".dbf")
         return std::make_unique<TDbfReader>(std::make_unique<TFileSource>(path),
-                                            siblingOpener(path), options);
+                                            siblingOpener(path), named);
     if (ext == ".db")
         return std::make_unique<TParadoxReader>(std::make_unique<TFileSource>(path),
                                                 siblingOpener(path), options);

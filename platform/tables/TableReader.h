@@ -31,6 +31,8 @@ struct TReadOptions {
     // A damaged table gives its intact records (and says how many were lost) instead of being
     // refused.
     bool Salvage = false;
+    // The table's file, to name the files beside it in messages (empty: named by extension).
+    FilePath Table = {};
 };
 
 // Opens a file beside the table by its extension (".dbt", ".MB", ...; found without regard to
@@ -58,6 +60,16 @@ public:
     // and the number (from 1, deleted records counted) of the first of them.
     virtual std::uint64_t LostRecords() const { return 0; }
     virtual std::uint64_t FirstLostRecord() const { return 0; }
+    // Memo values of live records that a salvaging read could not give (their memo file is
+    // missing or cut short), and the number of the first record with one.
+    virtual std::uint64_t LostMemos() const { return 0; }
+    virtual std::uint64_t FirstLostMemo() const { return 0; }
+    // Why the code page the table names is not followed (an unknown ".cpg" text or
+    // language-driver byte), in English; empty when it is.
+    virtual std::string CodePageWarning() const { return {}; }
+    // Whether the table names no code page and its texts hold bytes code page 1252 leaves
+    // undefined, as those of DOS programs do (a hint to try code page 850).
+    virtual bool MayBeDos() const { return false; }
     // The iconv name of the code page the texts are decoded from; empty for none (CP1252).
     virtual std::string CodePage() const { return {}; }
     // The current record's bytes (nullptr before the first record); they stay where they are

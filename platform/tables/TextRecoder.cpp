@@ -47,6 +47,10 @@ ByteResult decodeByte(iconv_t cd, unsigned char byte, std::uint32_t& u) {
     size_t outLeft = sizeof u;
     if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
         return errno == EINVAL ? ByteResult::Incomplete : ByteResult::Undefined;
+    // Code pages with combining marks (1255, 1258) hold a base letter back until they see
+    // whether a mark follows; the end of the text gives it.
+    if (outLeft != 0)
+        iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     if (outLeft != 0)
         return ByteResult::Incomplete; // a shift state, no character yet
     return ByteResult::Mapped;
@@ -181,12 +185,28 @@ void TTextRecoder::Append(std::string& out, const char* data, std::size_t n) {
                 replaced_ += lost_[static_cast<unsigned char>(data[i])] ? 1 : 0;
         return;
     }
-    case Mode::Utf8Table:
+    case Mode::Utf8Table: {
+        // Room for the longest form once, then each byte's UTF-8 written in place: no append
+        // per byte.
+        const size_t start = out.size();
+        out.resize(start + 3 * n);
+        char* const begin = out.data();
+        char* dst = begin + start;
         for (size_t i = 0; i < n; ++i) {
-            const auto& u = utf8_[static_cast<unsigned char>(data[i])];
-            out.append(u.data(), static_cast<size_t>(u[3]));
+            const auto b = static_cast<unsigned char>(data[i]);
+            if (b < 0x80) {
+                *dst++ = static_cast<char>(b);
+                continue;
+            }
+            const auto& u = utf8_[b];
+            dst[0] = u[0];
+            dst[1] = u[1];
+            dst[2] = u[2];
+            dst += static_cast<size_t>(u[3]);
         }
+        out.resize(static_cast<size_t>(dst - begin));
         return;
+    }
     case Mode::MultiByte:
         appendMultiByte(out, data, n);
         return;
@@ -199,10 +219,16 @@ void TTextRecoder::appendMultiByte(std::string& out, const char* data, std::size
     char* in = const_cast<char*>(data);
     size_t inLeft = n;
     std::uint32_t chunk[256];
-    while (inLeft > 0) {
+    // After the text, one more round flushes what the converter holds back (a letter that a
+    // combining mark might have followed): the end of a value is never lost.
+    bool flushed = false;
+    while (!flushed) {
         char* outPtr = reinterpret_cast<char*>(chunk);
         size_t outLeft = sizeof chunk;
-        const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const bool last = inLeft == 0;
+        const size_t r = last ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                              : iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        flushed = last && r != static_cast<size_t>(-1);
         const size_t produced = (sizeof chunk - outLeft) / sizeof(std::uint32_t);
         for (size_t i = 0; i < produced; ++i) {
             if (form_ == TTextForm::Unicode) {
@@ -216,6 +242,8 @@ void TTextRecoder::appendMultiByte(std::string& out, const char* data, std::size
         if (r == static_cast<size_t>(-1)) {
             if (errno == E2BIG)
                 continue;
+            if (last)
+                break;
             // An invalid or cut-off sequence: one character for its first byte, then go on.
             if (form_ == TTextForm::Unicode) {
                 AppendUtf8(out, kNoCharacter);
@@ -248,6 +276,10 @@ std::string CodePageName(int number) {
         return "GBK";
     case 950:
         return "BIG5";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
     default:
         break;
     }
@@ -256,4 +288,20 @@ std::string CodePageName(int number) {
     if (number > 0 && number < 2000)
         return "CP" + std::to_string(number);
     return {};
+}
+
+const std::vector<int>& OfferedCodePages() {
+    static const std::vector<int> offered = [] {
+        const int candidates[] = {
+            437,   737,   775,   850,   852,   855,   857,   860,   861,   862,   863,   865,
+            866,   869,   874,   932,   936,   949,   950,   1250,  1251,  1252,  1253,  1254,
+            1255,  1256,  1257,  1258,  10000, 10006, 10007, 10029, 20866, 21866, 28591, 28592,
+            28593, 28594, 28595, 28596, 28597, 28598, 28599, 28603, 28605, 65001};
+        std::vector<int> numbers;
+        for (const int number : candidates)
+            if (number == 1252 || TTextRecoder::Supports(CodePageName(number)))
+                numbers.push_back(number);
+        return numbers;
+    }();
+    return offered;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The form a table's texts are handed on in.
 enum class TTextForm : std::uint8_t {
@@ -64,3 +65,7 @@ private:
 
 // The iconv name of a Windows/DOS code page number (437 -> "CP437", 65001 -> "UTF-8"), or empty.
 std::string CodePageName(int number);
+
+// Every code page, by number, that a table's texts can be read in: what --codepage, a ".cpg"
+// file, a language-driver byte or the window's menu may name and this system can convert.
+const std::vector<int>& OfferedCodePages();
