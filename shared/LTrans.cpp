@@ -4,9 +4,12 @@
 
 #include "AAUT1.h"
 #include "CodePage.h"
+#include "LngCheck.h"
 #include "SysUtils.h"
 #include "Utf8.h"
 #include "Variant.h"
+
+#include <set>
 
 namespace {
 
@@ -230,6 +233,28 @@ std::string TTranslator::Translate(const std::string& Text, bool KeepAmpersand) 
     return upperKey;
 }
 
+namespace {
+// A plain file where the stored form belongs: descrambled, no key would be found and every
+// window would show raw keys. Said once per file; the text is read from the plain file itself.
+void reportUnscrambled(const TStringList& plainLines, const FilePath& file) {
+    static std::set<std::string> reported;
+    if (!reported.insert(ShowPath(file)).second)
+        return;
+    const char* const key = "~LANGUAGE_FILE_NOT_SCRAMBLED";
+    std::string text;
+    for (const auto& line : plainLines.Lines())
+        if (UpperCaseGerman(KeyOfLine(line)) == key) {
+            text = ValueOfLine(line);
+            break;
+        }
+    if (text.empty() || LooksLikeUtf8(text))
+        text = "Die Sprachdatei ist nicht verschl\xFCsselt gespeichert (KRYPT=3862 fehlt); die "
+               "Fenster zeigen nur Schl\xFCssel. / The language file is not scrambled; the "
+               "windows show only keys.";
+    MessageDlg(text + "\n" + ShowPath(file), mtWarning, mbOK, 0);
+}
+} // namespace
+
 bool TTranslator::LoadLanguage() {
     Committed = false;
     const FilePath file = ReadableDataFile(LanguageFileName);
@@ -240,6 +265,8 @@ bool TTranslator::LoadLanguage() {
     LanguageLines.Clear();
     TStringList lines;
     lines.LoadFromFile(file);
+    if (Scrambled && LooksUnscrambled(lines.Lines()))
+        reportUnscrambled(lines, file);
     std::vector<std::string> completed;
     completed.reserve(static_cast<size_t>(lines.Count()));
     for (const auto& stored : lines.Lines()) {

@@ -2,7 +2,9 @@
 // The checks of a language file's lines, shared by the language editor (before Save) and the
 // language tool: what a translator must look at before the programs read the file.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class TLngProblemKind {
@@ -17,14 +19,18 @@ enum class TLngProblemKind {
     Accelerator,        // an accelerator "&" where the reference has none, or none where it has
     ControlCharacter,   // NUL or another control byte: cuts or garbles the text
     Utf8Text,           // UTF-8 bytes in a code page 1252 file: the windows show "WÃ¤hlen"
+    FrenchSpacing,      // a warning: an ordinary space before ":", ";", "?" or "!" in French
 };
+
+// A kind that is only a warning: the file works, a careful reader would still change it.
+bool IsLngWarning(TLngProblemKind kind);
 
 struct TLngProblem {
     int Line = 0; // 1-based
     TLngProblemKind Kind = TLngProblemKind::MissingTranslation;
     int FirstLine = 0;           // DuplicateKey: where the key first appears
     std::uint32_t Character = 0; // NotInCodePage: the first such character
-    int Column = 0;              // NotInCodePage, ControlCharacter: position in the line, from 1
+    int Column = 0; // NotInCodePage, ControlCharacter, FrenchSpacing: position in the line, from 1
 };
 
 struct TLngCheckOptions {
@@ -35,11 +41,30 @@ struct TLngCheckOptions {
     // The reference language's lines (UTF-8): placeholders and accelerators are compared with
     // the line of the same key there. Empty: not compared.
     std::vector<std::string> Reference;
+    // French typography: a no-break space (U+00A0, code page 1252 has no narrow one) before
+    // ":", ";", "?" and "!"; an ordinary space there is a warning.
+    bool FrenchSpacing = false;
 };
 
 // Lines as UTF-8 text (the CP1252 lines of a file converted, or the editor's text).
 std::vector<TLngProblem> CheckLanguageLines(const std::vector<std::string>& utf8Lines,
                                             const TLngCheckOptions& options = {});
+
+// Whether lines read from where a stored (scrambled) file belongs are a plain file: its keys
+// begin with "~" as they stand, and descrambled hardly any does. The lines as read, not
+// descrambled.
+bool LooksUnscrambled(const std::vector<std::string>& storedLines);
+
+bool LooksUnscrambledText(std::string_view storedText);
+// DescrambleLine over a whole file's bytes at once (line breaks are outside the scrambled band).
+void DescrambleInPlace(std::string& text);
+
+// The same checks over a whole file's CP1252 text where it stands (lines split as the programs
+// split them, no copy of a line), for files of any size; the reference (the options' Reference
+// is not read) is a CP1252 text too. Each problem is handed over with its line, in line order.
+void CheckLanguageText(
+    std::string_view ansiText, std::string_view ansiReference, const TLngCheckOptions& options,
+    const std::function<void(const TLngProblem&, std::string_view line)>& report);
 
 // A CP1252 line the missing-translation search stops on.
 bool IsUntranslatedLine(const std::string& line);

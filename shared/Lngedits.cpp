@@ -9,9 +9,11 @@
 #include "LngCheck.h"
 #include "LngDialogs.h"
 #include "LngEdMemo.h"
+#include "LngFileOrder.h"
 #include "LngInps.h"
 #include "Printer.h"
 #include "QtText.h"
+#include "SafeFile.h"
 #include "SysUtils.h"
 #include "Variant.h"
 
@@ -158,7 +160,7 @@ void TLngEditor::LngEdOpenMenuClick() {
         ChangeFileExt(Translator->LanguageFileName, ".0" + SelCountryDlg->CountryNumber());
     TStringList lines;
     try {
-        lines.LoadFromFile(ReadableDataFile(Translator->CurrentLanguageFileName));
+        lines = readLanguageFile(ReadableDataFile(Translator->CurrentLanguageFileName), false);
     } catch (const Exception& e) {
         reportFileError(e);
         updateTitle();
@@ -176,9 +178,10 @@ void TLngEditor::LngEdOpenMenuClick() {
 void TLngEditor::ShowUsedKeys(const TStringList& used) {
     TStringList lines;
     const FilePath file = ReadableDataFile(Translator->CurrentLanguageFileName);
+    loaded_ = TLoadedFile();
     if (FileExists(file)) {
         try {
-            lines.LoadFromFile(file);
+            lines = readLanguageFile(file, true);
         } catch (const Exception& e) {
             // Saved, the text would replace lines that could not be read: say so first.
             reportFileError(e);
@@ -191,8 +194,30 @@ void TLngEditor::ShowUsedKeys(const TStringList& used) {
     TextLoaded(false);
 }
 
+TStringList TLngEditor::readLanguageFile(const FilePath& file, bool reordered) {
+    loaded_ = TLoadedFile();
+    TStringList lines;
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(file);
+    } catch (const EFileError& e) {
+        throw EFileError("Cannot open file \"" + ShowPath(file) + "\": " + e.Message(), e.Error);
+    }
+    lines.SetText(bytes);
+    loaded_.Valid = true;
+    loaded_.Bytes = std::move(bytes);
+    loaded_.Reordered = reordered;
+    loaded_.Lines = lines;
+    if (Translator->Scrambled)
+        for (int i = 0; i < loaded_.Lines.Count(); ++i)
+            loaded_.Lines.Put(i, DescrambleLine(loaded_.Lines[i]));
+    return lines;
+}
+
 void TLngEditor::TextLoaded(bool isNew) {
     isNew_ = isNew;
+    if (isNew)
+        loaded_ = TLoadedFile();
     memo_->document()->clearUndoRedoStacks();
     memo_->document()->setModified(false);
     NextLine = 0;
@@ -377,12 +402,31 @@ bool TLngEditor::SaveTo(const FilePath& FileName) {
 }
 
 void TLngEditor::WriteLanguageFile(const FilePath& FileName) {
-    TStringList lines = memo_->Lines();
-    if (Translator->Scrambled)
-        for (int i = 0; i < lines.Count(); ++i)
-            lines.Put(i, ScrambleLine(lines[i]));
+    // Without an edit the file is written as it was read: no line moves, no line break changes.
+    std::string bytes = loaded_.Bytes;
+    TStringList plain = memo_->Lines();
+    if (!loaded_.Valid || IsModified()) {
+        if (loaded_.Valid && loaded_.Reordered)
+            plain = InFileOrder(plain, loaded_.Lines);
+        TStringList lines = plain;
+        if (Translator->Scrambled)
+            for (int i = 0; i < lines.Count(); ++i)
+                lines.Put(i, ScrambleLine(lines[i]));
+        bytes = JoinLines(lines, loaded_.Valid ? LineBreakOf(loaded_.Bytes) : "\r\n");
+    } else {
+        plain = loaded_.Lines;
+    }
     // Installed read-only, the user's files go to the user's own folder.
-    lines.SaveToFile(WritableDataFile(FileName));
+    const FilePath target = WritableDataFile(FileName);
+    try {
+        WriteWholeFile(target, bytes);
+    } catch (const EFileError& e) {
+        throw EFileError("Cannot write file \"" + ShowPath(target) + "\": " + e.Message(), e.Error);
+    }
+    // What is on disk now is what the next Save compares with.
+    loaded_.Valid = true;
+    loaded_.Bytes = std::move(bytes);
+    loaded_.Lines = std::move(plain);
 }
 
 void TLngEditor::LngEdSaveMenuClick() {

@@ -115,4 +115,15 @@ private:
     std::string baseTitle_;
     bool isNew_ = false;
     std::vector<int> untranslated_;
+    // The file the text came from, as read (or last written): Save without an edit writes its
+    // bytes again, and an edited text goes back in its order and with its line breaks.
+    struct TLoadedFile {
+        bool Valid = false;
+        std::string Bytes;
+        TStringList Lines;      // plain (descrambled)
+        bool Reordered = false; // the text shows the used keys first
+    };
+    TLoadedFile loaded_;
+    // The lines of a language file as stored; the file is remembered in loaded_.
+    TStringList readLanguageFile(const FilePath& file, bool reordered);
 };

@@ -5,6 +5,7 @@
 #include "LTrans.h"
 #include "LngCheck.h"
 #include "LngEntries.h"
+#include "LngImport.h"
 #include "PoFile.h"
 #include "SafeFile.h"
 #include "SysUtils.h"
@@ -46,6 +47,7 @@ struct Options {
     std::string reference;
     bool plain = false;
     bool fromUtf8 = false;
+    bool keepRetired = false;
     bool help = false;
 };
 
@@ -56,11 +58,12 @@ Options parseOptions(const std::vector<std::string>& args) {
     QCommandLineParser parser;
     const QCommandLineOption plain(QStringLiteral("plain"));
     const QCommandLineOption fromUtf8(QStringLiteral("from-utf8"));
+    const QCommandLineOption keepRetired(QStringLiteral("keep-retired"));
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("file"));
     const QCommandLineOption reference(QStringLiteral("reference"), QString(),
                                        QStringLiteral("file"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({plain, fromUtf8, out, reference, help});
+    parser.addOptions({plain, fromUtf8, keepRetired, out, reference, help});
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QStringList list{QStringLiteral("lngtool")};
     for (size_t i = 1; i < args.size(); ++i)
@@ -81,6 +84,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     o.plain = parser.isSet(plain);
     o.fromUtf8 = parser.isSet(fromUtf8);
+    o.keepRetired = parser.isSet(keepRetired);
     o.help = parser.isSet(help);
     o.out = single(out, "-o");
     o.reference = single(reference, "--reference");
@@ -121,6 +125,20 @@ size_t firstNonAscii(const std::string& bytes) {
     return std::string::npos;
 }
 
+// Whether a language file's bytes are UTF-8 (with characters beyond ASCII) rather than code
+// page 1252: the one place that tells the two forms apart.
+bool isUtf8Text(const std::string& bytes) {
+    return firstNonAscii(bytes) != std::string::npos && IsValidUtf8(bytes);
+}
+
+// A file that is UTF-8 is refused where code page 1252 is expected: read as CP1252 it would show
+// "Ã¤" for "ä".
+void refuseUtf8(const std::string& name, const std::string& bytes) {
+    if (isUtf8Text(bytes))
+        throw EContent(name + ":" + std::to_string(lineOfOffset(bytes, firstNonAscii(bytes))) +
+                       ": the text is UTF-8, not code page 1252; convert it or give --from-utf8");
+}
+
 // The lines of a file as UTF-8: CP1252 converted, or with fromUtf8 the UTF-8 as it is. A file
 // that is UTF-8 with characters beyond ASCII is refused without fromUtf8: read as CP1252 it
 // would show "Ã¤" for "ä".
@@ -128,10 +146,8 @@ size_t firstNonAscii(const std::string& bytes) {
 std::vector<std::string> readLines(const std::string& name, const Options& o, bool scrambled,
                                    bool checking = false) {
     const std::string bytes = readBytes(name);
-    const size_t high = firstNonAscii(bytes);
-    if (!o.fromUtf8 && !checking && high != std::string::npos && IsValidUtf8(bytes))
-        throw EContent(name + ":" + std::to_string(lineOfOffset(bytes, high)) +
-                       ": the text is UTF-8, not code page 1252; convert it or give --from-utf8");
+    if (!o.fromUtf8 && !checking)
+        refuseUtf8(name, bytes);
     TStringList lines;
     lines.SetText(bytes);
     if (o.fromUtf8 && !IsValidUtf8(bytes)) {
@@ -226,8 +242,11 @@ std::string usageText() {
                   "skipped)\n"
                   "  --from-utf8   read language files and sources written as UTF-8\n"
                   "  -h, --help    this text (after a command: that command's usage)\n"
-                  "import-po and import-ts keep the earlier translation (of the -o file) for "
-                  "fuzzy and\nunfinished entries and list them.\n";
+                  "  --keep-retired  import: a retired (obsolete, vanished) entry keeps the -o "
+                  "file's line\n"
+                  "import-po and import-ts keep the translation the -o file holds for entries "
+                  "that are\nempty, only their key, fuzzy or unfinished, and list them; a key "
+                  "twice is refused.\n";
 }
 
 int convert(const Options& o, bool scramble) {
@@ -242,10 +261,50 @@ int convert(const Options& o, bool scramble) {
     return 0;
 }
 
+std::string baseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return SanitizeUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 std::string problemText(const TLngProblem& p, const std::string& line) {
     if (p.Kind == TLngProblemKind::ValueTooLong)
         return AnsiToUtf8(Utf8ToAnsi(line).substr(0, 60)) + "...";
     return line;
+}
+
+// The hint for a plain file where the stored form belongs: every line would be a problem.
+void unscrambledHint(const std::string& file) {
+    std::cout << file
+              << ": the file is not scrambled (a plain language file where the stored form "
+                 "belongs); the programs would show raw keys. Store it with \"vornaxel-lngtool "
+                 "scramble\", or check it with --plain\n";
+}
+
+// check of a file read as UTF-8 (--from-utf8): line by line.
+bool checkUtf8(const std::string& file, const Options& o, const std::vector<std::string>& reference,
+               bool& found) {
+    std::vector<std::string> lines = readLines(file, o, false, true);
+    if (lines.empty())
+        return false;
+    if (!o.plain) {
+        if (LooksUnscrambled(lines)) {
+            unscrambledHint(file);
+            found = true;
+            return true;
+        }
+        for (auto& line : lines)
+            line = DescrambleLine(line); // UTF-8 bytes are outside the scrambled band
+    }
+    TLngCheckOptions options;
+    options.SkipComments = o.plain; // a source, as join reads it
+    options.Reference = reference;
+    options.FrenchSpacing = LanguageOfFile(baseName(file)) == "fr";
+    for (const auto& p : CheckLanguageLines(lines, options)) {
+        std::cout << file << ":" << p.Line << ": " << LngProblemDescription(p) << ": "
+                  << ShownText(problemText(p, lines[static_cast<size_t>(p.Line - 1)])) << "\n";
+        found = found || !IsLngWarning(p.Kind);
+    }
+    return true;
 }
 
 int check(const Options& o) {
@@ -253,28 +312,49 @@ int check(const Options& o) {
         throw EUsage("check needs a file");
     bool found = false;
     std::vector<std::string> reference;
-    if (!o.reference.empty())
-        reference = readLines(o.reference, o, !o.plain);
+    std::string referenceText;
+    if (!o.reference.empty()) {
+        if (o.fromUtf8) {
+            reference = readLines(o.reference, o, !o.plain);
+        } else {
+            referenceText = readBytes(o.reference);
+            refuseUtf8(o.reference, referenceText);
+            if (!o.plain)
+                DescrambleInPlace(referenceText);
+        }
+    }
     for (const auto& file : o.files) {
-        std::vector<std::string> lines;
-        try {
-            lines = readLines(file, o, !o.plain, true);
-        } catch (const EContent& e) {
-            std::cout << e.what() << "\n";
-            found = true;
-            continue;
+        bool checked = false;
+        if (o.fromUtf8) {
+            try {
+                checked = checkUtf8(file, o, reference, found);
+            } catch (const EContent& e) {
+                std::cout << e.what() << "\n";
+                found = true;
+                continue;
+            }
+        } else {
+            std::string bytes = readBytes(file);
+            checked = !bytes.empty();
+            if (checked && !o.plain && LooksUnscrambledText(bytes)) {
+                unscrambledHint(file);
+                found = true;
+                continue;
+            }
+            if (!o.plain)
+                DescrambleInPlace(bytes);
+            TLngCheckOptions options;
+            options.SkipComments = o.plain; // a source, as join reads it
+            options.FrenchSpacing = LanguageOfFile(baseName(file)) == "fr";
+            CheckLanguageText(
+                bytes, referenceText, options, [&](const TLngProblem& p, std::string_view line) {
+                    std::cout << file << ":" << p.Line << ": " << LngProblemDescription(p) << ": "
+                              << ShownText(problemText(p, AnsiToUtf8(std::string(line)))) << "\n";
+                    found = found || !IsLngWarning(p.Kind);
+                });
         }
-        if (lines.empty()) {
+        if (!checked) {
             std::cout << file << ": the file is empty\n";
-            found = true;
-            continue;
-        }
-        TLngCheckOptions options;
-        options.SkipComments = o.plain; // a source, as join reads it
-        options.Reference = reference;
-        for (const auto& p : CheckLanguageLines(lines, options)) {
-            std::cout << file << ":" << p.Line << ": " << LngProblemDescription(p) << ": "
-                      << ShownText(problemText(p, lines[static_cast<size_t>(p.Line - 1)])) << "\n";
             found = true;
         }
     }
@@ -305,11 +385,6 @@ int join(const Options& o) {
     return 0;
 }
 
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return SanitizeUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 int exportFile(const Options& o, const std::string& command) {
     if (o.files.size() != 1 || o.out.empty())
         throw EUsage(command + " needs one file and -o OUT");
@@ -336,19 +411,14 @@ int exportFile(const Options& o, const std::string& command) {
     return 0;
 }
 
-// The values of the file an import replaces, by key: a guess does not replace them.
-std::map<std::string, std::string> earlierValues(const Options& o) {
-    std::map<std::string, std::string> values;
+// The lines of the file an import replaces (UTF-8), or none: the import rule keeps its
+// translations.
+std::vector<std::string> earlierLines(const Options& o) {
     if (o.out == "-" || !FileExists(FilePath(o.out)))
-        return values;
+        return {};
     Options earlier = o;
     earlier.fromUtf8 = false;
-    for (const auto& line : readLines(o.out, earlier, !o.plain)) {
-        const auto eq = line.find('=');
-        if (eq != std::string::npos)
-            values.emplace(line.substr(0, eq), line.substr(eq + 1));
-    }
-    return values;
+    return readLines(o.out, earlier, !o.plain);
 }
 
 int importFile(const Options& o, bool po) {
@@ -362,42 +432,28 @@ int importFile(const Options& o, bool po) {
     } catch (const std::runtime_error& e) {
         throw EContent(file + ": " + e.what() + "\nnothing written");
     }
-    const auto earlier = earlierValues(o);
-    std::string errors;
-    std::string guesses;
-    int guessCount = 0;
+    TLngImportOptions options;
+    options.File = file;
+    options.Out = o.out;
+    options.Po = po;
+    options.KeepRetired = o.keepRetired;
+    const TLngImport imported = ApplyImportRule(entries, earlierLines(o), options);
+    std::string errors = imported.Errors;
     TStringList lines;
-    for (auto& e : entries) {
-        const std::string where =
-            file + ": entry " + std::to_string(e.Line) + " (key \"" + ShownText(e.Key) + "\"): ";
-        if (e.Unconfirmed) {
-            // A fuzzy or unfinished text is a guess: the earlier translation stays.
-            const auto it = earlier.find(e.Key);
-            guesses += "  " + where + (po ? "fuzzy" : "unfinished") + " \"" + ShownText(e.Value) +
-                       "\", " +
-                       (it != earlier.end() ? "kept \"" + ShownText(it->second) + "\""
-                                            : std::string("left untranslated")) +
-                       "\n";
-            e.Value = it != earlier.end() ? it->second : std::string();
-            ++guessCount;
-        }
-        const std::string line = LineOfEntry(e);
-        if (line.find_first_of("\r\n") != std::string::npos)
-            errors += where + "a line break; a language line holds none\n";
-        const TForeignCharacter f = FirstCharacterNotInCodePage(line);
+    for (const auto& l : imported.Lines) {
+        if (l.Line.find_first_of("\r\n") != std::string::npos)
+            errors += l.Where + "a line break; a language line holds none\n";
+        const TForeignCharacter f = FirstCharacterNotInCodePage(l.Line);
         if (f.Column > 0)
-            errors += where + "character " + DescribeCharacter(f.Character) +
+            errors += l.Where + "character " + DescribeCharacter(f.Character) +
                       " is not in code page 1252\n";
-        const std::string ansi = Utf8ToAnsi(line);
+        const std::string ansi = Utf8ToAnsi(l.Line);
         lines.Add(o.plain ? ansi : ScrambleLine(ansi));
     }
     if (!errors.empty())
         throw EContent(errors.substr(0, errors.size() - 1) + "\nnothing written");
     writeLines(lines, o.out);
-    if (guessCount > 0)
-        std::cerr << file << ": " << guessCount
-                  << " fuzzy or unfinished entries not taken as translations:\n"
-                  << guesses;
+    std::cerr << imported.Report;
     return 0;
 }
 
