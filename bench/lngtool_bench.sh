@@ -3,9 +3,9 @@
 # /usr/bin/time beside msgfmt --check on the same PO. Bounds: check within 1 s of processor time
 # and 50 MB (enforced); every other command is reported against 4 times the file's size in
 # memory ("over" marks one beyond it; only check's bounds fail the run).
-# Usage: lngtool_bench.sh LNGTOOL [LINES]
+# Usage: lngtool_bench.sh LNGTOOL [LINES [BUILD_TYPE]] (a Debug build's bounds are not enforced)
 set -euo pipefail
-tool=$(realpath "$1") lines=${2:-600000}
+tool=$(realpath "$1") lines=${2:-600000} config=${3:-Release}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -34,13 +34,13 @@ measure() { # NAME LIMIT_KB CPU_LIMIT_S ENFORCED COMMAND...
     local verdict=ok
     if ((kb > limit)) || ! python3 -c "import sys; sys.exit(0 if $seconds <= $cpu else 1)"; then
         verdict=over
-        [[ $enforced == yes ]] && failed=1
+        [[ $enforced == yes && $config != Debug ]] && failed=1
     fi
     printf '%-28s %7.2f s cpu %7.2f s wall %8d KB  %5.1fx file  %s\n' "$name" "$seconds" "$wall" \
         "$kb" "$(python3 -c "print($kb * 1024 / $size)")" "$verdict"
 }
 four=$((size * 4 / 1024))
-echo "file: $lines lines, $size bytes"
+echo "file: $lines lines, $size bytes ($config build)"
 measure "check" 51200 1 yes "$tool" check big.049
 measure "check --reference" $four 2 yes "$tool" check big.049 --reference big.044
 measure "export-po --reference" $four 10 no "$tool" export-po big.049 --reference big.044 -o x.po

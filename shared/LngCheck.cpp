@@ -143,15 +143,15 @@ template <class F> void forEachLine(std::string_view text, F f) {
     }
 }
 
-// Keys of a file's lines, by upper-cased hash; a key is compared again where it stands.
+// Keys of a file's lines, by upper-cased hash; a key is compared again where it stands. Eight
+// bytes a line: a file of 600,000 lines needs under 5 MB beside its text.
 struct KeyRef {
     std::uint32_t Hash;
-    std::uint32_t Line; // 0-based
-    std::uint32_t At;   // where the line stands (offset in a text, or index in a list)
+    std::uint32_t At; // where the line stands (offset in a text, or index in a list)
 };
 
-bool byHashThenLine(const KeyRef& a, const KeyRef& b) {
-    return a.Hash != b.Hash ? a.Hash < b.Hash : a.Line < b.Line;
+bool byHashThenAt(const KeyRef& a, const KeyRef& b) {
+    return a.Hash != b.Hash ? a.Hash < b.Hash : a.At < b.At;
 }
 
 // The lines of one file, a whole text or a list of lines, as views.
@@ -168,6 +168,14 @@ public:
             forEachLine(text_, f);
         }
     }
+    // The number of lines (a text: counted in one pass over its breaks).
+    size_t Count() const {
+        if (list_)
+            return list_->size();
+        size_t count = 0;
+        forEachLine(text_, [&count](std::uint32_t, std::uint32_t, std::string_view) { ++count; });
+        return count;
+    }
     std::string_view at(std::uint32_t at) const {
         if (list_)
             return (*list_)[at];
@@ -183,12 +191,12 @@ private:
 class KeyIndex {
 public:
     KeyIndex(const Lines& lines, std::vector<KeyRef> keys) : lines_(lines), keys_(std::move(keys)) {
-        std::sort(keys_.begin(), keys_.end(), byHashThenLine);
+        std::sort(keys_.begin(), keys_.end(), byHashThenAt);
     }
     // The first line of the key (as KeyRef), or nullptr.
     const KeyRef* First(std::string_view key) const {
-        const KeyRef probe{upperHash(key), 0, 0};
-        auto it = std::lower_bound(keys_.begin(), keys_.end(), probe, byHashThenLine);
+        const KeyRef probe{upperHash(key), 0};
+        auto it = std::lower_bound(keys_.begin(), keys_.end(), probe, byHashThenAt);
         for (; it != keys_.end() && it->Hash == probe.Hash; ++it)
             if (upperEqual(keyOf(lines_.at(it->At)), key))
                 return &*it;
@@ -206,17 +214,19 @@ bool skipped(std::string_view line, const TLngCheckOptions& options) {
     return options.SkipComments && (trimBlanks(line).empty() || line[0] == '#');
 }
 
-// Every line that repeats an earlier line's key, with that first line, in line order.
+// Every line that repeats an earlier line's key, with that first line (both 0-based), in line
+// order.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> duplicates(const Lines& lines,
                                                                 const TLngCheckOptions& options) {
     std::vector<KeyRef> keys;
-    lines.each([&](std::uint32_t number, std::uint32_t at, std::string_view line) {
+    keys.reserve(lines.Count());
+    lines.each([&](std::uint32_t, std::uint32_t at, std::string_view line) {
         const std::string_view key = keyOf(line);
         if (!skipped(line, options) && !key.empty())
-            keys.push_back({upperHash(key), number, at});
+            keys.push_back({upperHash(key), at});
     });
-    std::sort(keys.begin(), keys.end(), byHashThenLine);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+    std::sort(keys.begin(), keys.end(), byHashThenAt);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found; // where: the line, its first
     for (size_t run = 0; run < keys.size();) {
         size_t end = run + 1;
         while (end < keys.size() && keys[end].Hash == keys[run].Hash)
@@ -224,10 +234,34 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> duplicates(const Lines& lin
         for (size_t j = run + 1; j < end; ++j)
             for (size_t i = run; i < j; ++i)
                 if (upperEqual(keyOf(lines.at(keys[i].At)), keyOf(lines.at(keys[j].At)))) {
-                    found.emplace_back(keys[j].Line, keys[i].Line);
+                    found.emplace_back(keys[j].At, keys[i].At);
                     break;
                 }
         run = end;
+    }
+    if (found.empty())
+        return found;
+    // Where the lines stand, as line numbers: one more pass, for the few lines concerned.
+    std::vector<std::uint32_t> places;
+    for (const auto& [at, first] : found) {
+        places.push_back(at);
+        places.push_back(first);
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    std::vector<std::uint32_t> numbers(places.size());
+    lines.each([&](std::uint32_t number, std::uint32_t at, std::string_view) {
+        const auto it = std::lower_bound(places.begin(), places.end(), at);
+        if (it != places.end() && *it == at)
+            numbers[static_cast<size_t>(it - places.begin())] = number;
+    });
+    const auto numberOf = [&](std::uint32_t at) {
+        return numbers[static_cast<size_t>(std::lower_bound(places.begin(), places.end(), at) -
+                                           places.begin())];
+    };
+    for (auto& [at, first] : found) {
+        at = numberOf(at);
+        first = numberOf(first);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -241,9 +275,10 @@ void checkLines(const Lines& lines, const std::vector<std::string>* utf8Lines,
                 const Lines& referenceLines, const TLngCheckOptions& options,
                 const Report& report) {
     std::vector<KeyRef> referenceKeys;
-    referenceLines.each([&](std::uint32_t number, std::uint32_t at, std::string_view line) {
+    referenceKeys.reserve(referenceLines.Count());
+    referenceLines.each([&](std::uint32_t, std::uint32_t at, std::string_view line) {
         if (line.find('=') != std::string_view::npos && !untranslated(line))
-            referenceKeys.push_back({upperHash(keyOf(line)), number, at});
+            referenceKeys.push_back({upperHash(keyOf(line)), at});
     });
     const KeyIndex reference(referenceLines, std::move(referenceKeys));
     const auto duplicate = duplicates(lines, options);

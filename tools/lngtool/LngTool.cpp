@@ -335,6 +335,8 @@ int check(const Options& o) {
             }
         } else {
             std::string bytes = readBytes(file);
+            if (bytes.size() >= 0xFFFFFFFFu) // lines are found by 32-bit offsets
+                throw EContent(file + ": over 4 GB; no language file is that large");
             checked = !bytes.empty();
             if (checked && !o.plain && LooksUnscrambledText(bytes)) {
                 unscrambledHint(file);
