@@ -373,15 +373,28 @@ bool LooksUnscrambledText(std::string_view storedText) {
     return looksUnscrambled(Lines(storedText.substr(0, 64 * 1024)));
 }
 
-void DescrambleInPlace(std::string& text) {
-    static const std::string table = [] {
-        std::string all(256, '\0');
-        for (int c = 0; c < 256; ++c)
-            all[static_cast<size_t>(c)] = static_cast<char>(c);
-        return DescrambleLine(all);
-    }();
+namespace {
+// Every byte's image under a line function: the function applied to a file in place.
+std::string byteTable(std::string (*rotate)(const std::string&)) {
+    std::string all(256, '\0');
+    for (int c = 0; c < 256; ++c)
+        all[static_cast<size_t>(c)] = static_cast<char>(c);
+    return rotate(all);
+}
+void mapBytes(std::string& text, const std::string& table) {
     for (auto& c : text)
         c = table[static_cast<unsigned char>(c)];
+}
+} // namespace
+
+void DescrambleInPlace(std::string& text) {
+    static const std::string table = byteTable(DescrambleLine);
+    mapBytes(text, table);
+}
+
+void ScrambleInPlace(std::string& text) {
+    static const std::string table = byteTable(ScrambleLine);
+    mapBytes(text, table);
 }
 
 bool IsUntranslatedLine(const std::string& line) {

@@ -56,8 +56,10 @@ std::vector<TLngProblem> CheckLanguageLines(const std::vector<std::string>& utf8
 bool LooksUnscrambled(const std::vector<std::string>& storedLines);
 
 bool LooksUnscrambledText(std::string_view storedText);
-// DescrambleLine over a whole file's bytes at once (line breaks are outside the scrambled band).
+// DescrambleLine and ScrambleLine over a whole file's bytes at once (line breaks are outside the
+// scrambled band).
 void DescrambleInPlace(std::string& text);
+void ScrambleInPlace(std::string& text);
 
 // The same checks over a whole file's CP1252 text where it stands (lines split as the programs
 // split them, no copy of a line), for files of any size; the reference (the options' Reference

@@ -673,3 +673,32 @@ std::vector<CheckFileRow> CheckFileRows() {
 
 INSTANTIATE_TEST_SUITE_P(LngTool, LngToolCheckFile, testing::ValuesIn(CheckFileRows()),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// scramble and descramble write every line with CR LF, whatever breaks the input has; a file
+// that has them already is turned where it stands, the same bytes either way.
+TEST(LngTool, ScrambleWritesProgramLineBreaksFromAnyInput) {
+    const std::string lines[] = {"~OK=Gut", "~A=\xE4pfel", ""};
+    const std::string expected =
+        ScrambleLine(lines[0]) + "\r\n" + ScrambleLine(lines[1]) + "\r\n" + "\r\n";
+    for (const std::string br : {"\r\n", "\n", "\r"}) {
+        for (const bool finalBreak : {true, false}) {
+            TempDir dir;
+            std::string text = lines[0] + br + lines[1] + br + lines[2];
+            if (finalBreak)
+                text += br;
+            dir.Write("plain", text);
+            ASSERT_EQ(RunLngTool({"scramble", dir.File("plain"), dir.File("stored")}), 0);
+            // Without a final break the empty last line is no line.
+            EXPECT_EQ(dir.Read("stored"),
+                      finalBreak ? expected : expected.substr(0, expected.size() - 2))
+                << br.size() << finalBreak;
+            ASSERT_EQ(RunLngTool({"descramble", dir.File("stored"), dir.File("back")}), 0);
+            ASSERT_EQ(RunLngTool({"scramble", dir.File("back"), dir.File("again")}), 0);
+            EXPECT_EQ(dir.Read("again"), dir.Read("stored"));
+        }
+    }
+    TempDir dir;
+    dir.Write("empty", "");
+    ASSERT_EQ(RunLngTool({"scramble", dir.File("empty"), dir.File("out")}), 0);
+    EXPECT_EQ(dir.Read("out"), "");
+}

@@ -249,11 +249,38 @@ std::string usageText() {
                   "twice is refused.\n";
 }
 
+// Whether every line ends in CR LF (or there is none): the form a written file has.
+bool hasProgramLineBreaks(const std::string& bytes) {
+    if (bytes.empty())
+        return true;
+    if (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0)
+        return false;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if ((bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) ||
+            (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')))
+            return false;
+    return true;
+}
+
 int convert(const Options& o, bool scramble) {
     if (o.files.size() > 2)
         throw EUsage("scramble and descramble take at most IN and OUT");
     const std::string in = o.files.size() > 0 ? o.files[0] : "-";
     const std::string out = o.files.size() > 1 ? o.files[1] : "-";
+    if (!o.fromUtf8 && in != "-") {
+        // A code page 1252 file whose lines all end in CR LF, as the programs write them: its
+        // bytes turned where they stand, no line copied.
+        std::string bytes = readBytes(in);
+        refuseUtf8(in, bytes);
+        if (hasProgramLineBreaks(bytes)) {
+            if (scramble)
+                ScrambleInPlace(bytes);
+            else
+                DescrambleInPlace(bytes);
+            writeText(bytes, out);
+            return 0;
+        }
+    }
     TStringList lines = toAnsi(readLines(in, o, false), in);
     for (int i = 0; i < lines.Count(); ++i)
         lines.Put(i, scramble ? ScrambleLine(lines[i]) : DescrambleLine(lines[i]));
