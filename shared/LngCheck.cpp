@@ -397,6 +397,27 @@ void ScrambleInPlace(std::string& text) {
     mapBytes(text, table);
 }
 
+std::vector<std::string> KeysMissingInText(std::string_view have, std::string_view lack) {
+    const Lines haveLines(have), lackLines(lack);
+    const auto index = [](const Lines& lines) {
+        std::vector<KeyRef> keys;
+        keys.reserve(lines.Count());
+        lines.each([&](std::uint32_t, std::uint32_t at, std::string_view line) {
+            keys.push_back({upperHash(keyOf(line)), at});
+        });
+        return keys;
+    };
+    const KeyIndex present(lackLines, index(lackLines));
+    const KeyIndex own(haveLines, index(haveLines));
+    std::vector<std::string> missing;
+    haveLines.each([&](std::uint32_t, std::uint32_t at, std::string_view line) {
+        const std::string_view key = keyOf(line);
+        if (!present.First(key) && own.First(key)->At == at) // its first line only
+            missing.emplace_back(key);
+    });
+    return missing;
+}
+
 bool IsUntranslatedLine(const std::string& line) {
     return untranslated(line);
 }

@@ -68,6 +68,10 @@ void CheckLanguageText(
     std::string_view ansiText, std::string_view ansiReference, const TLngCheckOptions& options,
     const std::function<void(const TLngProblem&, std::string_view line)>& report);
 
+// The keys one CP1252 text has and the other lacks, compared upper-cased as the translator
+// compares them: each once, as its first line has it (trimmed), in the first text's order.
+std::vector<std::string> KeysMissingInText(std::string_view have, std::string_view lack);
+
 // A CP1252 line the missing-translation search stops on.
 bool IsUntranslatedLine(const std::string& line);
 

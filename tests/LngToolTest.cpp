@@ -157,6 +157,17 @@ TEST(LngTool, DiffFindsKeysOfOnlyOneLanguage) {
     const TStringList en = linesOf({"~ok=Fine", "~FILE=File", "~ONLY_EN=y"});
     EXPECT_EQ(KeysMissingIn(de, en), std::vector<std::string>{"~ONLY_DE"});
     EXPECT_EQ(KeysMissingIn(en, de), std::vector<std::string>{"~ONLY_EN"});
+    // The same on whole texts, as diff reads code page 1252 files: each key once, first line's
+    // form, German upper case, blank and "="-less lines as keys of their own.
+    const std::string a = "~OK=Gut\r\n ~\xE4nd = x\r\n~ONLY=1\r\n~only=2\r\n\r\nNOEQ\r\n";
+    const std::string b = "~ok=Fine\n~\xC4ND=y\n~OTHER=z";
+    EXPECT_EQ(KeysMissingInText(a, b), (std::vector<std::string>{"~ONLY", "", "NOEQ"}));
+    EXPECT_EQ(KeysMissingInText(b, a), std::vector<std::string>{"~OTHER"});
+    TStringList la, lb;
+    la.SetText(a);
+    lb.SetText(b);
+    EXPECT_EQ(KeysMissingIn(la, lb), KeysMissingInText(a, b));
+    EXPECT_EQ(KeysMissingIn(lb, la), KeysMissingInText(b, a));
 }
 
 // File names as Linux has them, absolute and relative to the current folder: the bytes given

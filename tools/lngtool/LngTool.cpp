@@ -393,10 +393,26 @@ int check(const Options& o) {
 int diff(const Options& o) {
     if (o.files.size() != 2)
         throw EUsage("diff needs two files");
-    const TStringList a = toAnsi(readLines(o.files[0], o, !o.plain), o.files[0]);
-    const TStringList b = toAnsi(readLines(o.files[1], o, !o.plain), o.files[1]);
-    const auto onlyA = KeysMissingIn(a, b);
-    const auto onlyB = KeysMissingIn(b, a);
+    std::vector<std::string> onlyA, onlyB;
+    if (o.fromUtf8) {
+        const TStringList a = toAnsi(readLines(o.files[0], o, !o.plain), o.files[0]);
+        const TStringList b = toAnsi(readLines(o.files[1], o, !o.plain), o.files[1]);
+        onlyA = KeysMissingIn(a, b);
+        onlyB = KeysMissingIn(b, a);
+    } else {
+        // Code page 1252 files compared where they stand.
+        std::string texts[2];
+        for (int i = 0; i < 2; ++i) {
+            texts[i] = readBytes(o.files[static_cast<size_t>(i)]);
+            refuseUtf8(o.files[static_cast<size_t>(i)], texts[i]);
+            if (texts[i].size() >= 0xFFFFFFFFu)
+                throw EContent(o.files[static_cast<size_t>(i)] + ": over 4 GB");
+            if (!o.plain)
+                DescrambleInPlace(texts[i]);
+        }
+        onlyA = KeysMissingInText(texts[0], texts[1]);
+        onlyB = KeysMissingInText(texts[1], texts[0]);
+    }
     for (const auto& k : onlyA)
         std::cout << "only in " << o.files[0] << ": " << ShownText(AnsiToUtf8(k)) << "\n";
     for (const auto& k : onlyB)
