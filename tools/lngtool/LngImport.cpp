@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "LngTool.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -31,6 +32,11 @@ void section(std::string& report, const std::vector<std::string>& items, const s
 
 } // namespace
 
+std::string EntryWhere(const std::string& file, const TLngEntry& entry) {
+    return file + ": entry " + std::to_string(entry.Line) + " (key \"" + ShownText(entry.Key) +
+           "\"): ";
+}
+
 TLngImport ApplyImportRule(const std::vector<TLngEntry>& entries,
                            const std::vector<std::string>& earlier,
                            const TLngImportOptions& options) {
@@ -43,22 +49,24 @@ TLngImport ApplyImportRule(const std::vector<TLngEntry>& entries,
         l.Translated = eq != std::string::npos && !IsUntranslatedValue(key, l.Value);
         before[key].push_back(std::move(l));
     }
+    // Keys of live entries: asked only about retired ones, so built only when there are any.
     std::set<std::string> liveKeys;
-    for (const auto& e : entries)
-        if (e.Retired.empty())
-            liveKeys.insert(e.Key);
+    if (std::any_of(entries.begin(), entries.end(),
+                    [](const auto& e) { return !e.Retired.empty(); }))
+        for (const auto& e : entries)
+            if (e.Retired.empty())
+                liveKeys.insert(e.Key);
     TLngImport result;
     std::map<std::string, size_t> seen;   // key: entries of it so far
     std::map<std::string, int> firstLive; // upper-cased key: its first entry
     std::vector<std::string> guesses, untranslated, retired, notes;
     const std::string guess = options.Po ? "fuzzy" : "unfinished";
     for (const auto& e : entries) {
-        const std::string where = options.File + ": entry " + std::to_string(e.Line) + " (key \"" +
-                                  ShownText(e.Key) + "\"): ";
+        const std::string where = EntryWhere(options.File, e);
         const std::string entry =
             "entry " + std::to_string(e.Line) + " (key \"" + ShownText(e.Key) + "\"): ";
         const auto found = before.find(e.Key);
-        const size_t n = seen[e.Key]++;
+        const size_t n = found != before.end() ? seen[e.Key]++ : 0;
         const EarlierLine* held =
             found != before.end() && n < found->second.size() ? &found->second[n] : nullptr;
         if (!e.ReadNote.empty())
@@ -70,7 +78,7 @@ TLngImport ApplyImportRule(const std::vector<TLngEntry>& entries,
                 continue;
             if (options.KeepRetired) {
                 retired.push_back(entry + e.Retired + ", kept \"" + ShownText(held->Line) + "\"");
-                result.Lines.push_back({where, held->Line});
+                result.Lines.push_back({&e, held->Line});
             } else {
                 retired.push_back(entry + e.Retired + ", the line \"" + ShownText(held->Line) +
                                   "\" of " + options.Out + " is not written");
@@ -100,7 +108,7 @@ TLngImport ApplyImportRule(const std::vector<TLngEntry>& entries,
                 guesses.push_back(where + guess + " " + shown + ", left untranslated");
             }
         }
-        result.Lines.push_back({where, LineOfEntry(out)});
+        result.Lines.push_back({&e, LineOfEntry(out)});
     }
     std::string& r = result.Report;
     if (!guesses.empty()) {

@@ -9,9 +9,12 @@
 #include <vector>
 
 struct TLngImportLine {
-    std::string Where; // "FILE: entry N (key "K"): " for messages about the line
-    std::string Line;  // UTF-8
+    const TLngEntry* Entry; // what the line came from, for messages about it
+    std::string Line;       // UTF-8
 };
+
+// "FILE: entry N (key "K"): ", the beginning of a message about an entry.
+std::string EntryWhere(const std::string& file, const TLngEntry& entry);
 
 struct TLngImport {
     std::vector<TLngImportLine> Lines;

@@ -487,10 +487,10 @@ int importFile(const Options& o, bool po) {
     TStringList lines;
     for (const auto& l : imported.Lines) {
         if (l.Line.find_first_of("\r\n") != std::string::npos)
-            errors += l.Where + "a line break; a language line holds none\n";
+            errors += EntryWhere(file, *l.Entry) + "a line break; a language line holds none\n";
         const TForeignCharacter f = FirstCharacterNotInCodePage(l.Line);
         if (f.Column > 0)
-            errors += l.Where + "character " + DescribeCharacter(f.Character) +
+            errors += EntryWhere(file, *l.Entry) + "character " + DescribeCharacter(f.Character) +
                       " is not in code page 1252\n";
         const std::string ansi = Utf8ToAnsi(l.Line);
         lines.Add(o.plain ? ansi : ScrambleLine(ansi));
