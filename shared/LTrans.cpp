@@ -4,10 +4,13 @@
 
 #include "AAUT1.h"
 #include "CodePage.h"
+#include "LngCheck.h"
 #include "LngFileForm.h"
 #include "SysUtils.h"
 #include "Utf8.h"
 #include "Variant.h"
+
+#include <set>
 
 namespace {
 
@@ -224,6 +227,28 @@ std::string TTranslator::Translate(const std::string& Text, bool KeepAmpersand) 
     return upperKey;
 }
 
+namespace {
+// A plain file where the stored form belongs: descrambled, no key would be found and every
+// window would show raw keys. Said once per file; the text is read from the plain file itself.
+void reportUnscrambled(const TStringList& plainLines, const FilePath& file) {
+    static std::set<std::string> reported;
+    if (!reported.insert(ShowPath(file)).second)
+        return;
+    const char* const key = "~LANGUAGE_FILE_NOT_SCRAMBLED";
+    std::string text;
+    for (const auto& line : plainLines.Lines())
+        if (UpperCaseGerman(KeyOfLine(line)) == key) {
+            text = ValueOfLine(line);
+            break;
+        }
+    if (text.empty() || LooksLikeUtf8(text))
+        text = "Die Sprachdatei ist nicht verschl\xFCsselt gespeichert (KRYPT=3862 fehlt); die "
+               "Fenster zeigen nur Schl\xFCssel. / The language file is not scrambled; the "
+               "windows show only keys.";
+    MessageDlg(text + "\n" + ShowPath(file), mtWarning, mbOK, 0);
+}
+} // namespace
+
 bool TTranslator::LoadLanguage() {
     Committed = false;
     const FilePath file = ReadableDataFile(LanguageFileName);
@@ -232,8 +257,18 @@ bool TTranslator::LoadLanguage() {
         return false;
     }
     LanguageLines.Clear();
-    const TLngFileLines read = LoadLngFile(file, Scrambled);
+    TLngFileLines read = LoadLngFile(file, false);
     LanguageFileForm = read.Form;
+    if (Scrambled) {
+        // A plain file where the stored form belongs would show only keys: said once.
+        if (LooksUnscrambled(read.Lines.Lines()))
+            reportUnscrambled(read.Lines, file);
+        TStringList plain;
+        plain.Reserve(read.Lines.Count());
+        for (const auto& stored : read.Lines.Lines())
+            plain.Add(RotateLngLine(stored, false));
+        read.Lines = std::move(plain);
+    }
     std::vector<std::string> completed;
     completed.reserve(static_cast<size_t>(read.Lines.Count()));
     for (const auto& plain : read.Lines.Lines()) {

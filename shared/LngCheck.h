@@ -4,7 +4,9 @@
 #include "LngFileForm.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class TLngProblemKind {
@@ -20,14 +22,18 @@ enum class TLngProblemKind {
     ControlCharacter,   // NUL or another control byte: cuts or garbles the text
     Utf8Text,           // UTF-8 bytes in a code page 1252 file: the windows show "WÃ¤hlen"
     InvalidUtf8,        // bytes that are no UTF-8 in a file of the UTF-8 form
+    FrenchSpacing,      // a warning: an ordinary space before ":", ";", "?" or "!" in French
 };
+
+// A kind that is only a warning: the file works, a careful reader would still change it.
+bool IsLngWarning(TLngProblemKind kind);
 
 struct TLngProblem {
     int Line = 0; // 1-based
     TLngProblemKind Kind = TLngProblemKind::MissingTranslation;
     int FirstLine = 0;           // DuplicateKey: where the key first appears
     std::uint32_t Character = 0; // NotInCodePage: the first such character
-    int Column = 0;              // NotInCodePage, ControlCharacter: position in the line, from 1
+    int Column = 0; // NotInCodePage, ControlCharacter, FrenchSpacing: position in the line, from 1
 };
 
 struct TLngCheckOptions {
@@ -41,11 +47,36 @@ struct TLngCheckOptions {
     // The file's form: in the UTF-8 form every character is at home, and bytes that are no
     // UTF-8 (U+FFFD in the lines) are reported instead.
     TLngFileForm Form = TLngFileForm::Cp1252;
+    // French typography: a no-break space (U+00A0, code page 1252 has no narrow one) before
+    // ":", ";", "?" and "!"; an ordinary space there is a warning.
+    bool FrenchSpacing = false;
 };
 
 // Lines as UTF-8 text (the CP1252 lines of a file converted, or the editor's text).
 std::vector<TLngProblem> CheckLanguageLines(const std::vector<std::string>& utf8Lines,
                                             const TLngCheckOptions& options = {});
+
+// Whether lines read from where a stored (scrambled) file belongs are a plain file: its keys
+// begin with "~" as they stand, and descrambled hardly any does. The lines as read, not
+// descrambled.
+bool LooksUnscrambled(const std::vector<std::string>& storedLines);
+
+bool LooksUnscrambledText(std::string_view storedText);
+// DescrambleLine and ScrambleLine over a whole file's bytes at once (line breaks are outside the
+// scrambled band).
+void DescrambleInPlace(std::string& text);
+void ScrambleInPlace(std::string& text);
+
+// The same checks over a whole file's CP1252 text where it stands (lines split as the programs
+// split them, no copy of a line), for files of any size; the reference (the options' Reference
+// is not read) is a CP1252 text too. Each problem is handed over with its line, in line order.
+void CheckLanguageText(
+    std::string_view ansiText, std::string_view ansiReference, const TLngCheckOptions& options,
+    const std::function<void(const TLngProblem&, std::string_view line)>& report);
+
+// The keys one CP1252 text has and the other lacks, compared upper-cased as the translator
+// compares them: each once, as its first line has it (trimmed), in the first text's order.
+std::vector<std::string> KeysMissingInText(std::string_view have, std::string_view lack);
 
 // A CP1252 line the missing-translation search stops on.
 bool IsUntranslatedLine(const std::string& line);

@@ -9,9 +9,11 @@
 #include "LngCheck.h"
 #include "LngDialogs.h"
 #include "LngEdMemo.h"
+#include "LngFileOrder.h"
 #include "LngInps.h"
 #include "Printer.h"
 #include "QtText.h"
+#include "SafeFile.h"
 #include "SysUtils.h"
 #include "Variant.h"
 
@@ -160,8 +162,7 @@ void TLngEditor::LngEdOpenMenuClick() {
     TLngFileLines file;
     try {
         // Descrambled before the text takes the lines: undo never holds the stored form.
-        file = LoadLngFile(ReadableDataFile(Translator->CurrentLanguageFileName),
-                           Translator->Scrambled);
+        file = readLanguageFile(ReadableDataFile(Translator->CurrentLanguageFileName), false);
     } catch (const Exception& e) {
         reportFileError(e);
         updateTitle();
@@ -177,9 +178,10 @@ void TLngEditor::ShowUsedKeys(const TStringList& used) {
     TLngFileLines read;
     read.Form = Translator->LanguageFileForm;
     const FilePath file = ReadableDataFile(Translator->CurrentLanguageFileName);
+    loaded_ = TLoadedFile();
     if (FileExists(file)) {
         try {
-            read = LoadLngFile(file, Translator->Scrambled);
+            read = readLanguageFile(file, true);
         } catch (const Exception& e) {
             // Saved, the text would replace lines that could not be read: say so first.
             reportFileError(e);
@@ -190,8 +192,26 @@ void TLngEditor::ShowUsedKeys(const TStringList& used) {
     TextLoaded(false);
 }
 
+TLngFileLines TLngEditor::readLanguageFile(const FilePath& file, bool reordered) {
+    loaded_ = TLoadedFile();
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(file);
+    } catch (const EFileError& e) {
+        throw EFileError("Cannot open file \"" + ShowPath(file) + "\": " + e.Message(), e.Error);
+    }
+    TLngFileLines read = LngFileLinesOfBytes(bytes, Translator->Scrambled);
+    loaded_.Valid = true;
+    loaded_.Bytes = std::move(bytes);
+    loaded_.Reordered = reordered;
+    loaded_.Lines = read.Lines;
+    return read;
+}
+
 void TLngEditor::TextLoaded(bool isNew) {
     isNew_ = isNew;
+    if (isNew)
+        loaded_ = TLoadedFile();
     memo_->document()->clearUndoRedoStacks();
     memo_->document()->setModified(false);
     NextLine = 0;
@@ -376,8 +396,29 @@ bool TLngEditor::SaveTo(const FilePath& FileName) {
 }
 
 void TLngEditor::WriteLanguageFile(const FilePath& FileName) {
-    // In the file's own form; installed read-only, the user's files go to the user's own folder.
-    SaveLngFile(memo_->Lines(), WritableDataFile(FileName), form_, Translator->Scrambled);
+    // Without an edit the file is written as it was read: no line moves, no line break changes.
+    std::string bytes = loaded_.Bytes;
+    TStringList plain = memo_->Lines();
+    if (!loaded_.Valid || IsModified()) {
+        if (loaded_.Valid && loaded_.Reordered)
+            plain = InFileOrder(plain, loaded_.Lines);
+        // In the file's own form (throws before writing where code page 1252 lacks a character).
+        bytes = LngFileBytes(plain, form_, Translator->Scrambled,
+                             loaded_.Valid ? LineBreakOf(loaded_.Bytes) : "\r\n");
+    } else {
+        plain = loaded_.Lines;
+    }
+    // Installed read-only, the user's files go to the user's own folder.
+    const FilePath target = WritableDataFile(FileName);
+    try {
+        WriteWholeFile(target, bytes);
+    } catch (const EFileError& e) {
+        throw EFileError("Cannot write file \"" + ShowPath(target) + "\": " + e.Message(), e.Error);
+    }
+    // What is on disk now is what the next Save compares with.
+    loaded_.Valid = true;
+    loaded_.Bytes = std::move(bytes);
+    loaded_.Lines = std::move(plain);
 }
 
 void TLngEditor::LngEdSaveMenuClick() {

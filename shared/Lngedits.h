@@ -118,6 +118,17 @@ private:
     // The form of the file shown (code page 1252 or UTF-8): Save writes the file in it.
     TLngFileForm form_ = TLngFileForm::Cp1252;
     std::vector<int> untranslated_;
+    // The file the text came from, as read (or last written): Save without an edit writes its
+    // bytes again, and an edited text goes back in its order and with its line breaks.
+    struct TLoadedFile {
+        bool Valid = false;
+        std::string Bytes;
+        TStringList Lines;      // plain (descrambled)
+        bool Reordered = false; // the text shows the used keys first
+    };
+    TLoadedFile loaded_;
+    // The lines of a language file, descrambled; the file is remembered in loaded_.
+    TLngFileLines readLanguageFile(const FilePath& file, bool reordered);
 
 public:
     TLngFileForm FileForm() const { return form_; }

@@ -1,7 +1,10 @@
-// No two controls reachable together share an accelerator letter: for each window of the
-// converter and each language, the keys its stored definition shows (buttons, check boxes,
-// labels and the menu bar's titles in one group; each menu's items in a group of their own)
-// are looked up in the language sources, and the letters after "&" must differ in each group.
+// No two controls reachable together share an accelerator letter: for each window of both
+// programs and each shipped language, the keys its stored definition shows (buttons, check
+// boxes, labels, tabs and the menu bar's titles in one group; each menu's items in a group of
+// their own) are looked up in the program's language sources, and the letters after "&" must
+// differ in each group. The language editor builds its menus in code: its test checks them.
+#include "ShippedLanguages.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -45,12 +48,15 @@ std::map<std::string, Group> keyGroups(const std::string& uiFile) {
                 return xml.attributes().value(QString::fromLatin1(a)).toString().toStdString();
             };
             if (name == "widget")
-                open.push_back(attr("class") == "QMenu" ? attr("name") : std::string());
+                open.push_back(attr("class") == "QMenu"      ? attr("name")
+                               : attr("class") == "QMenuBar" ? std::string("window")
+                                                             : std::string());
             else if (name == "action")
                 action = attr("name");
-            else if (name == "property")
+            else if (name == "property" || name == "attribute")
                 property = attr("name");
             else if (name == "addaction" && !innermostMenu().empty())
+                // An action right on the menu bar is reached with the window's controls.
                 menuActions[innermostMenu()].push_back(attr("name"));
             else if (name == "string" && (property == "text" || property == "title")) {
                 const std::string text = xml.readElementText().toStdString();
@@ -78,7 +84,7 @@ std::map<std::string, Group> keyGroups(const std::string& uiFile) {
                 open.pop_back();
             else if (name == "action")
                 action.clear();
-            else if (name == "property")
+            else if (name == "property" || name == "attribute")
                 property.clear();
         }
     }
@@ -90,10 +96,11 @@ std::map<std::string, Group> keyGroups(const std::string& uiFile) {
     return groups;
 }
 
-// Keys and texts of every language source of the converter for one country number.
-std::map<std::string, std::string> languageTexts(const std::string& number) {
+// Keys and texts of every language source of a program for one country number.
+std::map<std::string, std::string> languageTexts(const std::string& program,
+                                                 const std::string& number) {
     std::map<std::string, std::string> texts;
-    for (const char* folder : {"common", "vornaxel"})
+    for (const std::string& folder : {std::string("common"), program})
         for (const auto& entry :
              std::filesystem::directory_iterator(std::string(LANG_SOURCE_DIR) + "/" + folder)) {
             if (entry.path().extension() != "." + number)
@@ -129,20 +136,39 @@ unsigned char accelerator(const std::string& text) {
 }
 
 struct WindowLanguage {
-    const char* ui;
-    const char* language;
+    std::string program; // its language sources: lang/common and lang/PROGRAM
+    std::string ui;      // below the source folder
+    std::string language;
 };
 
 void PrintTo(const WindowLanguage& c, std::ostream* os) {
-    *os << c.ui << " " << c.language;
+    *os << c.program << " " << c.ui << " " << c.language;
+}
+
+// Every window definition of each program, in every shipped language.
+std::vector<WindowLanguage> windowRows() {
+    const std::vector<std::string> shared = {"shared/LSelCos.ui", "shared/Lform2s.ui",
+                                             "shared/LngInps.ui"};
+    const std::map<std::string, std::vector<std::string>> windows = {
+        {"vornaxel", {"converter/Konvert.ui", "converter/Myabout.ui"}},
+        {"setup", {"installer/Setupmai.ui", "installer/Info.ui"}}};
+    std::vector<WindowLanguage> rows;
+    for (const auto& language : ShippedLanguages(LANGUAGE_LIST))
+        for (const auto& [program, own] : windows) {
+            std::vector<std::string> all = own;
+            all.insert(all.end(), shared.begin(), shared.end());
+            for (const auto& ui : all)
+                rows.push_back({program, ui, language.Number});
+        }
+    return rows;
 }
 
 class Accelerators : public testing::TestWithParam<WindowLanguage> {};
 
 TEST_P(Accelerators, DifferInEachGroupOfTheWindow) {
-    const auto texts = languageTexts(GetParam().language);
+    const auto texts = languageTexts(GetParam().program, GetParam().language);
     ASSERT_FALSE(texts.empty());
-    const auto groups = keyGroups(std::string(CONVERTER_SOURCE_DIR) + "/" + GetParam().ui);
+    const auto groups = keyGroups(std::string(SOURCE_DIR) + "/" + GetParam().ui);
     ASSERT_FALSE(groups.empty());
     for (const auto& [group, keys] : groups) {
         std::map<unsigned char, std::string> taken;
@@ -159,16 +185,32 @@ TEST_P(Accelerators, DifferInEachGroupOfTheWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, Accelerators,
-    testing::Values(WindowLanguage{"Konvert.ui", "049"}, WindowLanguage{"Konvert.ui", "044"},
-                    WindowLanguage{"Konvert.ui", "033"}, WindowLanguage{"Konvert.ui", "034"},
-                    WindowLanguage{"Myabout.ui", "049"}, WindowLanguage{"Myabout.ui", "044"},
-                    WindowLanguage{"Myabout.ui", "033"}, WindowLanguage{"Myabout.ui", "034"}),
-    [](const auto& info) {
-        std::string name = info.param.ui;
-        return name.substr(0, name.find('.')) + "_" + info.param.language;
-    });
+INSTANTIATE_TEST_SUITE_P(Windows, Accelerators, testing::ValuesIn(windowRows()),
+                         [](const auto& info) {
+                             std::string ui = info.param.ui;
+                             ui = ui.substr(ui.find('/') + 1);
+                             return info.param.program + "_" + ui.substr(0, ui.find('.')) + "_" +
+                                    info.param.language;
+                         });
+
+// The calendar server dialog sets its texts in code (CaldavTextKeys): its labels and check boxes.
+TEST(Accelerators, DifferInTheCalendarServerDialog) {
+    const std::vector<std::string> keys = {"~CALDAV_URL", "~CALDAV_USER", "~CALDAV_PASSWORD",
+                                           "~CALDAV_REMEMBER", "~CALDAV_PRUNE"};
+    for (const auto& language : ShippedLanguages(LANGUAGE_LIST)) {
+        const auto texts = languageTexts("vornaxel", language.Number);
+        std::map<unsigned char, std::string> taken;
+        for (const auto& key : keys) {
+            const auto found = texts.find(key);
+            ASSERT_NE(found, texts.end()) << key << " has no text in " << language.Number;
+            if (const unsigned char letter = accelerator(found->second)) {
+                const auto [at, fresh] = taken.emplace(letter, key);
+                EXPECT_TRUE(fresh) << language.Number << ": " << key << " and " << at->second
+                                   << " share the letter '" << letter << "'";
+            }
+        }
+    }
+}
 
 TEST(AcceleratorLetter, FollowsTheAmpersand) {
     EXPECT_EQ(accelerator("&OK"), 'o');
@@ -180,7 +222,7 @@ TEST(AcceleratorLetter, FollowsTheAmpersand) {
 
 // The check finds a clash where there is one: the window's groups as read from its definition.
 TEST(AcceleratorGroups, ComeFromTheWindowDefinition) {
-    const auto groups = keyGroups(std::string(CONVERTER_SOURCE_DIR) + "/Konvert.ui");
+    const auto groups = keyGroups(std::string(SOURCE_DIR) + "/converter/Konvert.ui");
     ASSERT_TRUE(groups.count("window"));
     const Group& window = groups.at("window");
     for (const char* key : {"~OK", "~OPTIONS", "~HELP", "~DELETE", "~YEARLY_DATES"})

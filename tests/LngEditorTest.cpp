@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -172,7 +174,9 @@ private slots:
     }
 
     // Started fresh, the program has used a few keys only; the editor shows them first and the
-    // rest of the file after them, so Save without an edit keeps every line of the file.
+    // rest of the file after them. Save without an edit writes the file as it was (its order,
+    // its line breaks: diff-clean); after an edit every line stays where the file had it, the
+    // edited one changed, and the used keys the file lacked follow at its end, untranslated.
     void editLanguageThenSaveKeepsEveryLine_data() {
         QTest::addColumn<bool>("installer");
         QTest::addColumn<QString>("shipped");
@@ -199,68 +203,138 @@ private slots:
         const std::string before = f.Dir.Read("prog.049");
         auto* main = Application().CreateForm<TMain>();
         QVERIFY(Translator->UsedKeys.Count() > 0);
-        std::set<std::string> used;
-        const auto saveAndEnd = [&used](QWidget* modal) {
-            auto* editor = qobject_cast<TLngEditor*>(modal);
-            QVERIFY(editor);
-            for (const auto& line : Translator->UsedKeys.Lines())
-                used.insert(KeyOfLine(line));
-            editor->LngEdSaveMenuClick();
-            editor->LngEdEndMenuClick();
+        std::string edited; // the text's last line, as it was before the edit
+        bool shownFirst = false;
+        const auto save = [&](bool edit) {
+            WhenModal([&, edit](QWidget* modal) {
+                auto* editor = qobject_cast<TLngEditor*>(modal);
+                QVERIFY(editor);
+                TLngEdMemo* memo = editor->LngEdMemo();
+                // The used keys come first in the text.
+                shownFirst = KeyOfLine(memo->Line(0)) == KeyOfLine(Translator->UsedKeys[0]);
+                if (edit) {
+                    edited = memo->Line(memo->LineCount() - 1);
+                    memo->moveCursor(QTextCursor::End);
+                    memo->insertPlainText(QStringLiteral("x")); // as typed
+                }
+                editor->LngEdSaveMenuClick();
+                editor->LngEdEndMenuClick();
+            });
+            main->EditLanguage();
         };
-        WhenModal(saveAndEnd);
-        main->EditLanguage();
+        save(false);
+        QVERIFY(shownFirst);
+        QCOMPARE(f.Dir.Read("prog.049"), before);
+        save(true);
         const std::string after = f.Dir.Read("prog.049");
         TStringList a, b;
         a.SetText(before);
         b.SetText(after);
-        std::vector<std::string> beforeLines = a.Lines(), afterLines = b.Lines();
-        // The used keys first: every used key the file has stands before the other lines.
-        std::set<std::string> fileKeysUsed;
-        for (const auto& line : a.Lines())
-            if (used.count(KeyOfLine(DescrambleLine(line))))
-                fileKeysUsed.insert(KeyOfLine(DescrambleLine(line)));
-        size_t usedFirst = 0;
-        while (usedFirst < afterLines.size() &&
-               used.count(KeyOfLine(DescrambleLine(afterLines[usedFirst]))))
-            ++usedFirst;
-        QVERIFY(usedFirst >= fileKeysUsed.size());
-        std::sort(beforeLines.begin(), beforeLines.end());
-        std::sort(afterLines.begin(), afterLines.end());
-        // Every line of the file is still there; what was added are used keys the file
-        // lacked, each as an untranslated line.
-        QVERIFY(std::includes(afterLines.begin(), afterLines.end(), beforeLines.begin(),
-                              beforeLines.end()));
-        std::vector<std::string> added;
-        std::set_difference(afterLines.begin(), afterLines.end(), beforeLines.begin(),
-                            beforeLines.end(), std::back_inserter(added));
-        for (const auto& line : added) {
-            const std::string plain = DescrambleLine(line);
+        QCOMPARE(after.substr(after.find_first_of("\r\n"), 2), std::string("\r\n"));
+        QVERIFY(b.Count() >= a.Count());
+        int changed = 0;
+        for (int i = 0; i < a.Count(); ++i) {
+            if (a[i] == b[i])
+                continue;
+            ++changed;
+            QCOMPARE(DescrambleLine(a[i]), edited);
+            QCOMPARE(DescrambleLine(b[i]), edited + "x");
+        }
+        QCOMPARE(changed, 1);
+        // What follows the file's lines: used keys it lacked, each untranslated.
+        for (int i = a.Count(); i < b.Count(); ++i) {
+            const std::string plain = DescrambleLine(b[i]);
             QVERIFY2(ValueOfLine(plain).empty() || ValueOfLine(plain) == KeyOfLine(plain),
                      plain.c_str());
             for (const auto& old : a.Lines())
                 QVERIFY(KeyOfLine(DescrambleLine(old)) != KeyOfLine(plain));
         }
-        // The lines the program did not use keep their order after the used keys.
-        if (shipped.isEmpty()) {
-            QCOMPARE(std::vector<std::string>(b.Lines().end() - 6, b.Lines().end()),
-                     (std::vector<std::string>{
-                         ScrambleLine("# a comment"), ScrambleLine("~UNUSED=nie benutzt"),
-                         ScrambleLine("~OK=&Gut"), ScrambleLine("~UNTRANSLATED="),
-                         ScrambleLine("~OK=zweites"), ScrambleLine("~ZZZ=letzte")}));
-            const auto shown = std::find(b.Lines().begin(), b.Lines().end(),
-                                         ScrambleLine("~PROGNAME=Mein Programm"));
-            QVERIFY(shown < b.Lines().end() - 6); // among the used keys, as the file has it
+        // Saved again without an edit: not a byte moves.
+        save(false);
+        QCOMPARE(f.Dir.Read("prog.049"), after);
+    }
+
+    // Open + Save keeps a file's line breaks (LF stays LF, CR LF stays CR LF), without an edit
+    // byte for byte, after one in every other line.
+    void openThenSaveKeepsTheLineBreaks_data() {
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("LF") << QStringLiteral("\n");
+        QTest::newRow("CR LF") << QStringLiteral("\r\n");
+        QTest::newRow("CR") << QStringLiteral("\r");
+    }
+    void openThenSaveKeepsTheLineBreaks() {
+        QFETCH(QString, lineBreak);
+        const std::string br = lineBreak.toStdString();
+        Editor e;
+        const std::string stored = ScrambleLine("~OK=Bien") + br + ScrambleLine("~B=b") + br;
+        WriteFileBytes(e.f.LanguageFile("001"), stored);
+        openNumber("prog.001", "01");
+        e.ed->LngEdOpenMenuClick();
+        e.ed->LngEdSaveMenuClick();
+        QCOMPARE(e.f.Dir.Read("prog.001"), stored);
+        e.type(QStringLiteral("x"));
+        e.ed->LngEdSaveMenuClick();
+        QCOMPARE(e.f.Dir.Read("prog.001"),
+                 ScrambleLine("~OK=Bien") + br + ScrambleLine("~B=bx") + br);
+    }
+
+    // The editor builds its menus in code: in every shipped language of both programs, no two
+    // titles of its menu bar and no two items of one menu share an accelerator letter.
+    void menusHaveDistinctAcceleratorsInEveryLanguage_data() {
+        QTest::addColumn<QString>("file");
+        for (const TShippedLanguage& l : ShippedLanguages(LANGUAGE_LIST))
+            for (const char* program : {"vornaxel", "setup"}) {
+                const QString file = QString::fromLatin1(program) + QStringLiteral(".") +
+                                     QString::fromStdString(l.Number);
+                QTest::newRow(file.toUtf8().constData()) << file;
+            }
+    }
+    void menusHaveDistinctAcceleratorsInEveryLanguage() {
+        QFETCH(QString, file);
+        const auto letter = [](const QString& text) -> QChar {
+            for (int i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] != QLatin1Char('&'))
+                    continue;
+                if (text[i + 1] == QLatin1Char('&')) {
+                    ++i;
+                    continue;
+                }
+                return text[i + 1].toLower();
+            }
+            return {};
+        };
+        const std::vector<std::string> none;
+        Editor e(none);
+        WriteFileBytes(e.f.LanguageFile("049"),
+                       ReadFileBytes(std::string(LANGUAGE_PROGRAM_DIR) + "/" + file.toStdString()));
+        Translator->LoadLanguage();
+        e.ed->TranslateForm();
+        auto* bar = e.ed->findChild<QMenuBar*>(QStringLiteral("LngEditorMenu"));
+        QVERIFY(bar);
+        const auto actions = [](const QWidget* w) {
+            const QList<QAction*> list = w->actions();
+            return std::vector<QAction*>(list.begin(), list.end());
+        };
+        std::vector<std::vector<QAction*>> groups = {actions(bar)};
+        for (QAction* title : bar->actions())
+            if (title->menu())
+                groups.push_back(actions(title->menu()));
+        QVERIFY(groups.size() >= 3);
+        for (const auto& group : groups) {
+            std::map<QChar, QString> taken;
+            for (QAction* action : group) {
+                if (action->isSeparator())
+                    continue;
+                QVERIFY2(!action->text().startsWith(QLatin1Char('~')), qPrintable(action->text()));
+                const QChar c = letter(action->text());
+                if (c.isNull())
+                    continue;
+                const auto [at, fresh] = taken.emplace(c, action->text());
+                QVERIFY2(fresh, qPrintable(file + QStringLiteral(": \"") + action->text() +
+                                           QStringLiteral("\" and \"") + at->second +
+                                           QStringLiteral("\" share &") + c));
+            }
         }
-        // Saved again (more keys are used by now, and come first), no line goes either.
-        WhenModal(saveAndEnd);
-        main->EditLanguage();
-        TStringList again;
-        again.SetText(f.Dir.Read("prog.049"));
-        std::vector<std::string> againLines = again.Lines();
-        std::sort(againLines.begin(), againLines.end());
-        QVERIFY(std::includes(againLines.begin(), againLines.end(), afterLines.begin(),
-                              afterLines.end()));
     }
 
     // Qt's own texts (buttons of its dialogs) follow every shipped language.

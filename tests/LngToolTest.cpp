@@ -160,6 +160,17 @@ TEST(LngTool, DiffFindsKeysOfOnlyOneLanguage) {
     const TStringList en = linesOf({"~ok=Fine", "~FILE=File", "~ONLY_EN=y"});
     EXPECT_EQ(KeysMissingIn(de, en), std::vector<std::string>{"~ONLY_DE"});
     EXPECT_EQ(KeysMissingIn(en, de), std::vector<std::string>{"~ONLY_EN"});
+    // The same on whole texts, as diff reads code page 1252 files: each key once, first line's
+    // form, German upper case, blank and "="-less lines as keys of their own.
+    const std::string a = "~OK=Gut\r\n ~\xE4nd = x\r\n~ONLY=1\r\n~only=2\r\n\r\nNOEQ\r\n";
+    const std::string b = "~ok=Fine\n~\xC4ND=y\n~OTHER=z";
+    EXPECT_EQ(KeysMissingInText(a, b), (std::vector<std::string>{"~ONLY", "", "NOEQ"}));
+    EXPECT_EQ(KeysMissingInText(b, a), std::vector<std::string>{"~OTHER"});
+    TStringList la, lb;
+    la.SetText(a);
+    lb.SetText(b);
+    EXPECT_EQ(KeysMissingIn(la, lb), KeysMissingInText(a, b));
+    EXPECT_EQ(KeysMissingIn(lb, la), KeysMissingInText(b, a));
 }
 
 // File names as Linux has them, absolute and relative to the current folder: the bytes given
@@ -342,9 +353,80 @@ std::vector<ImportRow> ImportRows() {
          "true\\n\"\n\n" +
              poEntry("f.049|~~A~|B~~C", "~A|B~C", "x|y") + poEntry("f.049|~~NEW", "~NEW", "&Neu"),
          "", "~A|B~C=x|y\r\n~NEW=&Neu\r\n", ""},
+        // msgmerge of lconvert's PO against the tool's template: the template's plain keys
+        // under lconvert's header.
+        {"po_plain_key_under_the_qt_header", "po",
+         "msgid \"\"\nmsgstr \"\"\n\"X-Qt-Contexts: true\\n\"\n\n" + poEntry("~A", "Apple", "P") +
+             poEntry("~B|C", "Pear", "Q"),
+         "", "~A=P\r\n~B|C=Q\r\n", ""},
         {"po_lconvert_qt_context_without_key", "po",
-         "msgid \"\"\nmsgstr \"\"\n\"X-Qt-Contexts: true\\n\"\n\n" + poEntry("~A", "Apple", "P"),
-         "", "", "(key \"~A\"): a Qt context without \"|key\""},
+         "msgid \"\"\nmsgstr \"\"\n\"X-Qt-Contexts: true\\n\"\n\n" + poEntry("f.049", "Apple", "P"),
+         "", "", "(key \"f.049\"): a Qt context without \"|key\""},
+        // lconvert's form whose header a tool dropped: recovered, never a key with "|".
+        {"po_qt_context_without_its_header_is_recovered", "po",
+         kHeader + poEntry("f.049|~~A", "Apple", "Pomme"), "", "~A=Pomme\r\n",
+         "entry 1 (key \"~A\"): lconvert's context \"f.049|~~A\" read as its key"},
+        {"po_context_with_a_bar_without_header_is_refused", "po",
+         kHeader + poEntry("f.049|A", "Apple", "Pomme"), "", "",
+         "(key \"f.049|A\"): a context with \"|\" but without the header"},
+        // Nothing that is no final translation replaces one the file holds.
+        {"po_empty_entries_of_a_template_keep_the_translations", "po",
+         kHeader + poEntry("~A", "Apple", "") + poEntry("~B", "Pear", "") +
+             poEntry("~C", "Cherry", ""),
+         "~A=Pomme\r\n~B=~B\r\n", "~A=Pomme\r\n~B=\r\n~C=\r\n",
+         "1 untranslated entries (empty or the key) left the translation of "},
+        {"po_fuzzy_key_as_value_keeps_the_translation", "po",
+         kHeader + poEntry("~B", "~B", "~B", "#, fuzzy\n"), "~B=Poire\r\n", "~B=Poire\r\n",
+         "entry 1 (key \"~B\"): fuzzy \"~B\", kept \"Poire\""},
+        {"ts_unfinished_empty_and_key_keep_the_translation", "ts",
+         tsFile(tsMessage("~A", "", "unfinished") + tsMessage("~B", "~B") +
+                tsMessage("~C", "Cerise")),
+         "~A=Pomme\r\n~B=Poire\r\n~C=\r\n", "~A=Pomme\r\n~B=Poire\r\n~C=Cerise\r\n",
+         "2 untranslated entries"},
+        // Retired entries write no line; a line of the file they would drop is named or kept.
+        {"ts_vanished_and_obsolete_are_named", "ts",
+         tsFile(tsMessage("~A", "Pomme") + tsMessage("~OLD", "Vieux", "vanished") +
+                tsMessage("~OLDER", "x", "obsolete") + tsMessage("~GONE", "y", "vanished")),
+         "~OLD=Vieux\r\n~A=Pomme\r\n~OLDER=Plus vieux\r\n", "~A=Pomme\r\n",
+         "entry 3 (key \"~OLDER\"): obsolete, the line \"~OLDER=Plus vieux\" of "},
+        {"ts_vanished_and_obsolete_are_kept_when_asked", "ts+keep",
+         tsFile(tsMessage("~A", "Pomme") + tsMessage("~OLD", "Vieux", "vanished") +
+                tsMessage("~OLDER", "x", "obsolete") + tsMessage("~GONE", "y", "vanished")),
+         "~OLD=Vieux\r\n~A=Pomme\r\n~OLDER=Plus vieux\r\n",
+         "~A=Pomme\r\n~OLD=Vieux\r\n~OLDER=Plus vieux\r\n",
+         "entry 2 (key \"~OLD\"): vanished, kept \"~OLD=Vieux\""},
+        {"po_obsolete_over_a_held_line_is_named", "po",
+         kHeader + a + "#~ msgctxt \"~OLD\"\n#~ msgid \"Old\"\n#~ msgstr \"Vieux\"\n",
+         "~A=x\r\n~OLD=Ancien\r\n", "~A=Pomme\r\n", "obsolete, the line \"~OLD=Ancien\" of "},
+        {"po_obsolete_beside_a_live_entry_of_its_key", "po",
+         kHeader + a + "#~ msgctxt \"~A\"\n#~ msgid \"Old\"\n#~ msgstr \"Vieux\"\n", "~A=x\r\n",
+         "~A=Pomme\r\n", ""},
+        // Length variants: the first is the text, and the import says so.
+        {"ts_length_variants_take_the_first", "ts",
+         tsFile("    <message>\n        <source>Long</source>\n        <comment>~L</comment>\n"
+                "        <translation variants=\"yes\"><lengthvariant>Texte "
+                "long</lengthvariant>\n<lengthvariant>Court</lengthvariant></translation>\n"
+                "    </message>\n"),
+         "", "~L=Texte long\r\n", "entry 1 (key \"~L\"): length variants: the first of 2 taken"},
+        {"po_length_variants_take_the_first", "po",
+         kHeader + poEntry("~L", "Long",
+                           "Texte long\xE2\x9D\xA2"
+                           "Court"),
+         "", "~L=Texte long\r\n", "entry 1 (key \"~L\"): length variants: the first taken"},
+        // A key twice is refused by name, unless our export marked the later one.
+        {"po_duplicate_key_is_refused", "po", kHeader + a + poEntry("~A", "Apple 2", "Pommier"), "",
+         "", "entry 2 (key \"~A\"): the key of entry 1 again"},
+        {"po_duplicate_key_in_other_case_is_refused", "po",
+         kHeader + a + poEntry("~a", "Apple 2", "Pommier"), "", "",
+         "entry 2 (key \"~a\"): the key of entry 1 again"},
+        {"po_duplicate_key_our_export_marked", "po",
+         kHeader + a +
+             poEntry("~a", "Apple (line 2)", "Pommier",
+                     "#. Duplicate key: the programs read line 1 only.\n"),
+         "", "~A=Pomme\r\n~a=Pommier\r\n", ""},
+        {"ts_duplicate_key_is_refused", "ts",
+         tsFile(tsMessage("~A", "Pomme") + tsMessage("~A", "P")), "", "",
+         "entry 2 (key \"~A\"): the key of entry 1 again"},
         {"po_plural", "po",
          kHeader + a +
              "msgctxt \"~FILES\"\nmsgid \"%n file\"\nmsgid_plural \"%n files\"\nmsgstr[0] "
@@ -372,6 +454,11 @@ std::vector<ImportRow> ImportRows() {
          "msgid \"\"\r\nmsgstr \"\"\r\n\r\nmsgctxt \"~A\"\r\nmsgid \"Apple\"\r\nmsgstr "
          "\"Pom\"\r\n\"me\"\r\n",
          "", "~A=Pomme\r\n", ""},
+        // lconvert ends a \x escape by closing the string and opening the next on one line.
+        {"po_strings_side_by_side", "po", kHeader + poEntry("~A", "Apple", "a\\x1\"\"b\" \"c"), "",
+         "~A=a\x01"
+         "bc\r\n",
+         ""},
         {"po_entry_without_key", "po", kHeader + "msgid \"Apple\"\nmsgstr \"Pomme\"\n", "", "",
          "PO line 5 (msgid \"Apple\"): an entry without msgctxt (the key)"},
         {"ts_message_without_key", "ts",
@@ -386,12 +473,15 @@ class LngToolImport : public testing::TestWithParam<ImportRow> {};
 TEST_P(LngToolImport, GivesTheFileOrRefusesByName) {
     const ImportRow& row = GetParam();
     TempDir dir;
-    dir.Write(std::string("in.") + row.Format, row.Input);
+    dir.Write("in." + std::string(row.Format).substr(0, 2), row.Input);
     if (!row.Earlier.empty())
         dir.Write("out", row.Earlier);
-    const ToolRun r =
-        run({std::string("import-") + row.Format, dir.File(std::string("in.") + row.Format), "-o",
-             dir.File("out"), "--plain"});
+    const std::string format = std::string(row.Format).substr(0, 2);
+    std::vector<std::string> args = {"import-" + format, dir.File("in." + format), "-o",
+                                     dir.File("out"), "--plain"};
+    if (std::string(row.Format).find("+keep") != std::string::npos)
+        args.push_back("--keep-retired");
+    const ToolRun r = run(args);
     if (row.Expected.empty()) {
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
@@ -583,4 +673,118 @@ TEST(LngTool, Utf8FormFilesKeepTheirFormThroughEveryCommand) {
     EXPECT_NE(dir.Read("pl.po").find("Language: pl\\n"), std::string::npos);
     EXPECT_NE(dir.Read("pl.po").find("msgstr \"Za&ko\xC5\x84\x63z\""), std::string::npos);
     EXPECT_EQ(std::system(("msgfmt --check -o /dev/null " + dir.File("pl.po")).c_str()), 0);
+}
+
+// What "check" says about a whole file: French spacing as a warning (exit 0) in French files
+// only, and one hint instead of a line per problem for a plain file where a stored one belongs.
+struct CheckFileRow {
+    const char* Name;
+    const char* File;
+    std::vector<std::string> Lines; // plain CP1252 lines; scrambled unless the row says plain
+    bool Scramble;
+    std::vector<std::string> Args; // after the file
+    int Code;
+    std::string Output; // what standard output must hold, or empty: nothing
+};
+
+class LngToolCheckFile : public testing::TestWithParam<CheckFileRow> {};
+
+TEST_P(LngToolCheckFile, PrintsWhatTheFileNeeds) {
+    const CheckFileRow& row = GetParam();
+    TempDir dir;
+    std::string text;
+    for (const auto& line : row.Lines)
+        text += (row.Scramble ? ScrambleLine(line) : line) + "\r\n";
+    dir.Write(row.File, text);
+    std::vector<std::string> args = {"check", dir.File(row.File)};
+    args.insert(args.end(), row.Args.begin(), row.Args.end());
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.code, row.Code) << r.out << r.err;
+    if (row.Output.empty())
+        EXPECT_EQ(r.out, "");
+    else
+        EXPECT_NE(r.out.find(row.Output), std::string::npos) << r.out;
+    EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+std::vector<CheckFileRow> CheckFileRows() {
+    return {
+        {"french_ordinary_space_is_a_warning",
+         "x.033",
+         {"~OK=OK", "~Q=Continuer ?"},
+         true,
+         {},
+         0,
+         ":2: warning: an ordinary space in column 13 before"},
+        {"french_each_sign", "x.033", {"~Q=Fichier : %1"}, true, {}, 0, "column 11"},
+        {"french_no_break_space",
+         "x.033",
+         {"~Q=Continuer\xA0?", "~R=Fichier\xA0: %1\xA0; x\xA0!"},
+         true,
+         {},
+         0,
+         ""},
+        {"french_without_space_is_left_alone",
+         "x.033",
+         {"~U=http://x", "~V=10:30"},
+         true,
+         {},
+         0,
+         ""},
+        {"french_key_is_left_alone", "x.033", {"~A ?=x"}, true, {}, 0, ""},
+        {"other_languages_are_left_alone", "x.049", {"~Q=Weiter ?"}, true, {}, 0, ""},
+        {"french_source",
+         "x.033",
+         {"# Quelle ?", "~Q=Oui !"},
+         false,
+         {"--plain"},
+         0,
+         ":2: warning:"},
+        {"unscrambled_where_stored_belongs",
+         "x.049",
+         {"~OK=Gut", "~A=Apfel", "~B=Birne"},
+         false,
+         {},
+         1,
+         "x.049: the file is not scrambled"},
+        {"unscrambled_checked_as_plain",
+         "x.049",
+         {"~OK=Gut", "~A=Apfel"},
+         false,
+         {"--plain"},
+         0,
+         ""},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(LngTool, LngToolCheckFile, testing::ValuesIn(CheckFileRows()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// scramble and descramble write every line with CR LF, whatever breaks the input has; a file
+// that has them already is turned where it stands, the same bytes either way.
+TEST(LngTool, ScrambleWritesProgramLineBreaksFromAnyInput) {
+    const std::string lines[] = {"~OK=Gut", "~A=\xE4pfel", ""};
+    const std::string expected =
+        ScrambleLine(lines[0]) + "\r\n" + ScrambleLine(lines[1]) + "\r\n" + "\r\n";
+    for (const std::string br : {"\r\n", "\n", "\r"}) {
+        for (const bool finalBreak : {true, false}) {
+            TempDir dir;
+            std::string text = lines[0] + br + lines[1] + br + lines[2];
+            if (finalBreak)
+                text += br;
+            dir.Write("plain", text);
+            ASSERT_EQ(RunLngTool({"scramble", dir.File("plain"), dir.File("stored")}), 0);
+            // Without a final break the empty last line is no line.
+            EXPECT_EQ(dir.Read("stored"),
+                      finalBreak ? expected : expected.substr(0, expected.size() - 2))
+                << br.size() << finalBreak;
+            ASSERT_EQ(RunLngTool({"descramble", dir.File("stored"), dir.File("back")}), 0);
+            ASSERT_EQ(RunLngTool({"scramble", dir.File("back"), dir.File("again")}), 0);
+            EXPECT_EQ(dir.Read("again"), dir.Read("stored"));
+        }
+    }
+    TempDir dir;
+    dir.Write("empty", "");
+    ASSERT_EQ(RunLngTool({"scramble", dir.File("empty"), dir.File("out")}), 0);
+    EXPECT_EQ(dir.Read("out"), "");
 }

@@ -158,6 +158,30 @@ private slots:
         QCOMPARE(f.Boxes.Boxes().size(), size_t(1));
     }
 
+    // A plain (unscrambled) file where the stored form belongs: said once, with the text the
+    // plain file holds and its name, instead of raw keys without a word.
+    void unscrambledLanguageFileIsReportedOnce() {
+        LanguageFixture f;
+        f.WriteLanguage(
+            "049", {"~PROGNAME=Programm", "~LANGUAGE_FILE_NOT_SCRAMBLED=Nicht verschl\xFCsselt:"},
+            true);
+        auto* form = Application().CreateForm<TTestMainForm>();
+        QCOMPARE(f.Boxes.Boxes().size(), size_t(1));
+        QCOMPARE(f.Boxes.Boxes()[0].Type, mtWarning);
+        QCOMPARE(f.Boxes.Boxes()[0].Text,
+                 "Nicht verschl\xFCsselt:\n" + ShowPath(f.LanguageFile("049")));
+        form->TranslateForm(); // loaded again: not said again
+        QCOMPARE(f.Boxes.Boxes().size(), size_t(1));
+    }
+
+    // A stored file is not taken for a plain one.
+    void storedLanguageFileIsNotReported() {
+        LanguageFixture f;
+        f.WriteLanguage("049", {"~PROGNAME=Programm", "~OK=&Gut"});
+        Application().CreateForm<TTestMainForm>();
+        QCOMPARE(f.Boxes.Boxes().size(), size_t(0));
+    }
+
     // Only the program's own language files are offered: another program's file beside it
     // has no texts of this program.
     void languageDialogOffersOnlyOwnFiles() {

@@ -11,10 +11,11 @@ vornaxel_add_test(NAME export_tests
     DEFINITIONS CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
                 TESTS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 
-# Accelerator letters of the converter's windows in every language source.
+# Accelerator letters of both programs' windows in every shipped language.
 vornaxel_add_test(NAME accelerator_tests SOURCES AcceleratorTest.cpp DEPENDS Qt6::Core
-    DEFINITIONS CONVERTER_SOURCE_DIR="${CMAKE_SOURCE_DIR}/converter"
-                LANG_SOURCE_DIR="${CMAKE_SOURCE_DIR}/lang")
+    DEFINITIONS SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                LANG_SOURCE_DIR="${CMAKE_SOURCE_DIR}/lang"
+                LANGUAGE_LIST="${CMAKE_SOURCE_DIR}/lang/languages.txt")
 
 vornaxel_add_test(NAME export_program_tests SOURCES ExportProgramTest.cpp DEPENDS converter_export
     DEFINITIONS CONVERTER_EXPORT_PROGRAM="$<TARGET_FILE:vornaxel-export>"

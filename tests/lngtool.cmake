@@ -33,3 +33,10 @@ set_tests_properties(lngtool.merge PROPERTIES TIMEOUT 60)
 # The tool's table of language codes agrees with the list of shipped languages.
 target_compile_definitions(lngtool_tests PRIVATE
                            LANGUAGE_LIST="${CMAKE_SOURCE_DIR}/lang/languages.txt")
+
+# Imports over a complete translation from what Qt's and gettext's tools wrote: retired,
+# unfinished and length-variant messages, lconvert's PO merged against the tool's template.
+add_test(NAME lngtool.linguist
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/lngtool_linguist.sh $<TARGET_FILE:lngtool>
+                 ${LCONVERT} ${PROGRAM_DIR}/vornaxel.044 ${PROGRAM_DIR}/vornaxel.033)
+set_tests_properties(lngtool.linguist PROPERTIES TIMEOUT 60)

@@ -20,9 +20,13 @@ for format in po ts; do
     cmp "$file" "$work/back.$format"
 done
 msgfmt -c --check-format -o /dev/null "$work/x.po"
+# lconvert's PO of the TS comes back as the same file.
 "$lconvert" -i "$work/x.ts" -o "$work/from-ts.po"
+"$tool" import-po "$work/from-ts.po" -o "$work/back-lconvert"
+cmp "$file" "$work/back-lconvert"
 # What lconvert read is every message: as many entries as the language file has lines.
 lines=$("$tool" descramble "$file" | wc -l)
-entries=$(grep -c '^msgctxt' "$work/from-ts.po")
+# (every msgid but the header's: a line with an empty key has no msgctxt in lconvert's PO)
+entries=$(($(grep -c '^msgid' "$work/from-ts.po") - 1))
 [[ $lines == "$entries" ]] || { echo "lconvert read $entries of $lines messages"; exit 1; }
 echo "round trips of $(basename "$file"): $lines lines"

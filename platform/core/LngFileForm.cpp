@@ -69,7 +69,8 @@ TLngFileLines LoadLngFile(const FilePath& fileName, bool scrambled) {
     return LngFileLinesOfBytes(bytes, scrambled);
 }
 
-std::string LngFileBytes(const TStringList& lines, TLngFileForm form, bool scramble) {
+std::string LngFileBytes(const TStringList& lines, TLngFileForm form, bool scramble,
+                         std::string_view lineBreak) {
     std::string out;
     if (form == TLngFileForm::Utf8)
         out += kUtf8FileMark;
@@ -83,7 +84,7 @@ std::string LngFileBytes(const TStringList& lines, TLngFileForm form, bool scram
             line = lines[i];
         }
         out += scramble ? RotateLngLine(line, true) : line;
-        out += "\r\n";
+        out += lineBreak;
     }
     return out;
 }

@@ -47,9 +47,10 @@ struct TLngFileLines {
 TLngFileLines LngFileLinesOfBytes(std::string_view bytes, bool scrambled);
 // Reads a file (throws EInOutError as TStringList::LoadFromFile does).
 TLngFileLines LoadLngFile(const FilePath& fileName, bool scrambled);
-// The bytes of lines in form, every line followed by CR LF; throws ENotInCodePage for the first
-// line with a character code page 1252 lacks when form is Cp1252.
-std::string LngFileBytes(const TStringList& lines, TLngFileForm form, bool scramble);
+// The bytes of lines in form, every line followed by lineBreak; throws ENotInCodePage for the
+// first line with a character code page 1252 lacks when form is Cp1252.
+std::string LngFileBytes(const TStringList& lines, TLngFileForm form, bool scramble,
+                         std::string_view lineBreak = "\r\n");
 // LngFileBytes written over the file as a whole (a failed write leaves the old file).
 void SaveLngFile(const TStringList& lines, const FilePath& fileName, TLngFileForm form,
                  bool scramble);

@@ -80,10 +80,11 @@ std::string ReadWholeFile(const FilePath& path) {
     std::string data;
     data.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
+    char probe[4096]; // whether the file grew: read aside, so that a full buffer is not copied
     for (;;) {
-        if (got == data.size())
-            data.resize(data.size() + 65536);
-        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        const bool full = got == data.size();
+        const ssize_t n = full ? ::read(fd, probe, sizeof probe)
+                               : ::read(fd, data.data() + got, data.size() - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -93,6 +94,8 @@ std::string ReadWholeFile(const FilePath& path) {
         }
         if (n == 0)
             break;
+        if (full)
+            data.append(probe, static_cast<size_t>(n));
         got += static_cast<size_t>(n);
     }
     ::close(fd);

@@ -11,6 +11,8 @@
 #include <utility>
 
 const char* const kNoEqualsNote = "Line without \"=\": kept as it is, nothing to translate.";
+const char* const kDuplicateNote = "Duplicate key: the programs read line ";
+const char* const kEmptyKeyNote = "Empty key: the line begins with \"=\".";
 
 namespace {
 std::string upperKey(const std::string& utf8Line) {
@@ -58,9 +60,13 @@ std::vector<TLngEntry> ExchangeEntries(const std::vector<std::string>& lines,
     return entries;
 }
 
+bool IsUntranslatedValue(const std::string& key, const std::string& value) {
+    const std::string trimmed = TrimmedCopy(value);
+    return trimmed.empty() || trimmed == TrimmedCopy(key);
+}
+
 bool IsGuess(const TLngEntry& entry) {
-    return entry.HasEquals && !TrimmedCopy(entry.Value).empty() &&
-           TrimmedCopy(entry.Value) != TrimmedCopy(entry.Key);
+    return entry.HasEquals && !IsUntranslatedValue(entry.Key, entry.Value);
 }
 
 std::string LineOfEntry(const TLngEntry& entry) {

@@ -13,14 +13,29 @@ struct TLngEntry {
     std::string Source;        // what the translator sees: the reference's text, else the key
     bool Untranslated = false; // what the editor's missing-translation search stops on
     int DuplicateOf = 0;       // the line where the key first appears, or 0
-    // Read from a tool's file: a guess the translator has not confirmed (PO "fuzzy", TS
-    // "unfinished") whose text is a real one, neither empty nor the key. Never taken as final.
-    bool Unconfirmed = false;
+    // Read from a tool's file: marked as a guess the translator has not confirmed (PO "fuzzy",
+    // TS "unfinished"). Never taken as final.
+    bool Fuzzy = false;
+    // Read from a tool's file: retired by the tool (PO "#~", TS "obsolete" or "vanished"); the
+    // word names the mark.
+    std::string Retired;
+    // Read from a tool's file: our export's note that the key is a duplicate the programs skip.
+    bool DuplicateNote = false;
+    // Read from a tool's file: what the reader made of it that the translator should hear
+    // (length variants, a context read without its header), or empty.
+    std::string ReadNote;
 };
+
+// The note of a duplicate key's entry (the importer looks for its beginning).
+extern const char* const kDuplicateNote;
+// The note of a line with "=" first: lconvert writes no msgctxt for its empty key.
+extern const char* const kEmptyKeyNote;
 
 // Whether an entry's text marked fuzzy or unfinished is only a guess: our own export marks
 // untranslated lines (empty, or the key as value) so, and those are taken as they are.
 bool IsGuess(const TLngEntry& entry);
+// A value that translates nothing: empty, or only its key.
+bool IsUntranslatedValue(const std::string& key, const std::string& value);
 
 // The note that marks a line without "=" (the importer looks for it).
 extern const char* const kNoEqualsNote;

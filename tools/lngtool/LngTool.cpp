@@ -6,6 +6,7 @@
 #include "LngCheck.h"
 #include "LngEntries.h"
 #include "LngFileForm.h"
+#include "LngImport.h"
 #include "PoFile.h"
 #include "SafeFile.h"
 #include "SysUtils.h"
@@ -48,6 +49,7 @@ struct Options {
     bool plain = false;
     bool fromUtf8 = false;
     bool utf8 = false; // write the UTF-8 form
+    bool keepRetired = false;
     bool help = false;
 };
 
@@ -59,11 +61,12 @@ Options parseOptions(const std::vector<std::string>& args) {
     const QCommandLineOption plain(QStringLiteral("plain"));
     const QCommandLineOption fromUtf8(QStringLiteral("from-utf8"));
     const QCommandLineOption utf8(QStringLiteral("utf8"));
+    const QCommandLineOption keepRetired(QStringLiteral("keep-retired"));
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("file"));
     const QCommandLineOption reference(QStringLiteral("reference"), QString(),
                                        QStringLiteral("file"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({plain, fromUtf8, utf8, out, reference, help});
+    parser.addOptions({plain, fromUtf8, utf8, keepRetired, out, reference, help});
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QStringList list{QStringLiteral("lngtool")};
     for (size_t i = 1; i < args.size(); ++i)
@@ -85,6 +88,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     o.plain = parser.isSet(plain);
     o.fromUtf8 = parser.isSet(fromUtf8);
     o.utf8 = parser.isSet(utf8);
+    o.keepRetired = parser.isSet(keepRetired);
     o.help = parser.isSet(help);
     o.out = single(out, "-o");
     o.reference = single(reference, "--reference");
@@ -125,37 +129,53 @@ size_t firstNonAscii(const std::string& bytes) {
     return std::string::npos;
 }
 
+// Whether a language file's bytes are UTF-8 (with characters beyond ASCII) rather than code
+// page 1252: the one place that tells the two forms apart.
+bool isUtf8Text(const std::string& bytes) {
+    return firstNonAscii(bytes) != std::string::npos && IsValidUtf8(bytes);
+}
+
+// A file that is UTF-8 is refused where code page 1252 is expected: read as CP1252 it would show
+// "Ã¤" for "ä".
+void refuseUtf8(const std::string& name, const std::string& bytes) {
+    if (isUtf8Text(bytes))
+        throw EContent(name + ":" + std::to_string(lineOfOffset(bytes, firstNonAscii(bytes))) +
+                       ": the text is UTF-8, not code page 1252; convert it or give --from-utf8");
+}
+
 // The lines of a file as UTF-8: a file of the UTF-8 form (LngFileForm.h) as it is, a code page
 // 1252 file converted, or with fromUtf8 the UTF-8 as it is. A code page 1252 file that is UTF-8
 // with characters beyond ASCII is refused without fromUtf8: read as CP1252 it would show "Ã¤"
 // for "ä".
 // checking: such a file is read as CP1252, and the check names each UTF-8 line; a UTF-8 file's
 // bytes that are no UTF-8 become U+FFFD for the check to name.
+std::vector<std::string> utf8FormLines(const std::string& name, const std::string& whole,
+                                       bool scrambled, bool checking) {
+    TStringList lines;
+    lines.SetText(std::string(LngFileBody(whole, TLngFileForm::Utf8)));
+    std::vector<std::string> out;
+    out.reserve(static_cast<size_t>(lines.Count()));
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (!IsValidUtf8(lines[i]) && !checking)
+            throw EContent(name + ":" + std::to_string(i + 1) +
+                           ": not valid UTF-8 in a file of the UTF-8 form");
+        const std::string plain = scrambled ? DescrambleLine(lines[i]) : lines[i];
+        out.push_back(checking ? SanitizeUtf8(plain) : plain);
+    }
+    return out;
+}
+
 std::vector<std::string> readLines(const std::string& name, const Options& o, bool scrambled,
                                    bool checking = false, TLngFileForm* formOut = nullptr) {
     const std::string whole = readBytes(name);
     const TLngFileForm form = LngFileFormOf(whole);
     if (formOut)
         *formOut = form;
-    if (form == TLngFileForm::Utf8) {
-        TStringList lines;
-        lines.SetText(std::string(LngFileBody(whole, form)));
-        std::vector<std::string> out;
-        out.reserve(static_cast<size_t>(lines.Count()));
-        for (int i = 0; i < lines.Count(); ++i) {
-            if (!IsValidUtf8(lines[i]) && !checking)
-                throw EContent(name + ":" + std::to_string(i + 1) +
-                               ": not valid UTF-8 in a file of the UTF-8 form");
-            const std::string plain = scrambled ? DescrambleLine(lines[i]) : lines[i];
-            out.push_back(checking ? SanitizeUtf8(plain) : plain);
-        }
-        return out;
-    }
+    if (form == TLngFileForm::Utf8)
+        return utf8FormLines(name, whole, scrambled, checking);
     const std::string& bytes = whole;
-    const size_t high = firstNonAscii(bytes);
-    if (!o.fromUtf8 && !checking && high != std::string::npos && IsValidUtf8(bytes))
-        throw EContent(name + ":" + std::to_string(lineOfOffset(bytes, high)) +
-                       ": the text is UTF-8, not code page 1252; convert it or give --from-utf8");
+    if (!o.fromUtf8 && !checking)
+        refuseUtf8(name, bytes);
     TStringList lines;
     lines.SetText(bytes);
     if (o.fromUtf8 && !IsValidUtf8(bytes)) {
@@ -261,8 +281,24 @@ std::string usageText() {
                   "  --utf8        write the UTF-8 form (marked by a byte-order mark) when the\n"
                   "                texts need it; files in that form are read and kept in it\n"
                   "  -h, --help    this text (after a command: that command's usage)\n"
-                  "import-po and import-ts keep the earlier translation (of the -o file) for "
-                  "fuzzy and\nunfinished entries and list them.\n";
+                  "  --keep-retired  import: a retired (obsolete, vanished) entry keeps the -o "
+                  "file's line\n"
+                  "import-po and import-ts keep the translation the -o file holds for entries "
+                  "that are\nempty, only their key, fuzzy or unfinished, and list them; a key "
+                  "twice is refused.\n";
+}
+
+// Whether every line ends in CR LF (or there is none): the form a written file has.
+bool hasProgramLineBreaks(const std::string& bytes) {
+    if (bytes.empty())
+        return true;
+    if (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0)
+        return false;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if ((bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) ||
+            (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')))
+            return false;
+    return true;
 }
 
 int convert(const Options& o, bool scramble) {
@@ -270,6 +306,22 @@ int convert(const Options& o, bool scramble) {
         throw EUsage("scramble and descramble take at most IN and OUT");
     const std::string in = o.files.size() > 0 ? o.files[0] : "-";
     const std::string out = o.files.size() > 1 ? o.files[1] : "-";
+    if (!o.fromUtf8 && in != "-") {
+        // A code page 1252 file whose lines all end in CR LF, as the programs write them: its
+        // bytes turned where they stand, no line copied.
+        std::string bytes = readBytes(in);
+        const bool cp1252 = LngFileFormOf(bytes) == TLngFileForm::Cp1252;
+        if (cp1252)
+            refuseUtf8(in, bytes);
+        if (cp1252 && hasProgramLineBreaks(bytes)) {
+            if (scramble)
+                ScrambleInPlace(bytes);
+            else
+                DescrambleInPlace(bytes);
+            writeText(bytes, out);
+            return 0;
+        }
+    }
     TLngFileForm form = TLngFileForm::Cp1252;
     const auto read = readLines(in, o, false, false, &form);
     TStringList lines = toAnsi(read, in, form);
@@ -279,10 +331,51 @@ int convert(const Options& o, bool scramble) {
     return 0;
 }
 
+std::string baseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return SanitizeUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 std::string problemText(const TLngProblem& p, const std::string& line) {
     if (p.Kind == TLngProblemKind::ValueTooLong)
         return AnsiToUtf8(Utf8ToAnsi(line).substr(0, 60)) + "...";
     return line;
+}
+
+// The hint for a plain file where the stored form belongs: every line would be a problem.
+void unscrambledHint(const std::string& file) {
+    std::cout << file
+              << ": the file is not scrambled (a plain language file where the stored form "
+                 "belongs); the programs would show raw keys. Store it with \"vornaxel-lngtool "
+                 "scramble\", or check it with --plain\n";
+}
+
+// check of a file's lines as UTF-8 (--from-utf8, or a file of the UTF-8 form, still scrambled
+// unless --plain): line by line.
+bool checkUtf8(const std::string& file, const Options& o, std::vector<std::string> lines,
+               TLngFileForm form, const std::vector<std::string>& reference, bool& found) {
+    if (lines.empty())
+        return false;
+    if (!o.plain) {
+        if (LooksUnscrambled(lines)) {
+            unscrambledHint(file);
+            found = true;
+            return true;
+        }
+        for (auto& line : lines)
+            line = DescrambleLine(line); // UTF-8 bytes are outside the scrambled band
+    }
+    TLngCheckOptions options;
+    options.SkipComments = o.plain; // a source, as join reads it
+    options.Reference = reference;
+    options.Form = form;
+    options.FrenchSpacing = LanguageOfFile(baseName(file)) == "fr";
+    for (const auto& p : CheckLanguageLines(lines, options)) {
+        std::cout << file << ":" << p.Line << ": " << LngProblemDescription(p) << ": "
+                  << ShownText(problemText(p, lines[static_cast<size_t>(p.Line - 1)])) << "\n";
+        found = found || !IsLngWarning(p.Kind);
+    }
+    return true;
 }
 
 int check(const Options& o) {
@@ -290,30 +383,69 @@ int check(const Options& o) {
         throw EUsage("check needs a file");
     bool found = false;
     std::vector<std::string> reference;
-    if (!o.reference.empty())
-        reference = readLines(o.reference, o, !o.plain);
+    std::string referenceText;
+    if (!o.reference.empty()) {
+        // Placeholders and accelerators are compared: the reference may be of either form.
+        if (o.fromUtf8) {
+            reference = readLines(o.reference, o, !o.plain);
+        } else {
+            referenceText = readBytes(o.reference);
+            const TLngFileForm form = LngFileFormOf(referenceText);
+            if (form == TLngFileForm::Cp1252)
+                refuseUtf8(o.reference, referenceText);
+            referenceText.erase(0, referenceText.size() - LngFileBody(referenceText, form).size());
+            if (!o.plain)
+                DescrambleInPlace(referenceText);
+        }
+    }
     for (const auto& file : o.files) {
-        std::vector<std::string> lines;
-        TLngFileForm form = TLngFileForm::Cp1252;
-        try {
-            lines = readLines(file, o, !o.plain, true, &form);
-        } catch (const EContent& e) {
-            std::cout << e.what() << "\n";
-            found = true;
-            continue;
+        bool checked = false;
+        if (o.fromUtf8) {
+            try {
+                TLngFileForm form = TLngFileForm::Cp1252;
+                auto lines = readLines(file, o, false, true, &form);
+                checked = checkUtf8(file, o, std::move(lines), form, reference, found);
+            } catch (const EContent& e) {
+                std::cout << e.what() << "\n";
+                found = true;
+                continue;
+            }
+        } else {
+            std::string bytes = readBytes(file);
+            if (LngFileFormOf(bytes) == TLngFileForm::Utf8) {
+                // The reference as lines, once, for the files of the UTF-8 form.
+                if (reference.empty() && !o.reference.empty())
+                    reference = readLines(o.reference, o, !o.plain);
+                checked = checkUtf8(file, o, utf8FormLines(file, bytes, false, true),
+                                    TLngFileForm::Utf8, reference, found);
+                if (!checked) {
+                    std::cout << file << ": the file is empty\n";
+                    found = true;
+                }
+                continue;
+            }
+            if (bytes.size() >= 0xFFFFFFFFu) // lines are found by 32-bit offsets
+                throw EContent(file + ": over 4 GB; no language file is that large");
+            checked = !bytes.empty();
+            if (checked && !o.plain && LooksUnscrambledText(bytes)) {
+                unscrambledHint(file);
+                found = true;
+                continue;
+            }
+            if (!o.plain)
+                DescrambleInPlace(bytes);
+            TLngCheckOptions options;
+            options.SkipComments = o.plain; // a source, as join reads it
+            options.FrenchSpacing = LanguageOfFile(baseName(file)) == "fr";
+            CheckLanguageText(
+                bytes, referenceText, options, [&](const TLngProblem& p, std::string_view line) {
+                    std::cout << file << ":" << p.Line << ": " << LngProblemDescription(p) << ": "
+                              << ShownText(problemText(p, AnsiToUtf8(std::string(line)))) << "\n";
+                    found = found || !IsLngWarning(p.Kind);
+                });
         }
-        if (lines.empty()) {
+        if (!checked) {
             std::cout << file << ": the file is empty\n";
-            found = true;
-            continue;
-        }
-        TLngCheckOptions options;
-        options.SkipComments = o.plain; // a source, as join reads it
-        options.Reference = reference;
-        options.Form = form;
-        for (const auto& p : CheckLanguageLines(lines, options)) {
-            std::cout << file << ":" << p.Line << ": " << LngProblemDescription(p) << ": "
-                      << ShownText(problemText(p, lines[static_cast<size_t>(p.Line - 1)])) << "\n";
             found = true;
         }
     }
@@ -323,17 +455,38 @@ int check(const Options& o) {
 int diff(const Options& o) {
     if (o.files.size() != 2)
         throw EUsage("diff needs two files");
-    // Keys are compared as the translator does (TextToUtf8 shows them again).
-    const auto asText = [&](const std::string& file) {
-        TStringList out;
-        for (const auto& line : readLines(file, o, !o.plain))
-            out.Add(Utf8ToText(line));
-        return out;
-    };
-    const TStringList a = asText(o.files[0]);
-    const TStringList b = asText(o.files[1]);
-    const auto onlyA = KeysMissingIn(a, b);
-    const auto onlyB = KeysMissingIn(b, a);
+    std::vector<std::string> onlyA, onlyB;
+    std::string texts[2];
+    bool utf8Form = false;
+    if (!o.fromUtf8)
+        for (int i = 0; i < 2; ++i) {
+            texts[i] = readBytes(o.files[static_cast<size_t>(i)]);
+            utf8Form = utf8Form || LngFileFormOf(texts[i]) == TLngFileForm::Utf8;
+        }
+    if (o.fromUtf8 || utf8Form) {
+        // Keys are compared as the translator does (TextToUtf8 shows them again).
+        const auto asText = [&](const std::string& file) {
+            TStringList out;
+            for (const auto& line : readLines(file, o, !o.plain))
+                out.Add(Utf8ToText(line));
+            return out;
+        };
+        const TStringList a = asText(o.files[0]);
+        const TStringList b = asText(o.files[1]);
+        onlyA = KeysMissingIn(a, b);
+        onlyB = KeysMissingIn(b, a);
+    } else {
+        // Code page 1252 files compared where they stand.
+        for (int i = 0; i < 2; ++i) {
+            refuseUtf8(o.files[static_cast<size_t>(i)], texts[i]);
+            if (texts[i].size() >= 0xFFFFFFFFu)
+                throw EContent(o.files[static_cast<size_t>(i)] + ": over 4 GB");
+            if (!o.plain)
+                DescrambleInPlace(texts[i]);
+        }
+        onlyA = KeysMissingInText(texts[0], texts[1]);
+        onlyB = KeysMissingInText(texts[1], texts[0]);
+    }
     for (const auto& k : onlyA)
         std::cout << "only in " << o.files[0] << ": " << ShownText(TextToUtf8(k)) << "\n";
     for (const auto& k : onlyB)
@@ -358,11 +511,6 @@ int join(const Options& o) {
         sources.push_back(toAnsi(read[i], o.files[i], form));
     writeLines(JoinSources(sources, o.plain), o.out, form);
     return 0;
-}
-
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return SanitizeUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 int exportFile(const Options& o, const std::string& command) {
@@ -391,20 +539,15 @@ int exportFile(const Options& o, const std::string& command) {
     return 0;
 }
 
-// The values of the file an import replaces, by key: a guess does not replace them. form: the
-// file's form, which the import keeps.
-std::map<std::string, std::string> earlierValues(const Options& o, TLngFileForm& form) {
-    std::map<std::string, std::string> values;
+// The lines of the file an import replaces (UTF-8), or none: the import rule keeps its
+// translations.
+// form: the file's form, which the import keeps.
+std::vector<std::string> earlierLines(const Options& o, TLngFileForm& form) {
     if (o.out == "-" || !FileExists(FilePath(o.out)))
-        return values;
+        return {};
     Options earlier = o;
     earlier.fromUtf8 = false;
-    for (const auto& line : readLines(o.out, earlier, !o.plain, false, &form)) {
-        const auto eq = line.find('=');
-        if (eq != std::string::npos)
-            values.emplace(line.substr(0, eq), line.substr(eq + 1));
-    }
-    return values;
+    return readLines(o.out, earlier, !o.plain, false, &form);
 }
 
 int importFile(const Options& o, bool po) {
@@ -418,49 +561,36 @@ int importFile(const Options& o, bool po) {
     } catch (const std::runtime_error& e) {
         throw EContent(file + ": " + e.what() + "\nnothing written");
     }
+    TLngImportOptions options;
+    options.File = file;
+    options.Out = o.out;
+    options.Po = po;
+    options.KeepRetired = o.keepRetired;
     TLngFileForm form = TLngFileForm::Cp1252;
-    const auto earlier = earlierValues(o, form);
+    const auto earlier = earlierLines(o, form);
     if (o.utf8)
         form = TLngFileForm::Utf8;
-    std::string errors;
-    std::string guesses;
-    int guessCount = 0;
+    const TLngImport imported = ApplyImportRule(entries, earlier, options);
+    std::string errors = imported.Errors;
     TStringList lines;
-    for (auto& e : entries) {
-        const std::string where =
-            file + ": entry " + std::to_string(e.Line) + " (key \"" + ShownText(e.Key) + "\"): ";
-        if (e.Unconfirmed) {
-            // A fuzzy or unfinished text is a guess: the earlier translation stays.
-            const auto it = earlier.find(e.Key);
-            guesses += "  " + where + (po ? "fuzzy" : "unfinished") + " \"" + ShownText(e.Value) +
-                       "\", " +
-                       (it != earlier.end() ? "kept \"" + ShownText(it->second) + "\""
-                                            : std::string("left untranslated")) +
-                       "\n";
-            e.Value = it != earlier.end() ? it->second : std::string();
-            ++guessCount;
-        }
-        const std::string line = LineOfEntry(e);
-        if (line.find_first_of("\r\n") != std::string::npos)
-            errors += where + "a line break; a language line holds none\n";
+    for (const auto& l : imported.Lines) {
+        if (l.Line.find_first_of("\r\n") != std::string::npos)
+            errors += EntryWhere(file, *l.Entry) + "a line break; a language line holds none\n";
         if (form == TLngFileForm::Utf8) {
-            lines.Add(o.plain ? line : ScrambleLine(line));
+            lines.Add(o.plain ? l.Line : ScrambleLine(l.Line));
             continue;
         }
-        const TForeignCharacter f = FirstCharacterNotInCodePage(line);
+        const TForeignCharacter f = FirstCharacterNotInCodePage(l.Line);
         if (f.Column > 0)
-            errors += where + "character " + DescribeCharacter(f.Character) +
+            errors += EntryWhere(file, *l.Entry) + "character " + DescribeCharacter(f.Character) +
                       " is not in code page 1252 (--utf8 writes the UTF-8 form)\n";
-        const std::string ansi = Utf8ToAnsi(line);
+        const std::string ansi = Utf8ToAnsi(l.Line);
         lines.Add(o.plain ? ansi : ScrambleLine(ansi));
     }
     if (!errors.empty())
         throw EContent(errors.substr(0, errors.size() - 1) + "\nnothing written");
     writeLines(lines, o.out, form);
-    if (guessCount > 0)
-        std::cerr << file << ": " << guessCount
-                  << " fuzzy or unfinished entries not taken as translations:\n"
-                  << guesses;
+    std::cerr << imported.Report;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -111,9 +112,12 @@ std::string unquote(const std::string& line, size_t from, int number) {
     }
     if (i >= line.size())
         fail("the string is not closed");
-    for (++i; i < line.size(); ++i)
+    for (++i; i < line.size(); ++i) {
+        if (line[i] == '"') // strings side by side are one, as lconvert ends a \x escape
+            return out + unquote(line, i, number);
         if (line[i] != ' ' && line[i] != '\t')
             fail("text after the string");
+    }
     return out;
 }
 
@@ -164,9 +168,10 @@ std::string writePo(const std::vector<TLngEntry>& entries, const std::string& fi
         out += "\n";
         if (!e.HasEquals)
             out += "#. " + std::string(kNoEqualsNote) + "\n";
+        else if (e.Key.empty())
+            out += "#. " + std::string(kEmptyKeyNote) + "\n";
         if (e.DuplicateOf)
-            out += "#. Duplicate key: the programs read line " + std::to_string(e.DuplicateOf) +
-                   " only.\n";
+            out += "#. " + std::string(kDuplicateNote) + std::to_string(e.DuplicateOf) + " only.\n";
         out += "#: " + comment(fileName) + ":" + std::to_string(e.Line) + "\n";
         if (e.Untranslated && !e.Value.empty() && !asTemplate)
             out += "#, fuzzy\n";
@@ -375,37 +380,80 @@ std::vector<TLngEntry> ReadPo(const std::string& bytes) {
             qtContexts = m.str.find("X-Qt-Contexts: true") != std::string::npos;
             continue; // the header
         }
-        if (m.obsolete)
-            continue; // entries the translation tool retired
+        if (m.obsolete && !m.hasContext)
+            continue; // retired and without a key: no line of ours
+        // lconvert writes no msgctxt for an empty key: ours when it carries our note.
+        if (!m.hasContext && std::any_of(m.notes.begin(), m.notes.end(), [](const auto& note) {
+                return note.rfind(kNoEqualsNote, 0) == 0 ||
+                       note.find(kEmptyKeyNote) != std::string::npos;
+            }))
+            m.hasContext = true;
         if (!m.hasContext) {
             refused += "PO line " + std::to_string(m.firstLine) + " (msgid \"" + m.id +
                        "\"): an entry without msgctxt (the key)\n";
             continue;
         }
-        if (qtContexts) {
-            std::string key;
-            if (!splitQtContext(m.context, key)) {
-                refused += keyNamed(m) + ": a Qt context without \"|key\"\n";
+        TLngEntry e;
+        bool ours = false; // a line of our own export: its context is the key as it stands
+        // Our notes, also as lconvert writes a TS file's one note of several ("... only.").
+        for (const auto& note : m.notes) {
+            if (note.rfind(kNoEqualsNote, 0) == 0) {
+                e.HasEquals = false;
+                ours = true;
+            }
+            if (note.find(kEmptyKeyNote) != std::string::npos)
+                ours = true;
+            if (note.find(kDuplicateNote) != std::string::npos)
+                e.DuplicateNote = true;
+        }
+        // A key of ours begins with "~" and a letter; lconvert's form escapes a "~" as "~~", so
+        // a plain "~KEY" is the key with or without lconvert's header.
+        const std::string& c = m.context;
+        const bool plain =
+            ours || (c.size() >= 2 && c[0] == '~' && c[1] != '~' && c[1] != '|') || c == "~";
+        std::string key;
+        const bool split = !plain && splitQtContext(c, key);
+        if (plain) {
+        } else if (qtContexts) {
+            if (!split) {
+                if (!m.obsolete)
+                    refused += keyNamed(m) + ": a Qt context without \"|key\"\n";
                 continue;
             }
+            m.context = key; // lconvert's "context|key"
+        } else if (c.find('|') != std::string::npos) {
+            // "context|key" without the header that says so: lconvert's form when its key part
+            // is an escaped key ("|~~KEY"), else nobody's key.
+            if (!split || c.find("|~~") == std::string::npos) {
+                if (!m.obsolete)
+                    refused += keyNamed(m) +
+                               ": a context with \"|\" but without the header "
+                               "\"X-Qt-Contexts: true\" (lconvert's \"context|key\"?)\n";
+                continue;
+            }
+            e.ReadNote =
+                "lconvert's context \"" + c + "\" read as its key without the header X-Qt-Contexts";
             m.context = key;
         }
-        if (m.plural) {
+        if (m.plural && !m.obsolete) {
             refused += keyNamed(m) +
-                       ": a plural entry (msgid_plural, msgstr[n]); a language line holds "
-                       "one text\n";
+                       ": a plural entry (msgid_plural, msgstr[n]); a language line holds one "
+                       "text\n";
             continue;
         }
-        TLngEntry e;
         e.Line = static_cast<int>(entries.size()) + 1;
         e.Key = m.context;
         e.Source = m.id;
-        e.HasEquals = true;
-        for (const auto& note : m.notes)
-            if (note == kNoEqualsNote)
-                e.HasEquals = false;
         e.Value = e.HasEquals ? m.str : std::string();
-        e.Unconfirmed = m.fuzzy && IsGuess(e);
+        // Qt's tools join length variants with U+2762: the first is the text.
+        const auto variant = e.Value.find("\xE2\x9D\xA2");
+        if (variant != std::string::npos) {
+            e.Value.erase(variant);
+            e.ReadNote = "length variants: the first taken";
+        }
+        e.Fuzzy = m.fuzzy;
+        if (m.obsolete)
+            e.Retired = "obsolete";
         entries.push_back(std::move(e));
     }
     if (!refused.empty())

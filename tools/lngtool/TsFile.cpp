@@ -59,6 +59,23 @@ std::string elementText(QXmlStreamReader& xml) {
     return out;
 }
 
+// A translation of length variants: the first <lengthvariant>'s text, and a note saying so.
+std::string firstVariant(QXmlStreamReader& xml, std::string& note) {
+    std::string first;
+    int count = 0;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("lengthvariant")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const std::string text = elementText(xml);
+        if (count++ == 0)
+            first = text;
+    }
+    note = "length variants: the first of " + std::to_string(count) + " taken";
+    return first;
+}
+
 } // namespace
 
 std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fileName,
@@ -81,9 +98,9 @@ std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fi
     xml.writeCharacters(QStringLiteral("\n"));
     xml.writeStartElement(QStringLiteral("context"));
     xml.writeCharacters(QStringLiteral("\n    "));
-    xml.writeStartElement(QStringLiteral("name"));
-    writeText(xml, fileName);
-    xml.writeEndElement();
+    // No context name: lconvert then gives the key as the plain msgctxt that the tool's own PO
+    // and template have, so that msgmerge matches them (a name would make it "name|~~KEY").
+    xml.writeEmptyElement(QStringLiteral("name"));
     for (const auto& e : entries) {
         xml.writeCharacters(QStringLiteral("\n    "));
         xml.writeStartElement(QStringLiteral("message"));
@@ -96,9 +113,10 @@ std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fi
         std::string note;
         if (!e.HasEquals)
             note = kNoEqualsNote;
+        else if (e.Key.empty())
+            note = kEmptyKeyNote;
         if (e.DuplicateOf)
-            note += (note.empty() ? "" : " ") +
-                    std::string("Duplicate key: the programs read line ") +
+            note += (note.empty() ? "" : " ") + std::string(kDuplicateNote) +
                     std::to_string(e.DuplicateOf) + " only.";
         if (!note.empty())
             textElement(xml, "extracomment", note);
@@ -134,7 +152,6 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
             continue; // into the TS and its contexts
         TLngEntry e;
         bool hasComment = false;
-        bool retired = false;
         bool unfinished = false;
         const bool numerus =
             xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
@@ -147,23 +164,30 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
             } else if (name == QLatin1String("source")) {
                 e.Source = elementText(xml);
             } else if (name == QLatin1String("extracomment")) {
-                if (elementText(xml).rfind(kNoEqualsNote, 0) == 0)
+                const std::string note = elementText(xml);
+                if (note.rfind(kNoEqualsNote, 0) == 0)
                     e.HasEquals = false;
+                if (note.find(kDuplicateNote) != std::string::npos)
+                    e.DuplicateNote = true;
             } else if (name == QLatin1String("translation")) {
                 const auto type = xml.attributes().value(QLatin1String("type"));
-                retired = type == QLatin1String("obsolete") || type == QLatin1String("vanished");
+                if (type == QLatin1String("obsolete") || type == QLatin1String("vanished"))
+                    e.Retired = type.toString().toStdString();
                 unfinished = type == QLatin1String("unfinished");
                 if (numerus) { // its forms are <numerusform> elements: nothing of ours
                     xml.skipCurrentElement();
                     continue;
                 }
-                e.Value = elementText(xml);
+                if (xml.attributes().value(QLatin1String("variants")) == QLatin1String("yes"))
+                    e.Value = firstVariant(xml, e.ReadNote);
+                else
+                    e.Value = elementText(xml);
             } else {
                 xml.skipCurrentElement();
             }
         }
-        if (retired)
-            continue;
+        if (!e.Retired.empty() && (!hasComment || numerus))
+            continue; // retired and none of ours
         if (!hasComment) {
             refused += "TS line " + std::to_string(line) + " (source \"" + e.Source +
                        "\"): a message without its key (the comment)\n";
@@ -177,7 +201,7 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
         }
         if (!e.HasEquals)
             e.Value.clear();
-        e.Unconfirmed = unfinished && IsGuess(e);
+        e.Fuzzy = unfinished;
         e.Line = static_cast<int>(entries.size()) + 1;
         entries.push_back(std::move(e));
     }

@@ -1,0 +1,7 @@
+# The language tool on a file of 600,000 lines, beside msgfmt --check on the same PO: check within
+# 1 s of processor time and 50 MB in an optimised build (a Debug build only prints the figures);
+# the other commands' figures are printed.
+add_test(NAME bench.lngtool
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/lngtool_bench.sh $<TARGET_FILE:lngtool> 600000
+                 $<CONFIG>)
+set_tests_properties(bench.lngtool PROPERTIES TIMEOUT 600 LABELS bench)
