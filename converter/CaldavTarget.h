@@ -23,7 +23,8 @@ QByteArray CaldavResourceName(const std::string& uid);
 // The UID a resource name of CaldavResourceName stands for, or empty when the name is none.
 std::string CaldavUidOfResource(const QByteArray& encodedName);
 
-// Whether two calendars hold the same first event, property by property, whatever order and
-// folding the server stored them in. DTSTAMP (the time of the export) and the properties a
-// server adds on its own are left out.
+// Whether two calendars hold the same first event by meaning, whatever a server's normalising
+// changed: property order, folding, the case of names, the order and quoting of parameters, the
+// order of a recurrence rule's parts, and how a text's characters are escaped. DTSTAMP (the
+// time of the export) and the properties a server adds on its own are left out.
 bool CaldavSameEvent(const std::string& stored, const std::string& fresh);
