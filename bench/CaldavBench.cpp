@@ -4,6 +4,9 @@
 // N records (2,000) is delivered once, then again unchanged; the second run's requests (from
 // the server's log, Digest's 401 rounds included) and its wall time are printed. --program runs
 // another vornaxel-export (e.g. an older build) the same way.
+// Measured (Debug build, 2,000 records, loopback, two shared cores): with calendar-multiget 13
+// requests in 1.4 s; one GET per event (the server without the REPORT, and every server before
+// the REPORT was used) 2,003-2,004 requests in 94-96 s.
 #include "ChildProcess.h"
 #include "DbfFixture.h"
 #include "TempDir.h"
