@@ -27,7 +27,7 @@ std::string statusText(const TCaldavReply& reply) {
     std::string text = "HTTP " + std::to_string(reply.Status);
     const QByteArray body = reply.Body.left(200).simplified();
     if (!body.isEmpty() && !body.startsWith('<'))
-        text += " (" + body.toStdString() + ")";
+        text += " (" + CaldavShownText(body) + ")";
     return text;
 }
 
@@ -129,7 +129,7 @@ std::optional<TCaldavFailure> TDelivery::fault(const TCaldavReply& reply,
     case TCaldavFault::Blocked:
     case TCaldavFault::Redirect:
         f.Problem = TCaldavProblem::Outside;
-        f.Where = reply.Where.toDisplayString().toStdString();
+        f.Where = CaldavShownText(reply.Where.toEncoded());
         return f;
     case TCaldavFault::Cancelled:
         f.Problem = TCaldavProblem::Cancelled;
@@ -201,7 +201,8 @@ bool TDelivery::listCollection() {
         const std::string uid = CaldavUidOfResource(name);
         if (!url) {
             // Never a request; named, so the user sees what the server tried.
-            outside(uid, resource.Href.toStdString());
+            outside(CaldavShownText(QByteArray::fromStdString(uid)),
+                    CaldavShownText(resource.Href));
             continue;
         }
         if (*url == plan_.Collection)

@@ -73,7 +73,7 @@ std::optional<TCaldavMultistatus> TSearch::propfind(const QUrl& url, const char*
     case TCaldavFault::Blocked:
     case TCaldavFault::Redirect: {
         fail(TCaldavProblem::Outside);
-        result_.Stopped->Where = reply.Where.toDisplayString().toStdString();
+        result_.Stopped->Where = CaldavShownText(reply.Where.toEncoded());
         return std::nullopt;
     }
     case TCaldavFault::RequestTime:
@@ -143,7 +143,7 @@ TCaldavDiscovery TSearch::Run() {
         const std::optional<QUrl> principal = client_.Gate().Resolve(found.Principal);
         if (!principal) {
             fail(TCaldavProblem::Outside);
-            result_.Stopped->Where = found.Principal.toStdString();
+            result_.Stopped->Where = CaldavShownText(found.Principal);
             return result_;
         }
         std::optional<TCaldavMultistatus> answer = propfind(*principal, "0");
@@ -157,7 +157,7 @@ TCaldavDiscovery TSearch::Run() {
         home.isEmpty() ? std::optional<QUrl>(start_) : client_.Gate().Resolve(home);
     if (!homeUrl) {
         fail(TCaldavProblem::Outside);
-        result_.Stopped->Where = home.toStdString();
+        result_.Stopped->Where = CaldavShownText(home);
         return result_;
     }
     std::optional<TCaldavMultistatus> listing = propfind(*homeUrl, "1");

@@ -51,6 +51,16 @@ std::string CaldavUidOfResource(const QByteArray& encodedName) {
     return name.left(name.size() - 4).toStdString();
 }
 
+std::string CaldavShownText(const QByteArray& text, int maxChars) {
+    QString shown = QString::fromUtf8(text).left(maxChars);
+    for (QChar& c : shown) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xFFFD || c.isSurrogate())
+            c = u'?';
+    }
+    return shown.toStdString();
+}
+
 namespace {
 
 std::string upper(std::string text) {

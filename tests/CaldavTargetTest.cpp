@@ -319,6 +319,19 @@ INSTANTIATE_TEST_SUITE_P(
         MultistatusCase{"Empty", "", false, 0, false}),
     [](const testing::TestParamInfo<MultistatusCase>& info) { return info.param.Name; });
 
+// What a server writes reaches a terminal or a message box without control characters.
+TEST(CaldavShownText, ControlCharactersAndBadBytesBecomeQuestionMarks) {
+    EXPECT_EQ(CaldavShownText("refused \x1b[2J\x07"
+                              "by policy"),
+              "refused ?[2J?by policy");
+    EXPECT_EQ(CaldavShownText("C1 \xC2\x9B"
+                              "31m and DEL \x7F"),
+              "C1 ?31m and DEL ?");
+    EXPECT_EQ(CaldavShownText("bad \xFF byte"), "bad ? byte");
+    EXPECT_EQ(CaldavShownText("K\xC3\xB6ln /cal/a%20b.ics"), "K\xC3\xB6ln /cal/a%20b.ics");
+    EXPECT_EQ(CaldavShownText(QByteArray(500, 'x')).size(), 200u);
+}
+
 TEST(IcsUidOfTable, OnlyThisTablesRecordsOfThisDateColumn) {
     const FilePath table("/home/anna/termine.dbf");
     EXPECT_TRUE(IcsUidOfTable(IcsUid(table, "DATUM", 1), table, "DATUM"));
