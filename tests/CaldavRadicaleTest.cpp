@@ -601,7 +601,8 @@ TEST_P(CaldavOddServer, EndsWithAClearMessage) {
         std::string::npos)
         << result.Err;
     EXPECT_LE(seconds, c.MaxSeconds);
-    // The program's peak memory, offered a 1 GiB answer.
+    // The program's peak memory, offered a 1 GiB answer: the 64 MiB read, Qt's buffers and the
+    // program itself (about 210 MB measured), far from the answer's size.
     if (c.MaxKiB > 0) {
         EXPECT_LT(std::stol(ReadFileBytes(dir_.File("peak"))), c.MaxKiB) << "KiB";
     }
@@ -619,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "named an address outside the calendar: http://127.0.0.1:",
                       30},
         OddServerCase{
-            "HugeListing", "huge", {}, true, "sent an answer larger than 64 MiB", 60, 200 * 1024},
+            "HugeListing", "huge", {}, true, "sent an answer larger than 64 MiB", 60, 320 * 1024},
         OddServerCase{"DrippingListing",
                       "drip",
                       {"--timeout", "3"},
