@@ -1,9 +1,8 @@
 #include "CaldavDelivery.h"
 
+#include "CaldavMultistatus.h"
 #include "CaldavTarget.h"
 #include "Table.h"
-
-#include <QXmlStreamReader>
 
 #include <ctime>
 #include <map>
@@ -11,63 +10,11 @@
 
 namespace {
 
-constexpr char kDav[] = "DAV:";
-constexpr char kCaldav[] = "urn:ietf:params:xml:ns:caldav";
-
 const QByteArray kPropfindBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                  "<d:propfind xmlns:d=\"DAV:\"><d:prop>"
                                  "<d:resourcetype/><d:getetag/>"
                                  "</d:prop></d:propfind>\n";
-
-struct TListedResource {
-    QByteArray Href;
-    QByteArray ETag;
-    bool Calendar = false;
-    bool Collection = false;
-};
-
-// The responses of a PROPFIND multistatus, by href. Only properties with a 2xx propstat count.
-std::vector<TListedResource> parseMultistatus(const QByteArray& xml) {
-    std::vector<TListedResource> resources;
-    QXmlStreamReader reader(xml);
-    TListedResource current;
-    bool inResponse = false, inResourceType = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const auto ns = reader.namespaceUri();
-            const auto name = reader.name();
-            if (ns == QLatin1String(kDav) && name == QLatin1String("response")) {
-                current = {};
-                inResponse = true;
-            } else if (!inResponse) {
-                continue;
-            } else if (ns == QLatin1String(kDav) && name == QLatin1String("href")) {
-                current.Href = reader.readElementText().trimmed().toUtf8();
-            } else if (ns == QLatin1String(kDav) && name == QLatin1String("getetag")) {
-                current.ETag = reader.readElementText().trimmed().toUtf8();
-            } else if (ns == QLatin1String(kDav) && name == QLatin1String("resourcetype")) {
-                inResourceType = true;
-            } else if (inResourceType && ns == QLatin1String(kDav) &&
-                       name == QLatin1String("collection")) {
-                current.Collection = true;
-            } else if (inResourceType && ns == QLatin1String(kCaldav) &&
-                       name == QLatin1String("calendar")) {
-                current.Calendar = true;
-            }
-        } else if (reader.isEndElement()) {
-            if (reader.name() == QLatin1String("resourcetype"))
-                inResourceType = false;
-            else if (reader.namespaceUri() == QLatin1String(kDav) &&
-                     reader.name() == QLatin1String("response") && inResponse) {
-                inResponse = false;
-                if (!current.Href.isEmpty())
-                    resources.push_back(current);
-            }
-        }
-    }
-    return resources;
-}
+const QByteArray kXmlType = "application/xml; charset=utf-8";
 
 std::string serverOf(const QUrl& url) {
     std::string server = url.host(QUrl::FullyEncoded).toStdString();
@@ -77,33 +24,46 @@ std::string serverOf(const QUrl& url) {
 }
 
 std::string statusText(const TCaldavReply& reply) {
-    if (!reply.Answered())
-        return reply.ErrorText.toStdString();
     std::string text = "HTTP " + std::to_string(reply.Status);
     const QByteArray body = reply.Body.left(200).simplified();
     if (!body.isEmpty() && !body.startsWith('<'))
-        text += " (" + body.toStdString() + ")";
+        text += " (" + CaldavShownText(body) + ")";
     return text;
 }
 
-// The problem that stops a delivery for a reply, or nothing when one event's failure only.
-std::optional<TCaldavProblem> stopping(const TCaldavReply& reply) {
-    if (reply.Cancelled)
-        return TCaldavProblem::Cancelled;
-    if (reply.TimedOut)
-        return TCaldavProblem::TimedOut;
-    if (!reply.Answered())
-        return TCaldavProblem::Unreachable;
-    if (reply.Unauthorized)
-        return TCaldavProblem::Unauthorized;
-    return std::nullopt;
+TCaldavNetReason netReason(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return TCaldavNetReason::Refused;
+    case QNetworkReply::HostNotFoundError:
+        return TCaldavNetReason::HostNotFound;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TCaldavNetReason::Certificate;
+    case QNetworkReply::RemoteHostClosedError:
+        return TCaldavNetReason::Closed;
+    default:
+        return TCaldavNetReason::Other;
+    }
 }
+
+QByteArray xmlEscaped(const QByteArray& text) {
+    return QString::fromUtf8(text).toHtmlEscaped().toUtf8();
+}
+
+// An event the server holds, by the UID its name stands for.
+struct TStored {
+    QUrl Url;
+    QByteArray Href;
+    QByteArray ETag;
+    // Its calendar, once read (multiget); empty when not read yet.
+    QByteArray Data;
+    bool Read = false;
+};
 
 class TDelivery {
 public:
-    TDelivery(TCaldavClient& client, const TCaldavPlan& plan) : client_(client), plan_(plan) {
-        server_ = serverOf(plan.Collection);
-    }
+    TDelivery(TCaldavClient& client, const TCaldavPlan& plan)
+        : client_(client), plan_(plan), server_(serverOf(plan.Collection)) {}
 
     TCaldavResult Run(const std::vector<TIcsItem>& items);
 
@@ -111,90 +71,203 @@ private:
     // False (and result_.Stopped set) when the delivery must stop.
     bool checkCollection();
     bool listCollection();
+    bool readStored(const std::vector<TIcsItem>& items);
     bool deliver(const TIcsItem& item);
-    bool remove(const std::string& uid, const TListedResource& resource);
+    bool remove(const std::string& uid, const TStored& stored);
+    // The failure of a reply that got no usable answer, or nothing for a plain status.
+    std::optional<TCaldavFailure> fault(const TCaldavReply& reply, const std::string& uid) const;
     // Counts a failed reply of one event; false when it stops the delivery.
     bool eventFailed(const std::string& uid, const TCaldavReply& reply);
-    void stop(TCaldavProblem problem, const std::string& uid, const TCaldavReply& reply) {
-        result_.Stopped = TCaldavFailure{problem, server_, uid, statusText(reply)};
+    void outside(const std::string& uid, const std::string& where);
+    bool stopWith(TCaldavFailure failure) {
+        result_.Stopped = std::move(failure);
+        return false;
     }
-    QUrl urlOf(const QByteArray& href) const {
-        return plan_.Collection.resolved(QUrl::fromEncoded(href));
+    TCaldavFailure failure(TCaldavProblem problem, const std::string& uid = {}) const {
+        TCaldavFailure f;
+        f.Problem = problem;
+        f.Server = server_;
+        f.Event = uid;
+        return f;
     }
 
     TCaldavClient& client_;
     const TCaldavPlan& plan_;
     std::string server_;
     TCaldavResult result_;
-    // The collection's event resources by the UID their name stands for.
-    std::map<std::string, TListedResource> listed_;
+    std::map<std::string, TStored> listed_;
 };
 
-bool TDelivery::checkCollection() {
-    const TCaldavReply reply =
-        client_.Send("PROPFIND", plan_.Collection, kPropfindBody,
-                     {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}});
-    if (const auto problem = stopping(reply)) {
-        stop(*problem, {}, reply);
-        return false;
+std::optional<TCaldavFailure> TDelivery::fault(const TCaldavReply& reply,
+                                               const std::string& uid) const {
+    TCaldavFailure f = failure(TCaldavProblem::ServerError, uid);
+    const long long seconds = (client_.Limits().RequestMs + 999) / 1000;
+    switch (reply.Fault) {
+    case TCaldavFault::None:
+        if (!reply.Unauthorized)
+            return std::nullopt;
+        f.Problem = reply.NoUser ? TCaldavProblem::NeedsUser : TCaldavProblem::Unauthorized;
+        return f;
+    case TCaldavFault::Network:
+        f.Problem = TCaldavProblem::Unreachable;
+        f.Net = netReason(reply.NetError);
+        f.NetText = reply.ErrorText.toStdString();
+        f.NetCode = static_cast<int>(reply.NetError);
+        return f;
+    case TCaldavFault::RequestTime:
+        f.Problem = reply.Received ? TCaldavProblem::TooSlow : TCaldavProblem::TimedOut;
+        f.Number = seconds;
+        return f;
+    case TCaldavFault::RunTime:
+        f.Problem = TCaldavProblem::RunTime;
+        f.Number = (client_.Limits().RunMs + 59999) / 60000;
+        return f;
+    case TCaldavFault::TooLarge:
+        f.Problem = TCaldavProblem::TooLarge;
+        f.Number = client_.Limits().MaxAnswer / (1024 * 1024);
+        return f;
+    case TCaldavFault::Blocked:
+    case TCaldavFault::Redirect:
+        f.Problem = TCaldavProblem::Outside;
+        f.Where = CaldavShownText(reply.Where.toEncoded());
+        return f;
+    case TCaldavFault::Cancelled:
+        f.Problem = TCaldavProblem::Cancelled;
+        return f;
     }
+    return f;
+}
+
+bool TDelivery::checkCollection() {
+    const TCaldavReply reply = client_.Send("PROPFIND", plan_.Collection, kPropfindBody,
+                                            {{"Depth", "0"}, {"Content-Type", kXmlType}});
+    if (auto f = fault(reply, {}))
+        return stopWith(*f);
+    TCaldavFailure f = failure(TCaldavProblem::ServerError);
+    f.Status = statusText(reply);
     if (reply.Status == 404) {
-        stop(TCaldavProblem::NoCollection, {}, reply);
-        return false;
+        f.Problem = TCaldavProblem::NoCollection;
+        return stopWith(f);
     }
     if (reply.Status != 207) {
-        stop(reply.Status == 405 || reply.Ok() ? TCaldavProblem::NotCalendar
-                                               : TCaldavProblem::ServerError,
-             {}, reply);
-        return false;
+        if (reply.Status == 405 || reply.Ok())
+            f.Problem = TCaldavProblem::NotCalendar;
+        return stopWith(f);
     }
-    const std::vector<TListedResource> found = parseMultistatus(reply.Body);
-    for (const TListedResource& resource : found)
+    const TCaldavMultistatus found = CaldavParseMultistatus(reply.Body);
+    if (!found.Readable || found.Responses.empty()) {
+        f.Problem = TCaldavProblem::Unreadable;
+        return stopWith(f);
+    }
+    for (const TCaldavResource& resource : found.Responses)
         if (resource.Calendar)
             return true;
-    const bool collection = !found.empty() && found.front().Collection;
-    result_.Stopped = TCaldavFailure{TCaldavProblem::NotCalendar,
-                                     server_,
-                                     {},
-                                     collection ? "a collection, but no calendar"
-                                                : "a single resource, no collection"};
-    return false;
+    f = failure(TCaldavProblem::NotCalendar);
+    f.Collection = found.Responses.front().Collection;
+    return stopWith(f);
+}
+
+void TDelivery::outside(const std::string& uid, const std::string& where) {
+    ++result_.Counts.Failed;
+    if (plan_.EventFailed) {
+        TCaldavFailure f = failure(TCaldavProblem::Outside, uid);
+        f.Where = where;
+        plan_.EventFailed(f);
+    }
 }
 
 bool TDelivery::listCollection() {
-    const TCaldavReply reply =
-        client_.Send("PROPFIND", plan_.Collection, kPropfindBody,
-                     {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}});
-    if (const auto problem = stopping(reply)) {
-        stop(*problem, {}, reply);
-        return false;
-    }
+    const TCaldavReply reply = client_.Send("PROPFIND", plan_.Collection, kPropfindBody,
+                                            {{"Depth", "1"}, {"Content-Type", kXmlType}});
+    if (auto f = fault(reply, {}))
+        return stopWith(*f);
     if (reply.Status != 207) {
-        stop(TCaldavProblem::ServerError, {}, reply);
-        return false;
+        TCaldavFailure f = failure(TCaldavProblem::ServerError);
+        f.Status = statusText(reply);
+        return stopWith(f);
     }
-    for (const TListedResource& resource : parseMultistatus(reply.Body)) {
+    const TCaldavMultistatus listing = CaldavParseMultistatus(reply.Body);
+    if (!listing.Readable) {
+        TCaldavFailure f = failure(TCaldavProblem::Unreadable);
+        f.Status = statusText(reply);
+        return stopWith(f);
+    }
+    for (const TCaldavResource& resource : listing.Responses) {
         if (resource.Collection)
             continue;
+        const std::optional<QUrl> url = client_.Gate().Resolve(resource.Href);
         QByteArray name = resource.Href;
-        if (name.endsWith('/'))
-            continue;
         name = name.mid(name.lastIndexOf('/') + 1);
         const std::string uid = CaldavUidOfResource(name);
-        if (!uid.empty())
-            listed_[uid] = resource;
+        if (!url) {
+            // Never a request; named, so the user sees what the server tried.
+            outside(CaldavShownText(QByteArray::fromStdString(uid)),
+                    CaldavShownText(resource.Href));
+            continue;
+        }
+        if (*url == plan_.Collection)
+            continue;
+        const std::string memberUid =
+            CaldavUidOfResource(url->path(QUrl::FullyEncoded).section(u'/', -1).toLatin1());
+        if (!memberUid.empty())
+            listed_[memberUid] = TStored{*url, resource.Href, resource.ETag, {}, false};
+    }
+    return true;
+}
+
+bool TDelivery::readStored(const std::vector<TIcsItem>& items) {
+    std::vector<TStored*> wanted;
+    for (const TIcsItem& item : items)
+        if (const auto found = listed_.find(item.Uid); found != listed_.end())
+            wanted.push_back(&found->second);
+    for (size_t start = 0; start < wanted.size(); start += kCaldavMultigetBatch) {
+        const size_t end = std::min(wanted.size(), start + kCaldavMultigetBatch);
+        QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                          "<c:calendar-multiget xmlns:d=\"DAV:\" "
+                          "xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+                          "<d:prop><d:getetag/><c:calendar-data/></d:prop>";
+        std::map<QUrl, TStored*> byUrl;
+        for (size_t i = start; i < end; ++i) {
+            body += "<d:href>" + xmlEscaped(wanted[i]->Url.path(QUrl::FullyEncoded).toUtf8()) +
+                    "</d:href>";
+            byUrl[wanted[i]->Url] = wanted[i];
+        }
+        body += "</c:calendar-multiget>\n";
+        const TCaldavReply reply = client_.Send("REPORT", plan_.Collection, body,
+                                                {{"Depth", "1"}, {"Content-Type", kXmlType}});
+        if (reply.Fault != TCaldavFault::TooLarge)
+            if (auto f = fault(reply, {}))
+                return stopWith(*f);
+        const TCaldavMultistatus answer = CaldavParseMultistatus(reply.Body);
+        // A server without the REPORT: the events are read one by one (deliver).
+        if (reply.Status != 207 || !answer.Readable)
+            return true;
+        for (const TCaldavResource& resource : answer.Responses) {
+            const std::optional<QUrl> url = client_.Gate().Resolve(resource.Href);
+            const auto found = url ? byUrl.find(*url) : byUrl.end();
+            if (found == byUrl.end() || resource.Data.isEmpty())
+                continue;
+            found->second->Data = resource.Data;
+            found->second->Read = true;
+            if (!resource.ETag.isEmpty())
+                found->second->ETag = resource.ETag;
+        }
     }
     return true;
 }
 
 bool TDelivery::eventFailed(const std::string& uid, const TCaldavReply& reply) {
-    if (const auto problem = stopping(reply)) {
-        stop(*problem, uid, reply);
-        return false;
+    std::optional<TCaldavFailure> f = fault(reply, uid);
+    // An address outside the collection and an oversized answer concern this event only.
+    if (f && f->Problem != TCaldavProblem::Outside && f->Problem != TCaldavProblem::TooLarge)
+        return stopWith(*f);
+    if (!f) {
+        f = failure(TCaldavProblem::Refused, uid);
+        f->Status = statusText(reply);
     }
     ++result_.Counts.Failed;
     if (plan_.EventFailed)
-        plan_.EventFailed(TCaldavFailure{TCaldavProblem::Refused, server_, uid, statusText(reply)});
+        plan_.EventFailed(*f);
     return true;
 }
 
@@ -213,31 +286,36 @@ bool TDelivery::deliver(const TIcsItem& item) {
         ++result_.Counts.Created;
         return true;
     }
-    const QUrl url = urlOf(found->second.Href);
-    const TCaldavReply stored = client_.Send("GET", url);
-    if (!stored.Ok())
-        return eventFailed(item.Uid, stored);
-    if (CaldavSameEvent(stored.Body.toStdString(), item.Calendar)) {
+    TStored& stored = found->second;
+    if (!stored.Read) {
+        const TCaldavReply reply = client_.Send("GET", stored.Url);
+        if (!reply.Ok())
+            return eventFailed(item.Uid, reply);
+        stored.Data = reply.Body;
+        if (!reply.ETag.isEmpty())
+            stored.ETag = reply.ETag;
+        stored.Read = true;
+    }
+    if (CaldavSameEvent(stored.Data.toStdString(), item.Calendar)) {
         ++result_.Counts.Unchanged;
         return true;
     }
     // Only the version just read is replaced; one changed meanwhile is reported (412).
     TCaldavHeaders headers = type;
-    const QByteArray etag = stored.ETag.isEmpty() ? found->second.ETag : stored.ETag;
-    if (!etag.isEmpty())
-        headers.emplaceBack("If-Match", etag);
-    const TCaldavReply reply = client_.Send("PUT", url, body, headers);
+    if (!stored.ETag.isEmpty())
+        headers.emplaceBack("If-Match", stored.ETag);
+    const TCaldavReply reply = client_.Send("PUT", stored.Url, body, headers);
     if (!reply.Ok())
         return eventFailed(item.Uid, reply);
     ++result_.Counts.Updated;
     return true;
 }
 
-bool TDelivery::remove(const std::string& uid, const TListedResource& resource) {
+bool TDelivery::remove(const std::string& uid, const TStored& stored) {
     TCaldavHeaders headers;
-    if (!resource.ETag.isEmpty())
-        headers.emplaceBack("If-Match", resource.ETag);
-    const TCaldavReply reply = client_.Send("DELETE", urlOf(resource.Href), {}, headers);
+    if (!stored.ETag.isEmpty())
+        headers.emplaceBack("If-Match", stored.ETag);
+    const TCaldavReply reply = client_.Send("DELETE", stored.Url, {}, headers);
     if (!reply.Ok())
         return eventFailed(uid, reply);
     ++result_.Counts.Removed;
@@ -245,16 +323,16 @@ bool TDelivery::remove(const std::string& uid, const TListedResource& resource) 
 }
 
 TCaldavResult TDelivery::Run(const std::vector<TIcsItem>& items) {
-    if (!checkCollection() || !listCollection())
+    if (!checkCollection() || !listCollection() || !readStored(items))
         return result_;
-    std::vector<std::pair<std::string, TListedResource>> gone;
+    std::vector<std::pair<std::string, TStored>> gone;
     if (plan_.Prune) {
         std::set<std::string> fresh;
         for (const TIcsItem& item : items)
             fresh.insert(item.Uid);
-        for (const auto& [uid, resource] : listed_)
+        for (const auto& [uid, stored] : listed_)
             if (!fresh.count(uid) && plan_.OwnUid && plan_.OwnUid(uid))
-                gone.emplace_back(uid, resource);
+                gone.emplace_back(uid, stored);
     }
     const long long total = static_cast<long long>(items.size() + gone.size());
     long long done = 0;
@@ -266,8 +344,8 @@ TCaldavResult TDelivery::Run(const std::vector<TIcsItem>& items) {
         if (plan_.Progress)
             plan_.Progress(++done, total);
     }
-    for (const auto& [uid, resource] : gone) {
-        if (!remove(uid, resource))
+    for (const auto& [uid, stored] : gone) {
+        if (!remove(uid, stored))
             return result_;
         if (plan_.Progress)
             plan_.Progress(++done, total);
@@ -275,7 +353,34 @@ TCaldavResult TDelivery::Run(const std::vector<TIcsItem>& items) {
     return result_;
 }
 
+std::string netText(const TCaldavFailure& f) {
+    std::string reason;
+    switch (f.Net) {
+    case TCaldavNetReason::Refused:
+        reason = "the connection was refused";
+        break;
+    case TCaldavNetReason::HostNotFound:
+        reason = "the name is unknown";
+        break;
+    case TCaldavNetReason::Certificate:
+        reason = "its certificate cannot be verified";
+        break;
+    case TCaldavNetReason::Closed:
+        reason = "it closed the connection";
+        break;
+    case TCaldavNetReason::Other:
+    case TCaldavNetReason::None:
+        reason = "network error " + std::to_string(f.NetCode);
+        break;
+    }
+    return f.NetText.empty() ? reason : reason + " (" + f.NetText + ")";
+}
+
 } // namespace
+
+qint64 CaldavRunLimitMs(int requestMs, size_t events) {
+    return 10LL * requestMs + 1000LL * static_cast<qint64>(events);
+}
 
 TCaldavResult DeliverToCaldav(TCaldavClient& client, const TCaldavPlan& plan,
                               const std::vector<TIcsItem>& items) {
@@ -285,26 +390,46 @@ TCaldavResult DeliverToCaldav(TCaldavClient& client, const TCaldavPlan& plan,
 std::string CaldavFailureText(const TCaldavFailure& failure) {
     const std::string at = "the calendar server " + failure.Server;
     const std::string event = failure.Event.empty() ? "" : " at the event " + failure.Event;
+    const std::string number = std::to_string(failure.Number);
     switch (failure.Problem) {
     case TCaldavProblem::Unreachable:
-        return at + " cannot be reached" + event + ": " + failure.Detail;
+        return at + " cannot be reached" + event + ": " + netText(failure);
     case TCaldavProblem::TimedOut:
         return at + " stopped answering" + event + " (time limit reached)";
+    case TCaldavProblem::TooSlow:
+        return at + " is too slow" + event + ": its answer took longer than the time limit of " +
+               number + " s (--timeout)";
+    case TCaldavProblem::RunTime:
+        return at + " is too slow" + event + ": the delivery took longer than its limit of " +
+               number + " min (ten times --timeout and one second per event)";
     case TCaldavProblem::Unauthorized:
         return at + " did not accept the user and password" + event + " (HTTP 401)";
+    case TCaldavProblem::NeedsUser:
+        return at + " asks for a user and password (HTTP 401); give the user with --user";
     case TCaldavProblem::NoCollection:
-        return at + " has no collection at this address (" + failure.Detail + ")";
+        return at + " has no collection at this address (" + failure.Status + ")";
     case TCaldavProblem::NotCalendar:
-        return at + " has no calendar at this address (" + failure.Detail +
+        return at + " has no calendar at this address (" +
+               (!failure.Status.empty() ? failure.Status
+                : failure.Collection    ? std::string("a collection, but no calendar")
+                                        : std::string("a single resource, no collection")) +
                "); give the address of a calendar collection";
+    case TCaldavProblem::Unreadable:
+        return at + " sent an answer that cannot be read (" + failure.Status +
+               ", no WebDAV listing)";
+    case TCaldavProblem::TooLarge:
+        return at + " sent an answer larger than " + number + " MiB" + event + "; it was not read";
+    case TCaldavProblem::Outside:
+        return at + " named an address outside the calendar" + event + ": " + failure.Where +
+               "; nothing was sent there";
     case TCaldavProblem::Refused:
-        return at + " refused the event " + failure.Event + ": " + failure.Detail;
+        return at + " refused the event " + failure.Event + ": " + failure.Status;
     case TCaldavProblem::ServerError:
-        return at + " answered " + failure.Detail + event;
+        return at + " answered " + failure.Status + event;
     case TCaldavProblem::Cancelled:
         return "the delivery to " + failure.Server + " was cancelled" + event;
     }
-    return at + ": " + failure.Detail;
+    return at;
 }
 
 TCaldavEvents ReadCaldavEvents(TTable& table, const TExportOptions& options) {

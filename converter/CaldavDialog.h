@@ -1,5 +1,6 @@
 #pragma once
-// TCaldavDialog: where the window delivers the events to: the calendar collection's address,
+// TCaldavDialog: where the window delivers the events to: the calendar collection's address
+// (typed, or chosen by name among the calendars found from a server's or account's address),
 // the user and the password (or the one remembered in the secret service), whether to remember
 // it there, and whether to remove the table's vanished events. OK checks the address and that
 // a password is at hand before the dialog closes.
@@ -38,22 +39,72 @@ enum TCaldavText : int {
     ctBadUrl,
     ctNoPassword,
     ctKeychainFailed, // %1 reason
+    ctTooSlow,        // %1 server, %2 seconds
+    ctRunLimit,       // %1 server, %2 minutes
+    ctNeedsUser,      // %1 server
+    ctUnreadable,     // %1 server
+    ctTooLarge,       // %1 server, %2 MiB
+    ctOutside,        // %1 server, %2 address
+    ctNetRefused,
+    ctNetHost,
+    ctNetCertificate,
+    ctNetClosed,
+    ctNetOther, // %1 number
+    ctNoCalendarHere,
+    ctSingleResource,
+    ctFind,
+    ctCalendar,
     kCaldavTextCount
 };
 inline constexpr const char* CaldavTextKeys[kCaldavTextCount] = {
-    "~CALDAV_TITLE",           "~CALDAV_URL",           "~CALDAV_USER",
-    "~CALDAV_PASSWORD",        "~CALDAV_REMEMBER",      "~CALDAV_PRUNE",
-    "~CALDAV_PROGRESS",        "~CALDAV_COUNTS",        "~CALDAV_DONE",
-    "~CALDAV_FAILED_EVENTS",   "~CALDAV_UNREACHABLE",   "~CALDAV_TIMEOUT",
-    "~CALDAV_UNAUTHORIZED",    "~CALDAV_NO_COLLECTION", "~CALDAV_NOT_CALENDAR",
-    "~CALDAV_REFUSED",         "~CALDAV_SERVER_ERROR",  "~CALDAV_CANCELLED",
-    "~CALDAV_AT_EVENT",        "~CALDAV_BAD_URL",       "~CALDAV_NO_PASSWORD",
+    "~CALDAV_TITLE",
+    "~CALDAV_URL",
+    "~CALDAV_USER",
+    "~CALDAV_PASSWORD",
+    "~CALDAV_REMEMBER",
+    "~CALDAV_PRUNE",
+    "~CALDAV_PROGRESS",
+    "~CALDAV_COUNTS",
+    "~CALDAV_DONE",
+    "~CALDAV_FAILED_EVENTS",
+    "~CALDAV_UNREACHABLE",
+    "~CALDAV_TIMEOUT",
+    "~CALDAV_UNAUTHORIZED",
+    "~CALDAV_NO_COLLECTION",
+    "~CALDAV_NOT_CALENDAR",
+    "~CALDAV_REFUSED",
+    "~CALDAV_SERVER_ERROR",
+    "~CALDAV_CANCELLED",
+    "~CALDAV_AT_EVENT",
+    "~CALDAV_BAD_URL",
+    "~CALDAV_NO_PASSWORD",
     "~CALDAV_KEYCHAIN_FAILED",
+    "~CALDAV_TOO_SLOW",
+    "~CALDAV_RUN_LIMIT",
+    "~CALDAV_NEEDS_USER",
+    "~CALDAV_UNREADABLE",
+    "~CALDAV_TOO_LARGE",
+    "~CALDAV_OUTSIDE",
+    "~CALDAV_NET_REFUSED",
+    "~CALDAV_NET_HOST",
+    "~CALDAV_NET_CERTIFICATE",
+    "~CALDAV_NET_CLOSED",
+    "~CALDAV_NET_OTHER",
+    "~CALDAV_NO_CALENDAR_HERE",
+    "~CALDAV_SINGLE_RESOURCE",
+    "~CALDAV_FIND",
+    "~CALDAV_CALENDAR",
 };
+static_assert(CaldavTextKeys[kCaldavTextCount - 1] != nullptr, "a key for every TCaldavText");
 
 // pattern (CP1252) with "%1" ... "%9" replaced by args, in one pass (a replaced text is not
 // searched again).
 QString CaldavFill(const std::string& pattern, const QStringList& args = {});
+
+struct TCaldavFailure;
+// The message of a failure in the current language: every detail from texts, only the server's
+// own status line ("HTTP 404 (...)") as it sent it.
+QString CaldavFailureMessage(const std::vector<std::string>& texts, const TCaldavFailure& f);
 
 class TCaldavDialog : public QDialog {
     Q_OBJECT
@@ -63,6 +114,8 @@ public:
 
     QString Url() const;
     QString User() const;
+    // Fills the address and the user (the last ones used).
+    void Offer(const QString& url, const QString& user);
     // The password typed, or after OK the one remembered when none was typed.
     QString Password() const { return password_; }
     bool Remember() const;
@@ -73,6 +126,10 @@ public:
     void accept() override;
 
 private:
+    // Finds the calendars of the address typed (a server's, an account's, a calendar's) and
+    // offers them by name; choosing one puts its address into the address field.
+    void findCalendars();
+
     std::unique_ptr<Ui::TCaldavDialog> ui;
     const std::vector<std::string>& texts_;
     QString password_;

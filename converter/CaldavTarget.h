@@ -23,7 +23,13 @@ QByteArray CaldavResourceName(const std::string& uid);
 // The UID a resource name of CaldavResourceName stands for, or empty when the name is none.
 std::string CaldavUidOfResource(const QByteArray& encodedName);
 
-// Whether two calendars hold the same first event, property by property, whatever order and
-// folding the server stored them in. DTSTAMP (the time of the export) and the properties a
-// server adds on its own are left out.
+// A text of the server's (a status line's words, an href) as the messages show it: UTF-8, with
+// every control character (C0, DEL, C1: a terminal's escape sequences among them) and every
+// invalid byte as "?", at most maxChars characters.
+std::string CaldavShownText(const QByteArray& text, int maxChars = 200);
+
+// Whether two calendars hold the same first event by meaning, whatever a server's normalising
+// changed: property order, folding, the case of names, the order and quoting of parameters, the
+// order of a recurrence rule's parts, and how a text's characters are escaped. DTSTAMP (the
+// time of the export) and the properties a server adds on its own are left out.
 bool CaldavSameEvent(const std::string& stored, const std::string& fresh);

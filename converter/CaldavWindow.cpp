@@ -6,58 +6,36 @@
 #include "CaldavTarget.h"
 #include "Dialogs.h"
 #include "IcsExport.h"
+#include "IniFiles.h"
 #include "QtText.h"
 #include "Table.h"
 
 #include <QProgressDialog>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int kTimeoutMs = 30000;
+// The settings file's section of the last address and user.
+constexpr char kSection[] = "CALDAV";
 // The refused events a message box lists; the rest are counted only.
 constexpr int kListedRefusals = 8;
-
-QString failureText(const std::vector<std::string>& texts, const TCaldavFailure& f) {
-    const QString server = QString::fromStdString(f.Server);
-    const QString detail = QString::fromStdString(f.Detail);
-    const QString event = QString::fromStdString(f.Event);
-    QString text;
-    switch (f.Problem) {
-    case TCaldavProblem::Unreachable:
-        text = CaldavFill(texts[ctUnreachable], {server, detail});
-        break;
-    case TCaldavProblem::TimedOut:
-        text = CaldavFill(texts[ctTimedOut], {server});
-        break;
-    case TCaldavProblem::Unauthorized:
-        text = CaldavFill(texts[ctUnauthorized], {server});
-        break;
-    case TCaldavProblem::NoCollection:
-        text = CaldavFill(texts[ctNoCollection], {server, detail});
-        break;
-    case TCaldavProblem::NotCalendar:
-        text = CaldavFill(texts[ctNotCalendar], {server, detail});
-        break;
-    case TCaldavProblem::Refused:
-        return CaldavFill(texts[ctRefused], {server, event, detail});
-    case TCaldavProblem::ServerError:
-        text = CaldavFill(texts[ctServerError], {server, detail});
-        break;
-    case TCaldavProblem::Cancelled:
-        text = CaldavFill(texts[ctCancelled]);
-        break;
-    }
-    if (!event.isEmpty())
-        text += CaldavFill(texts[ctAtEvent], {event});
-    return text;
-}
 
 } // namespace
 
 bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& options,
-                       const std::vector<std::string>& texts) {
+                       const std::vector<std::string>& texts, TIniFile* settings) {
     TCaldavDialog dialog(texts, parent);
     dialog.setObjectName(QStringLiteral("CaldavDialog"));
+    if (settings) {
+        // A settings file that cannot be read offers nothing; the delivery still works.
+        try {
+            dialog.Offer(QString::fromStdString(settings->ReadString(kSection, "URL", "")),
+                         QString::fromStdString(settings->ReadString(kSection, "USER", "")));
+        } catch (const std::exception&) {
+        }
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QUrl collection = CaldavCollectionUrl(dialog.Url().toStdString());
@@ -71,7 +49,14 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
     }
     const std::vector<TIcsItem>& items = events.Items;
 
-    TCaldavClient client(dialog.User(), dialog.Password(), kTimeoutMs);
+    TCaldavLimits limits;
+    limits.RequestMs = kTimeoutMs;
+    limits.RunMs = CaldavRunLimitMs(kTimeoutMs, items.size());
+    TCaldavClient client(TCaldavGate(collection), dialog.User(), dialog.Password(), limits);
+    // A private certificate authority of the user's (as the command line's SSL_CERT_FILE).
+    if (const char* file = std::getenv("SSL_CERT_FILE"))
+        if (const auto authorities = CaldavReadCaFile(QString::fromLocal8Bit(file), nullptr))
+            client.AddCaCertificates(*authorities);
     QProgressDialog progress(parent);
     progress.setObjectName(QStringLiteral("CaldavProgress"));
     progress.setWindowModality(Qt::WindowModal);
@@ -100,16 +85,25 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
     };
     plan.EventFailed = [&](const TCaldavFailure& failed) {
         if (refusals.size() < kListedRefusals)
-            refusals << failureText(texts, failed);
+            refusals << CaldavFailureMessage(texts, failed);
     };
     const TCaldavResult result = DeliverToCaldav(client, plan, items);
     progress.close();
 
     // Remembered only once the server took it.
-    const bool accepted =
-        !result.Stopped || (result.Stopped->Problem != TCaldavProblem::Unauthorized &&
-                            result.Stopped->Problem != TCaldavProblem::Unreachable &&
-                            result.Stopped->Problem != TCaldavProblem::TimedOut);
+    const bool accepted = !result.Stopped || result.Stopped->Problem == TCaldavProblem::Refused ||
+                          result.Stopped->Problem == TCaldavProblem::ServerError ||
+                          result.Stopped->Problem == TCaldavProblem::NoCollection ||
+                          result.Stopped->Problem == TCaldavProblem::NotCalendar ||
+                          result.Stopped->Problem == TCaldavProblem::Cancelled;
+    if (settings && accepted) {
+        try {
+            settings->WriteString(kSection, "URL", collection.toString().toStdString());
+            settings->WriteString(kSection, "USER", dialog.User().toStdString());
+        } catch (const std::exception&) {
+            // Only a convenience: the next dialog is simply empty.
+        }
+    }
     QString keychainProblem;
     if (dialog.Remember() && !dialog.Remembered() && !dialog.User().isEmpty() && accepted) {
         QString error;
@@ -121,7 +115,7 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
     const TCaldavCounts& c = result.Counts;
     QStringList lines;
     if (result.Stopped)
-        lines << failureText(texts, *result.Stopped);
+        lines << CaldavFailureMessage(texts, *result.Stopped);
     else if (c.Failed == 0)
         lines << QStr(texts[ctDone]);
     lines << CaldavFill(texts[ctCounts], {QString::number(c.Created), QString::number(c.Updated),

@@ -8,8 +8,11 @@
 #include <vector>
 
 class QWidget;
+class TIniFile;
 
 // texts: the current language's texts of CaldavTextKeys. Returns whether every event arrived
-// (false also when the dialog was cancelled).
+// (false also when the dialog was cancelled). settings, when given, offers the last address and
+// user in the dialog and keeps them once a server took them (section [CALDAV]); the password
+// never goes there.
 bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& options,
-                       const std::vector<std::string>& texts);
+                       const std::vector<std::string>& texts, TIniFile* settings = nullptr);

@@ -420,7 +420,7 @@ void TKonvertForm::CaldavItemClick() {
     for (int i = 0; i < kCaldavTextCount; ++i)
         texts.push_back(Messages[kmCaldavFirst + i]);
     // The window stays open: the same table may go to another calendar as well.
-    DeliverFromWindow(this, Table1, options, texts);
+    DeliverFromWindow(this, Table1, options, texts, IniFile.get());
 }
 
 TExportCounts TKonvertForm::exportWithProgress(const TExportOptions& options,

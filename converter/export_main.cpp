@@ -95,6 +95,10 @@ std::string usageText() {
            "                       [--codepage N] [--salvage] [--calendar-id NAME]\n"
            "                       --caldav URL [--user NAME] [--prune] [--insecure] [--timeout "
            "S]\n"
+           "                       [--ca-file FILE]\n"
+           "       vornaxel-export --list-calendars ADDRESS [--user NAME] [--insecure] [--timeout "
+           "S]\n"
+           "                       [--ca-file FILE]\n"
            "Puts the iCalendar events into the calendar collection at URL (CalDAV), each as a\n"
            "resource named after its UID: a second run updates them instead of doubling.\n"
            "  --user NAME    the server's user; the password comes from the environment variable\n"
@@ -105,8 +109,13 @@ std::string usageText() {
            "                 tables of the same name elsewhere, and of other programs are left "
            "alone\n"
            "  --insecure     allow plain http:// to another machine (only https:// otherwise)\n"
-           "  --timeout S    give up when the server does not answer for S seconds (30)\n"
-           "Exit code 0 only when every event arrived.\n";
+           "  --timeout S    the most one request may take, in seconds (30); the whole run may\n"
+           "                 take ten times that plus one second per event\n"
+           "  --ca-file FILE also trust the certificate authorities of this PEM file (else the\n"
+           "                 file SSL_CERT_FILE names); certificates are always checked\n"
+           "Exit code 0 only when every event arrived.\n"
+           "--list-calendars prints the address and name of each calendar found from ADDRESS:\n"
+           "the server's address, an account address (anna@example.org) or a calendar's.\n";
 }
 
 struct Arguments {
@@ -118,6 +127,8 @@ struct Arguments {
     bool Salvage = false;
     // Set: deliver to a calendar server instead of writing a file.
     std::optional<TCaldavArguments> Caldav;
+    // Set: list the calendars found from an address (no table).
+    bool ListCalendars = false;
 };
 
 // File names reach the terminal as they are, invalid bytes shown as U+FFFD.
@@ -177,8 +188,11 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     const QCommandLineOption insecure("insecure");
     const QCommandLineOption timeout("timeout", {}, "S");
     const QCommandLineOption calendarId("calendar-id", {}, "NAME");
+    const QCommandLineOption caFile("ca-file", {}, "FILE");
+    const QCommandLineOption listCalendars("list-calendars", {}, "ADDRESS");
     parser.addOptions({help, date, text, output, format, codePage, yearly, ansi, listFields,
-                       salvage, caldav, user, prune, insecure, timeout, calendarId});
+                       salvage, caldav, user, prune, insecure, timeout, calendarId, caFile,
+                       listCalendars});
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << bytesIn(argv[i]);
@@ -206,8 +220,8 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     }
     if (!positional.isEmpty())
         args.Table = FilePath(bytesOut(positional.front()));
-    for (const QCommandLineOption* single :
-         {&date, &output, &format, &codePage, &caldav, &user, &timeout, &calendarId})
+    for (const QCommandLineOption* single : {&date, &output, &format, &codePage, &caldav, &user,
+                                             &timeout, &calendarId, &caFile, &listCalendars})
         if (parser.values(*single).size() > 1) {
             exitCode = usageError("--" + bytesOut(single->names().back()) + " given twice.");
             return std::nullopt;
@@ -243,12 +257,13 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     args.Salvage = parser.isSet(salvage);
     // Any calendar option means a delivery; the checks below ask for its address.
     if (parser.isSet(caldav) || parser.isSet(user) || parser.isSet(prune) ||
-        parser.isSet(insecure) || parser.isSet(timeout)) {
+        parser.isSet(insecure) || parser.isSet(timeout) || parser.isSet(caFile)) {
         TCaldavArguments& caldavArguments = args.Caldav.emplace();
         caldavArguments.Url = bytesOut(parser.value(caldav));
         caldavArguments.User = bytesOut(parser.value(user));
         caldavArguments.Prune = parser.isSet(prune);
         caldavArguments.Insecure = parser.isSet(insecure);
+        caldavArguments.CaFile = bytesOut(parser.value(caFile));
         if (parser.isSet(timeout)) {
             // Anything but 1 to 86400 seconds is refused below (as 0).
             const std::string seconds = bytesOut(parser.value(timeout));
@@ -264,6 +279,19 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     for (const QString& t : parser.values(text))
         texts.push_back(bytesOut(t));
     std::string missing;
+    if (parser.isSet(listCalendars)) {
+        TCaldavArguments& caldavArguments = args.Caldav ? *args.Caldav : args.Caldav.emplace();
+        args.ListCalendars = true;
+        if (parser.isSet(caldav) || parser.isSet(prune) || !args.Table.empty())
+            missing = "--list-calendars takes no table, --caldav or --prune.";
+        else
+            missing = CaldavListProblem(caldavArguments, bytesOut(parser.value(listCalendars)));
+        if (!missing.empty()) {
+            exitCode = usageError(missing);
+            return std::nullopt;
+        }
+        return args;
+    }
     if (args.Table.empty())
         missing = "no table given.";
     else if (args.ListFields)
@@ -275,7 +303,7 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
     else if (texts.size() > 2)
         missing = "at most two text columns (--text) can be exported.";
     else if (args.Caldav && args.Caldav->Url.empty())
-        missing = "--user, --prune, --insecure and --timeout need --caldav URL.";
+        missing = "--user, --prune, --insecure, --timeout and --ca-file need --caldav URL.";
     else if (args.Caldav && parser.isSet(output))
         missing = "-o and --caldav cannot be combined (a file or a calendar server).";
     else if (args.Caldav && parser.isSet(format) && args.Options.Format != TExportFormat::Ics)
@@ -366,6 +394,8 @@ int main(int argc, char** argv) {
     const std::optional<Arguments> args = parse(argc, argv, exitCode);
     if (!args)
         return exitCode;
+    if (args->ListCalendars)
+        return RunCaldavListCalendars(*args->Caldav);
 
     // A relative name is taken from the current folder, once.
     const FilePath tablePath = AbsolutePath(args->Table);

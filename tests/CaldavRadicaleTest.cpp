@@ -263,6 +263,44 @@ TEST_F(CaldavRadicale, RefusedEventIsCountedAndTheRestArrives) {
     EXPECT_EQ(lineCount(readBack()), 2);
 }
 
+// The calendars of the account, found from the server's address, the user's principal, an
+// address with the user in it, or a calendar's own address; each with its display name (else
+// what the server calls it). Nothing is listed that is no calendar (the user's own folder).
+TEST_F(CaldavRadicale, CalendarsFoundFromAnyAddressOfTheAccount) {
+    ASSERT_EQ(peer({"mkcal", base() + "/anna/geburtstage/", "Geburtstage der Familie"}).ExitCode,
+              0);
+    struct Row {
+        std::string Address;
+        bool WithUser;
+        bool OnlyThisOne;
+    };
+    const std::string withUser = "http://anna@127.0.0.1:" + std::to_string(port_) + "/";
+    for (const Row& row : {Row{base() + "/", true, false}, Row{base() + "/anna/", true, false},
+                           Row{withUser, false, false}, Row{collection_, true, true}}) {
+        SCOPED_TRACE(row.Address);
+        std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM, "--list-calendars", row.Address};
+        if (row.WithUser)
+            argv.insert(argv.end(), {"--user", "anna"});
+        const RunResult listed = run(dir_, argv);
+        EXPECT_EQ(listed.ExitCode, 0) << listed.Err;
+        // Radicale names a calendar without a display name by its path.
+        EXPECT_NE(listed.Out.find(collection_ + "\tanna/termine\n"), std::string::npos)
+            << listed.Out;
+        EXPECT_EQ(listed.Out.find(base() + "/anna/geburtstage/\tGeburtstage der Familie\n") ==
+                      std::string::npos,
+                  row.OnlyThisOne)
+            << listed.Out;
+        EXPECT_EQ(lineCount(listed.Out), row.OnlyThisOne ? 1 : 2) << listed.Out;
+    }
+    // The wrong password is named as in a delivery.
+    setenv("VORNAXEL_CALDAV_PASSWORD", "wrong", 1);
+    const RunResult refused =
+        run(dir_, {CONVERTER_EXPORT_PROGRAM, "--list-calendars", base() + "/", "--user", "anna"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_NE(refused.Err.find("did not accept the user and password"), std::string::npos)
+        << refused.Err;
+}
+
 TEST_F(CaldavRadicale, ServerStoppedMidwayStopsTheRun) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (int i = 0; i < 3000; ++i)
@@ -312,41 +350,120 @@ TEST_F(CaldavRadicale, ServerStoppedMidwayStopsTheRun) {
     EXPECT_NE(out.find(" created, 0 updated, 0 unchanged, 0 failed"), std::string::npos) << out;
 }
 
-// What Radicale cannot show: Digest authentication and refusals with 403 and 507, from the
-// small server of caldav_fake_server.py.
-class CaldavDigestServer : public testing::Test {
-protected:
-    void SetUp() override {
-        server_ = StartChild({"/usr/bin/python3", CALDAV_FAKE_SERVER, dir_.File("port")},
-                             {dir_.File("server.out"), dir_.File("server.err"), {}, false});
-        ASSERT_GT(server_, 0);
-        for (int i = 0; i < 100 && !std::filesystem::exists(dir_.File("port").c_str()); ++i)
+// The small server of caldav_fake_server.py, in the modes its comment lists; every request it
+// gets is in Log().
+class FakeServer {
+public:
+    FakeServer(const TempDir& dir, const std::string& name, const std::string& modes = "",
+               const std::string& other = "")
+        : dir_(dir), name_(name) {
+        std::vector<std::string> argv = {"/usr/bin/python3", CALDAV_FAKE_SERVER, dir.File(name)};
+        if (!modes.empty() || !other.empty())
+            argv.insert(argv.end(), {modes.empty() ? "plain" : modes, other});
+        pid_ = StartChild(argv, {dir.File(name + ".out"), dir.File(name + ".err"), {}, false});
+        for (int i = 0; i < 100 && !std::filesystem::exists(dir.File(name).c_str()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(std::filesystem::exists(dir_.File("port").c_str()))
-            << ReadFileBytes(dir_.File("server.err"));
-        port_ = std::stoi(ReadFileBytes(dir_.File("port")));
+        if (std::filesystem::exists(dir.File(name).c_str()))
+            port_ = std::stoi(ReadFileBytes(dir.File(name)));
     }
-    void TearDown() override {
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            WaitChild(server_);
+    ~FakeServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            WaitChild(pid_);
         }
     }
-    RunResult deliver(const std::vector<std::string>& texts, const char* password) {
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    int Port() const { return port_; }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Collection() const { return Base() + "/anna/cal/"; }
+    // "METHOD PATH AUTH" per request.
+    std::string Log() const {
+        const std::string path = dir_.File(name_ + ".log");
+        return std::filesystem::exists(path) ? ReadFileBytes(path) : std::string();
+    }
+    std::string Errors() const { return ReadFileBytes(dir_.File(name_ + ".err")); }
+
+private:
+    const TempDir& dir_;
+    std::string name_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The requests of a server's log with this verb that carried the password.
+int answered(const std::string& log, const std::string& verb) {
+    int n = 0;
+    size_t start = 0;
+    for (size_t end = log.find('\n'); end != std::string::npos;
+         start = end + 1, end = log.find('\n', start)) {
+        const std::string line = log.substr(start, end - start);
+        n += line.rfind(verb, 0) == 0 && line.size() > 7 &&
+             line.substr(line.size() - 7) == " Digest";
+    }
+    return n;
+}
+
+// What Radicale cannot show: Digest authentication, refusals with 403 and 507, and the odd or
+// hostile server.
+class CaldavDigestServer : public testing::Test {
+protected:
+    void start(const std::string& modes = "", const std::string& other = "") {
+        server_ =
+            std::make_unique<FakeServer>(dir_, "port" + std::to_string(++started_), modes, other);
+        ASSERT_GT(server_->Port(), 0) << server_->Errors();
+        port_ = server_->Port();
+    }
+    void SetUp() override { start(); }
+
+    void writeTable(const std::vector<std::string>& texts, bool leapDay = false) {
         DbfFixture dbf;
         dbf.fields = {{"DATUM", 'D', 8}, {"BETREFF", 'C', 40}};
         for (const std::string& text : texts)
-            dbf.AddRecord({"20250101", text});
+            dbf.AddRecord({leapDay ? "20240229" : "20250101", text});
         dbf.Write(dir_.File("t.dbf"));
+    }
+    RunResult deliver(const std::vector<std::string>& texts, const char* password,
+                      const std::vector<std::string>& extra = {}, bool withUser = true) {
+        writeTable(texts);
+        return deliverTable(password, extra, withUser);
+    }
+    RunResult deliverTable(const char* password, const std::vector<std::string>& extra = {},
+                           bool withUser = true) {
         setenv("VORNAXEL_CALDAV_PASSWORD", password, 1);
-        return run(dir_, {CONVERTER_EXPORT_PROGRAM, "t.dbf", "--date", "DATUM", "--text", "BETREFF",
-                          "--caldav", "http://127.0.0.1:" + std::to_string(port_) + "/anna/cal/",
-                          "--user", "anna"});
+        std::vector<std::string> argv = {
+            CONVERTER_EXPORT_PROGRAM, "t.dbf", "--date", "DATUM", "--text", "BETREFF", "--caldav",
+            server_->Collection()};
+        if (withUser)
+            argv.insert(argv.end(), {"--user", "anna"});
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.insert(argv.begin(), wrapper_.begin(), wrapper_.end());
+        return run(dir_, argv);
+    }
+    // The program's peak memory in KiB, written to the file by a python3 parent that runs it.
+    void measurePeak(const std::string& file) {
+        wrapper_ = {"/usr/bin/python3", "-c",
+                    "import resource, subprocess, sys\n"
+                    "code = subprocess.call(sys.argv[2:])\n"
+                    "open(sys.argv[1], 'w').write(str(resource.getrusage("
+                    "resource.RUSAGE_CHILDREN).ru_maxrss))\n"
+                    "sys.exit(code)\n",
+                    file};
     }
 
     TempDir dir_;
-    pid_t server_ = -1;
+    std::vector<std::string> wrapper_;
+    std::unique_ptr<FakeServer> server_;
     int port_ = 0;
+    int started_ = 0;
 };
 
 TEST_F(CaldavDigestServer, DigestAuthenticationDelivers) {
@@ -380,6 +497,227 @@ TEST_F(CaldavDigestServer, RefusedEventsAreNamedAndTheRunGoesOn) {
     EXPECT_NE(result.Err.find("HTTP 507"), std::string::npos) << result.Err;
     EXPECT_NE(result.Err.find("2 events did not arrive"), std::string::npos) << result.Err;
 }
+
+// A listing that names the events also on another origin, over https, with "..", in another
+// collection and with a query: none of those gets a request (nor the password), each is
+// counted as failed and named, and --prune removes only the collection's own member.
+TEST_F(CaldavDigestServer, HostileListingGetsNoRequestAndNoPassword) {
+    const FakeServer other(dir_, "other");
+    ASSERT_GT(other.Port(), 0) << other.Errors();
+    start("hostile", other.Base());
+    ASSERT_EQ(deliver({"Neujahr", "Ostern", "Pfingsten"}, "secret").ExitCode, 0);
+
+    const RunResult result = deliver({"Neujahr", "Ostern"}, "secret", {"--prune"});
+    EXPECT_EQ(result.ExitCode, 1);
+    // Three stored events, six hostile hrefs each.
+    EXPECT_NE(result.Out.find("0 created, 0 updated, 2 unchanged, 18 failed, 1 removed"),
+              std::string::npos)
+        << result.Out;
+    EXPECT_EQ(countOf(result.Err, "named an address outside the calendar"), 18) << result.Err;
+    for (const std::string& named :
+         {other.Base() + "/anna/cal/", "https://127.0.0.1:" + std::to_string(port_) + "/anna/cal/",
+          std::string("/anna/cal/../private/"), std::string("/anna/cal/%2e%2e/private/"),
+          std::string("/anna/other/"), std::string(".ics?x=1")})
+        EXPECT_NE(result.Err.find(named), std::string::npos) << named << "\n" << result.Err;
+    EXPECT_EQ(other.Log(), "") << "a request left the gate";
+    const std::string log = server_->Log();
+    for (const char* outside : {"private", "/anna/other/", "?x=1", "%2e"})
+        EXPECT_EQ(log.find(outside), std::string::npos) << outside << "\n" << log;
+    EXPECT_EQ(countOf(log, "DELETE "), 1) << log;
+}
+
+// The events stored as a normalising server gives them back (properties in another order, the
+// rule's parts reversed, parameters quoted, short folding): a second run changes nothing.
+TEST_F(CaldavDigestServer, NormalisedEventsAreUnchanged) {
+    start("normalise");
+    writeTable({"Schalttag", "Geburtstag J\xFCrgen mit einem recht langen Text"}, true);
+    const RunResult first = deliverTable("secret", {"--yearly"});
+    EXPECT_EQ(first.ExitCode, 0) << first.Err;
+    const RunResult second = deliverTable("secret", {"--yearly"});
+    EXPECT_EQ(second.ExitCode, 0) << second.Err;
+    EXPECT_NE(second.Out.find("0 created, 0 updated, 2 unchanged, 0 failed"), std::string::npos)
+        << second.Out;
+    EXPECT_EQ(countOf(server_->Log(), "PUT "), 2) << server_->Log();
+}
+
+// The unchanged second run reads the stored events in one REPORT per 200, not one GET each;
+// a server without the REPORT gets the GETs.
+TEST_F(CaldavDigestServer, UnchangedSecondRunReadsInBatches) {
+    for (const char* modes : {"plain", "nomultiget"}) {
+        SCOPED_TRACE(modes);
+        start(modes);
+        std::vector<std::string> texts;
+        for (int i = 0; i < 250; ++i)
+            texts.push_back("Termin " + std::to_string(i));
+        ASSERT_EQ(deliver(texts, "secret").ExitCode, 0);
+        const size_t before = server_->Log().size();
+        const RunResult second = deliver(texts, "secret");
+        EXPECT_EQ(second.ExitCode, 0) << second.Err;
+        EXPECT_NE(second.Out.find("0 created, 0 updated, 250 unchanged, 0 failed"),
+                  std::string::npos)
+            << second.Out;
+        const std::string log = server_->Log().substr(before);
+        const bool multiget = std::string(modes) == "plain";
+        // Counted as answered (Digest may first be refused with 401).
+        EXPECT_EQ(answered(log, "GET "), multiget ? 0 : 250);
+        EXPECT_EQ(answered(log, "REPORT "), multiget ? 2 : 1) << log;
+        EXPECT_EQ(countOf(log, "PUT "), 0);
+    }
+}
+
+struct OddServerCase {
+    const char* Name;
+    const char* Modes;
+    std::vector<std::string> Extra;
+    bool WithUser;
+    const char* Message;
+    int MaxSeconds;
+    long MaxKiB = 0; // the peak memory of the program, when checked
+};
+
+class CaldavOddServer : public CaldavDigestServer,
+                        public testing::WithParamInterface<OddServerCase> {
+protected:
+    void SetUp() override {}
+};
+
+// Each odd answer ends the run with a message that names the server and what went wrong,
+// bounded in time and memory; nothing is sent.
+TEST_P(CaldavOddServer, EndsWithAClearMessage) {
+    const OddServerCase& c = GetParam();
+    const FakeServer other(dir_, "other");
+    ASSERT_GT(other.Port(), 0) << other.Errors();
+    start(c.Modes, other.Base());
+    if (c.MaxKiB > 0)
+        measurePeak(dir_.File("peak"));
+    const auto begin = std::chrono::steady_clock::now();
+    const RunResult result = deliver({"Neujahr"}, "secret", c.Extra, c.WithUser);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin)
+            .count();
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(
+        result.Err.find("the calendar server 127.0.0.1:" + std::to_string(port_) + " " + c.Message),
+        std::string::npos)
+        << result.Err;
+    EXPECT_LE(seconds, c.MaxSeconds);
+    // The program's peak memory, offered a 1 GiB answer: the 64 MiB read, Qt's buffers and the
+    // program itself (about 210 MB measured), far from the answer's size.
+    if (c.MaxKiB > 0) {
+        EXPECT_LT(std::stol(ReadFileBytes(dir_.File("peak"))), c.MaxKiB) << "KiB";
+    }
+    EXPECT_EQ(countOf(server_->Log(), "PUT "), 0) << server_->Log();
+    EXPECT_EQ(other.Log(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaldavOddServer,
+    testing::Values(
+        OddServerCase{"RedirectElsewhere",
+                      "redirect",
+                      {},
+                      true,
+                      "named an address outside the calendar: http://127.0.0.1:",
+                      30},
+        OddServerCase{
+            "HugeListing", "huge", {}, true, "sent an answer larger than 64 MiB", 60, 320 * 1024},
+        OddServerCase{"DrippingListing",
+                      "drip",
+                      {"--timeout", "3"},
+                      true,
+                      "is too slow: its answer took longer than the time limit of 3 s",
+                      20},
+        OddServerCase{"UnreadableAnswer",
+                      "garbage",
+                      {},
+                      true,
+                      "sent an answer that cannot be read (HTTP 207",
+                      30},
+        OddServerCase{"NoUserGiven",
+                      "plain",
+                      {},
+                      false,
+                      "asks for a user and password (HTTP 401); give the user with --user",
+                      30}),
+    [](const testing::TestParamInfo<OddServerCase>& info) { return info.param.Name; });
+
+// A server whose certificate a private authority signed: refused until that authority is
+// trusted through --ca-file or SSL_CERT_FILE; a file without a certificate is named.
+struct AuthorityCase {
+    const char* Name;
+    std::vector<std::string> Extra;
+    bool Environment; // SSL_CERT_FILE names the authority
+    int ExitCode;
+    const char* Message;
+};
+
+class CaldavPrivateAuthority : public testing::TestWithParam<AuthorityCase> {};
+
+TEST_P(CaldavPrivateAuthority, TrustedOnlyWhenGiven) {
+    const AuthorityCase& c = GetParam();
+    TempDir dir;
+    const std::string openssl = "/usr/bin/openssl";
+    if (access(openssl.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "openssl is not installed";
+    const std::string server = dir.File("port");
+    dir.Write("san.cnf", "subjectAltName=IP:127.0.0.1\n");
+    const TChildOptions quiet{"/dev/null", dir.File("openssl.err"), dir.Path(), false};
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                   "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
+                                   "/CN=Vornaxel Test Authority"},
+          {openssl, "req", "-newkey", "rsa:2048", "-nodes", "-keyout", server + ".key", "-out",
+           "server.csr", "-subj", "/CN=127.0.0.1"},
+          {openssl, "x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+           "-CAcreateserial", "-out", server + ".crt", "-days", "2", "-extfile", "san.cnf"}})
+        ASSERT_EQ(RunChild(step, quiet), 0) << ReadFileBytes(dir.File("openssl.err"));
+    dir.Write("empty.pem", "no certificate here\n");
+    const FakeServer fake(dir, "port", "tls");
+    ASSERT_GT(fake.Port(), 0) << fake.Errors();
+    DbfFixture dbf;
+    dbf.fields = {{"DATUM", 'D', 8}, {"BETREFF", 'C', 20}};
+    dbf.AddRecord({"20250101", "Neujahr"});
+    dbf.Write(dir.File("t.dbf"));
+    setenv("VORNAXEL_CALDAV_PASSWORD", "secret", 1);
+    if (c.Environment)
+        setenv("SSL_CERT_FILE", dir.File("ca.pem").c_str(), 1);
+    else
+        unsetenv("SSL_CERT_FILE");
+    std::vector<std::string> argv = {CONVERTER_EXPORT_PROGRAM,
+                                     "t.dbf",
+                                     "--date",
+                                     "DATUM",
+                                     "--text",
+                                     "BETREFF",
+                                     "--caldav",
+                                     "https://127.0.0.1:" + std::to_string(fake.Port()) +
+                                         "/anna/cal/",
+                                     "--user",
+                                     "anna"};
+    argv.insert(argv.end(), c.Extra.begin(), c.Extra.end());
+    const RunResult result = run(dir, argv);
+    unsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Err;
+    EXPECT_NE(result.Err.find(c.Message), std::string::npos) << result.Err;
+    if (c.ExitCode == 0) {
+        EXPECT_NE(result.Out.find("1 created"), std::string::npos) << result.Out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaldavPrivateAuthority,
+    testing::Values(
+        AuthorityCase{"NotTrusted", {}, false, 1, "cannot be reached: its certificate cannot be"},
+        AuthorityCase{"CaFile", {"--ca-file", "ca.pem"}, false, 0, ""},
+        AuthorityCase{"SslCertFile", {}, true, 0, ""},
+        AuthorityCase{"FileWithoutCertificate",
+                      {"--ca-file", "empty.pem"},
+                      false,
+                      1,
+                      "the certificate file empty.pem cannot be used: no certificate"},
+        AuthorityCase{
+            "MissingFile", {"--ca-file", "missing.pem"}, false, 1, "missing.pem cannot be used"}),
+    [](const testing::TestParamInfo<AuthorityCase>& info) { return info.param.Name; });
 
 // No server behind the port, or one that never answers.
 class CaldavNoServer : public testing::Test {
@@ -473,6 +811,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCall{"ServerTwice",
                     {"--caldav", "https://a.example.org/", "--caldav", "https://b.example.org/"},
                     "--caldav given twice"},
+        RefusedCall{"ListCalendarsWithTable",
+                    {"--list-calendars", "https://cal.example.org/"},
+                    "--list-calendars takes no table"},
         RefusedCall{"ZeroTimeout",
                     {"--caldav", "https://cal.example.org/anna/", "--timeout", "0"},
                     "must be a number of seconds above 0"}),

@@ -2,6 +2,9 @@
 // the resource name of a UID (and back), when a stored event equals a fresh one, and which UIDs
 // belong to a table.
 #include "CaldavTarget.h"
+#include "CaldavDiscovery.h"
+#include "CaldavGate.h"
+#include "CaldavMultistatus.h"
 #include "FilePath.h"
 #include "IcsExport.h"
 
@@ -114,6 +117,219 @@ TEST(CaldavSameEvent, ChangedTextDateOrRuleDiffer) {
     yearly.insert(yearly.find("SUMMARY"), "RRULE:FREQ=YEARLY\r\n");
     EXPECT_FALSE(CaldavSameEvent(kStored, yearly));
     EXPECT_FALSE(CaldavSameEvent("", ""));
+}
+
+// A server's normalising of a stored event changes no meaning.
+struct SameCase {
+    const char* Name;
+    const char* Stored; // the event's lines as a server gave them back
+    bool Same;
+};
+
+const char kFreshEvent[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
+                           "UID:7-ab@vornaxel\r\nDTSTAMP:20261216T000000Z\r\n"
+                           "DTSTART;VALUE=DATE:20240229\r\n"
+                           "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"
+                           "SUMMARY:Schalttag\\, Feier\r\nDESCRIPTION:Zeile 1\\nZeile 2\r\n"
+                           "END:VEVENT\r\nEND:VCALENDAR\r\n";
+
+class CaldavSameMeaning : public testing::TestWithParam<SameCase> {};
+
+TEST_P(CaldavSameMeaning, ComparedByMeaning) {
+    const std::string stored = std::string("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n") +
+                               GetParam().Stored + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    EXPECT_EQ(CaldavSameEvent(stored, kFreshEvent), GetParam().Same) << GetParam().Stored;
+}
+
+#define SAME_LINES(dtstart, rrule, summary, description)                                           \
+    "UID:7-ab@vornaxel\r\n" dtstart "\r\n" rrule "\r\n" summary "\r\n" description "\r\n"
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaldavSameMeaning,
+    testing::Values(
+        SameCase{"AsWritten",
+                 SAME_LINES("DTSTART;VALUE=DATE:20240229",
+                            "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1",
+                            "SUMMARY:Schalttag\\, Feier", "DESCRIPTION:Zeile 1\\nZeile 2"),
+                 true},
+        SameCase{"RuleReordered",
+                 SAME_LINES("DTSTART;VALUE=DATE:20240229",
+                            "RRULE:BYMONTHDAY=-1;BYMONTH=2;FREQ=YEARLY",
+                            "SUMMARY:Schalttag\\, Feier", "DESCRIPTION:Zeile 1\\nZeile 2"),
+                 true},
+        SameCase{"RuleLowerCase",
+                 SAME_LINES("DTSTART;VALUE=DATE:20240229",
+                            "rrule:freq=yearly;bymonth=2;bymonthday=-1",
+                            "SUMMARY:Schalttag\\, Feier", "DESCRIPTION:Zeile 1\\nZeile 2"),
+                 true},
+        SameCase{"ParameterQuotedLowerCase",
+                 SAME_LINES("DTSTART;value=\"date\":20240229",
+                            "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1",
+                            "SUMMARY:Schalttag\\, Feier", "DESCRIPTION:Zeile 1\\nZeile 2"),
+                 true},
+        SameCase{"FoldedAndEscapedOtherwise",
+                 SAME_LINES("DTSTART;VALUE=DATE:20240229",
+                            "RRULE:FREQ=YEARLY;BYMONTH=2;\r\n BYMONTHDAY=-1",
+                            "SUMMARY:Schalt\r\n\ttag, Feier", "DESCRIPTION:Zeile 1\\NZeile 2"),
+                 true},
+        SameCase{"PropertiesInOtherOrder",
+                 "DESCRIPTION:Zeile 1\\nZeile 2\r\nSUMMARY:Schalttag\\, Feier\r\n"
+                 "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\nDTSTART;VALUE=DATE:20240229\r\n"
+                 "LAST-MODIFIED:20261217T101010Z\r\nUID:7-ab@vornaxel\r\n",
+                 true},
+        SameCase{"OtherRule",
+                 SAME_LINES("DTSTART;VALUE=DATE:20240229",
+                            "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29",
+                            "SUMMARY:Schalttag\\, Feier", "DESCRIPTION:Zeile 1\\nZeile 2"),
+                 false},
+        SameCase{"NoRule",
+                 "UID:7-ab@vornaxel\r\nDTSTART;VALUE=DATE:20240229\r\n"
+                 "SUMMARY:Schalttag\\, Feier\r\nDESCRIPTION:Zeile 1\\nZeile 2\r\n",
+                 false},
+        SameCase{"OtherParameter",
+                 SAME_LINES("DTSTART;VALUE=DATE-TIME:20240229",
+                            "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1",
+                            "SUMMARY:Schalttag\\, Feier", "DESCRIPTION:Zeile 1\\nZeile 2"),
+                 false},
+        SameCase{"OtherText",
+                 SAME_LINES("DTSTART;VALUE=DATE:20240229",
+                            "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1",
+                            "SUMMARY:Schalttag\\; Feier", "DESCRIPTION:Zeile 1\\nZeile 2"),
+                 false}),
+    [](const testing::TestParamInfo<SameCase>& info) { return info.param.Name; });
+#undef SAME_LINES
+
+// Every address a delivery may send to, for the collection https://cal.example.org/dav/anna/cal/.
+struct GateCase {
+    const char* Name;
+    const char* Href;
+    const char* Resolved; // empty: refused
+};
+
+class CaldavGateRule : public testing::TestWithParam<GateCase> {};
+
+TEST_P(CaldavGateRule, OnlyTheCollectionAndItsMembers) {
+    const TCaldavGate gate(CaldavCollectionUrl("https://cal.example.org/dav/anna/cal/"));
+    const auto url = gate.Resolve(GetParam().Href);
+    EXPECT_EQ(url ? url->toString(QUrl::FullyEncoded).toStdString() : "", GetParam().Resolved)
+        << GetParam().Href;
+    if (url) {
+        EXPECT_TRUE(gate.Allows(*url));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaldavGateRule,
+    testing::Values(
+        GateCase{"Member", "/dav/anna/cal/1-a%40vornaxel.ics",
+                 "https://cal.example.org/dav/anna/cal/1-a%40vornaxel.ics"},
+        GateCase{"RelativeMember", "2-b.ics", "https://cal.example.org/dav/anna/cal/2-b.ics"},
+        GateCase{"AbsoluteMember", "https://CAL.example.org:443/dav/anna/cal/3.ics",
+                 "https://cal.example.org:443/dav/anna/cal/3.ics"},
+        GateCase{"TheCollection", "/dav/anna/cal/", "https://cal.example.org/dav/anna/cal/"},
+        GateCase{"EncodedSlashStaysInTheName", "/dav/anna/cal/a%2Fb.ics",
+                 "https://cal.example.org/dav/anna/cal/a%2Fb.ics"},
+        GateCase{"OtherHost", "https://evil.example.org/dav/anna/cal/1.ics", ""},
+        GateCase{"OtherPort", "https://cal.example.org:8443/dav/anna/cal/1.ics", ""},
+        GateCase{"PlainHttp", "http://cal.example.org/dav/anna/cal/1.ics", ""},
+        GateCase{"NetworkPath", "//evil.example.org/dav/anna/cal/1.ics", ""},
+        GateCase{"DotDot", "/dav/anna/cal/../private/1.ics", ""},
+        GateCase{"DotDotBackIn", "/dav/anna/cal/x/../1.ics", ""},
+        GateCase{"EncodedDotDot", "/dav/anna/cal/%2E%2E/private/1.ics", ""},
+        GateCase{"Dot", "/dav/anna/cal/./1.ics", ""},
+        GateCase{"RelativeDotDot", "../other/1.ics", ""},
+        GateCase{"OtherCollection", "/dav/anna/other/1.ics", ""},
+        GateCase{"Parent", "/dav/anna/", ""}, GateCase{"Deeper", "/dav/anna/cal/sub/1.ics", ""},
+        GateCase{"SubCollection", "/dav/anna/cal/sub/", ""},
+        GateCase{"PrefixOnly", "/dav/anna/calendar/1.ics", ""},
+        GateCase{"WithUser", "https://anna@cal.example.org/dav/anna/cal/1.ics", ""},
+        GateCase{"WithQuery", "/dav/anna/cal/1.ics?export", ""},
+        GateCase{"OtherScheme", "ftp://cal.example.org/dav/anna/cal/1.ics", ""},
+        GateCase{"Empty", "", ""}),
+    [](const testing::TestParamInfo<GateCase>& info) { return info.param.Name; });
+
+TEST(CaldavGate, OriginScopeTakesAnyPathOfTheOriginOnly) {
+    const TCaldavGate gate(CaldavCollectionUrl("https://cal.example.org/"),
+                           TCaldavGate::TScope::Origin);
+    EXPECT_TRUE(gate.Resolve("/principals/anna/"));
+    EXPECT_TRUE(gate.Resolve("/.well-known/caldav"));
+    EXPECT_FALSE(gate.Resolve("/dav/../etc/"));
+    EXPECT_FALSE(gate.Resolve("http://cal.example.org/principals/anna/"));
+    EXPECT_FALSE(gate.Resolve("https://evil.example.org/principals/anna/"));
+    EXPECT_TRUE(gate.SameOrigin(QUrl("https://cal.example.org:443/x")));
+    EXPECT_FALSE(gate.SameOrigin(QUrl("http://cal.example.org:443/x")));
+}
+
+TEST(CaldavDiscoveryStart, AccountAddressServerAddressOrNeither) {
+    std::string user;
+    EXPECT_EQ(CaldavDiscoveryStart("anna@example.org", &user).toString().toStdString(),
+              "https://example.org/");
+    EXPECT_EQ(user, "anna");
+    user = "bernd";
+    EXPECT_EQ(CaldavDiscoveryStart(" anna.b@cal.example.org ", &user).toString().toStdString(),
+              "https://cal.example.org/");
+    EXPECT_EQ(user, "bernd") << "a user given wins";
+    EXPECT_EQ(CaldavDiscoveryStart("https://cal.example.org/dav").toString().toStdString(),
+              "https://cal.example.org/dav/");
+    EXPECT_TRUE(CaldavDiscoveryStart("example.org").isEmpty());
+    EXPECT_TRUE(CaldavDiscoveryStart("@example.org").isEmpty());
+}
+
+struct MultistatusCase {
+    const char* Name;
+    const char* Xml;
+    bool Readable;
+    int Responses;
+    bool Calendar; // of the first response
+};
+
+class CaldavMultistatusRead : public testing::TestWithParam<MultistatusCase> {};
+
+TEST_P(CaldavMultistatusRead, ReadableOrNot) {
+    const TCaldavMultistatus read = CaldavParseMultistatus(GetParam().Xml);
+    EXPECT_EQ(read.Readable, GetParam().Readable);
+    ASSERT_EQ(static_cast<int>(read.Responses.size()), GetParam().Responses);
+    if (!read.Responses.empty()) {
+        EXPECT_EQ(read.Responses.front().Calendar, GetParam().Calendar);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaldavMultistatusRead,
+    testing::Values(
+        MultistatusCase{"Calendar",
+                        "<d:multistatus xmlns:d='DAV:' xmlns:c='urn:ietf:params:xml:ns:caldav'>"
+                        "<d:response><d:href>/c/</d:href><d:propstat><d:prop><d:resourcetype>"
+                        "<d:collection/><c:calendar/></d:resourcetype></d:prop>"
+                        "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+                        "</d:multistatus>",
+                        true, 1, true},
+        // A property the server reports as missing (404 propstat) is not there.
+        MultistatusCase{"CalendarOnlyIn404",
+                        "<d:multistatus xmlns:d='DAV:' xmlns:c='urn:ietf:params:xml:ns:caldav'>"
+                        "<d:response><d:href>/c/</d:href><d:propstat><d:prop><d:resourcetype>"
+                        "<c:calendar/></d:resourcetype></d:prop>"
+                        "<d:status>HTTP/1.1 404 Not Found</d:status></d:propstat></d:response>"
+                        "</d:multistatus>",
+                        true, 1, false},
+        MultistatusCase{"NoXml", "this is no XML <<<", false, 0, false},
+        MultistatusCase{"Truncated",
+                        "<d:multistatus xmlns:d='DAV:'><d:response><d:href>/c/</d:href>", false, 0,
+                        false},
+        MultistatusCase{"OtherRoot", "<html><body>Login</body></html>", false, 0, false},
+        MultistatusCase{"Empty", "", false, 0, false}),
+    [](const testing::TestParamInfo<MultistatusCase>& info) { return info.param.Name; });
+
+// What a server writes reaches a terminal or a message box without control characters.
+TEST(CaldavShownText, ControlCharactersAndBadBytesBecomeQuestionMarks) {
+    EXPECT_EQ(CaldavShownText("refused \x1b[2J\x07"
+                              "by policy"),
+              "refused ?[2J?by policy");
+    EXPECT_EQ(CaldavShownText("C1 \xC2\x9B"
+                              "31m and DEL \x7F"),
+              "C1 ?31m and DEL ?");
+    EXPECT_EQ(CaldavShownText("bad \xFF byte"), "bad ? byte");
+    EXPECT_EQ(CaldavShownText("K\xC3\xB6ln /cal/a%20b.ics"), "K\xC3\xB6ln /cal/a%20b.ics");
+    EXPECT_EQ(CaldavShownText(QByteArray(500, 'x')).size(), 200u);
 }
 
 TEST(IcsUidOfTable, OnlyThisTablesRecordsOfThisDateColumn) {

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -58,10 +59,10 @@ class CaldavWindowTest : public QObject {
 
     // The Options menu's entry; the dialog is filled and answered by OK.
     void deliver(const QString& url, const QString& password, bool* dialogStayed = nullptr,
-                 bool remember = false) {
-        WhenModal([this, url, password, dialogStayed, remember](QWidget* dialog) {
+                 bool remember = false, const QString& user = QStringLiteral("anna")) {
+        WhenModal([this, url, password, dialogStayed, remember, user](QWidget* dialog) {
             child<QLineEdit>(dialog, "UrlEdit")->setText(url);
-            child<QLineEdit>(dialog, "UserEdit")->setText(QStringLiteral("anna"));
+            child<QLineEdit>(dialog, "UserEdit")->setText(user);
             child<QLineEdit>(dialog, "PasswordEdit")->setText(password);
             child<QCheckBox>(dialog, "RememberCheck")->setChecked(remember);
             auto* buttons = child<QDialogButtonBox>(dialog, "ButtonBox");
@@ -209,6 +210,92 @@ private slots:
         QVERIFY(clock.elapsed() < 20000);
         QCOMPARE(fx->Lang.Boxes.Boxes().back().Type, mtError);
         QVERIFY2(lastBox().find("Das Senden wurde abgebrochen.") == 0, lastBox().c_str());
+    }
+
+    // The next dialog offers the address and user the server took; the password is not in the
+    // settings file.
+    void addressAndUserOfferedAgain() {
+        chooseColumns();
+        deliver(collection, QStringLiteral("secret"));
+        QCOMPARE(fx->Lang.Boxes.Boxes().back().Type, mtInformation);
+        QString offeredUrl, offeredUser;
+        WhenModal([&](QWidget* dialog) {
+            offeredUrl = child<QLineEdit>(dialog, "UrlEdit")->text();
+            offeredUser = child<QLineEdit>(dialog, "UserEdit")->text();
+            QTest::mouseClick(
+                child<QDialogButtonBox>(dialog, "ButtonBox")->button(QDialogButtonBox::Cancel),
+                Qt::LeftButton);
+        });
+        child<QAction>(form, "CaldavItem")->trigger();
+        QCOMPARE(offeredUrl, collection);
+        QCOMPARE(offeredUser, QStringLiteral("anna"));
+        const std::string settings = ReadFileBytes(form->IniFileName.c_str());
+        QVERIFY2(settings.find("[CALDAV]") != std::string::npos, settings.c_str());
+        QVERIFY2(settings.find("secret") == std::string::npos, settings.c_str());
+    }
+
+    // "Kalender suchen" from the server's address: the account's calendars by name; choosing
+    // one puts its address into the field.
+    void findCalendarsOffersThemByName() {
+        chooseColumns();
+        QStringList names;
+        QString url;
+        bool comboShown = false;
+        WhenModal([&](QWidget* dialog) {
+            child<QLineEdit>(dialog, "UrlEdit")->setText(QString::fromStdString(server->Base()));
+            child<QLineEdit>(dialog, "UserEdit")->setText(QStringLiteral("anna"));
+            child<QLineEdit>(dialog, "PasswordEdit")->setText(QStringLiteral("secret"));
+            QTest::mouseClick(child<QPushButton>(dialog, "FindButton"), Qt::LeftButton);
+            auto* combo = child<QComboBox>(dialog, "CalendarCombo");
+            comboShown = combo->isVisible();
+            for (int i = 0; i < combo->count(); ++i)
+                names << combo->itemText(i);
+            url = child<QLineEdit>(dialog, "UrlEdit")->text();
+            QTest::mouseClick(
+                child<QDialogButtonBox>(dialog, "ButtonBox")->button(QDialogButtonBox::Cancel),
+                Qt::LeftButton);
+        });
+        child<QAction>(form, "CaldavItem")->trigger();
+        QVERIFY(comboShown);
+        QCOMPARE(names, QStringList{QStringLiteral("anna/termine")});
+        QCOMPARE(url, collection);
+    }
+
+    // Every detail of a failure comes from the language file.
+    void failureDetailsInTheLanguage_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("expected");
+        int port = 0;
+        const int fd = BoundLoopbackSocket(port, false);
+        QVERIFY(fd >= 0);
+        close(fd);
+        QTest::newRow("ConnectionRefused")
+            << QStringLiteral("http://127.0.0.1:%1/anna/termine/").arg(port)
+            << QStringLiteral("anna")
+            << QStringLiteral("Der Kalenderserver 127.0.0.1:%1 ist nicht erreichbar: die "
+                              "Verbindung wurde abgelehnt")
+                   .arg(port);
+        QTest::newRow("NoUser") << QString() << QString()
+                                << QStringLiteral(" verlangt Benutzer und Passwort; bitte den "
+                                                  "Benutzer eingeben.");
+        QTest::newRow("NoCalendar") << QStringLiteral("/anna/") << QStringLiteral("anna")
+                                    << QStringLiteral(" kein Kalender (eine Sammlung, aber kein "
+                                                      "Kalender).");
+    }
+    void failureDetailsInTheLanguage() {
+        QFETCH(QString, url);
+        QFETCH(QString, user);
+        QFETCH(QString, expected);
+        if (url.isEmpty())
+            url = collection;
+        else if (url.startsWith(u'/'))
+            url = QString::fromStdString(server->Base()) + url;
+        chooseColumns();
+        deliver(url, QStringLiteral("secret"), nullptr, false, user);
+        QCOMPARE(fx->Lang.Boxes.Boxes().back().Type, mtError);
+        const QString text = QString::fromLatin1(lastBox().c_str());
+        QVERIFY2(text.contains(expected), qPrintable(text));
     }
 
     void tooFewColumnsOpenNoDialog() {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The calendar server's side in the CalDAV tests, independent of the program under test.
 
-    caldav_peer.py mkcal URL            make a calendar collection
+    caldav_peer.py mkcal URL [NAME]     make a calendar collection (with a display name)
     caldav_peer.py put URL UID SUMMARY  put an event of another program
     caldav_peer.py list URL             every event of the collection, parsed by icalendar:
                                         one line "UID<TAB>DTSTART<TAB>RRULE<TAB>SUMMARY", sorted
@@ -38,7 +38,14 @@ def listing(url):
 def main():
     command, url = sys.argv[1], sys.argv[2]
     if command == "mkcal":
-        request("MKCALENDAR", url)
+        body = None
+        if len(sys.argv) > 3:
+            name = sys.argv[3].replace("&", "&amp;").replace("<", "&lt;")
+            body = ('<?xml version="1.0" encoding="utf-8"?><c:mkcalendar xmlns:d="DAV:" '
+                    'xmlns:c="urn:ietf:params:xml:ns:caldav"><d:set><d:prop>'
+                    f"<d:displayname>{name}</d:displayname></d:prop></d:set>"
+                    "</c:mkcalendar>").encode()
+        request("MKCALENDAR", url, body, {"Content-Type": "application/xml"} if body else None)
     elif command == "put":
         uid, summary = sys.argv[3], sys.argv[4]
         cal = icalendar.Calendar()
