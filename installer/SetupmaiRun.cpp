@@ -131,7 +131,8 @@ void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir) {
             if (!copied) {
                 // The earlier installation is put back before the box says what failed.
                 const std::string undone = RollBackRun(*form);
-                MessageDlg("Kopierfehler bei Datei " + ShowPath(SourceDir + "/" + name) + "\n" +
+                MessageDlg(form->Messages[smCopyError] + " " + ShowPath(SourceDir + "/" + name) +
+                               "\n" +
                                (copied.Error == ENODEV ? std::string("Not a regular file")
                                                        : copied.Reason) +
                                undone,
@@ -237,12 +238,18 @@ bool TSetupForm::beginRun(bool targetMade) {
     }
     Run = std::make_unique<TInstallRun>(State.SourcePath, State.TargetPath);
     const TStepResult begun = Run->Begin(targetMade);
-    if (begun)
+    if (begun) {
+        for (const auto& line : Run->Ignored())
+            MessageDlg(Messages[smRecordLineIgnored] + " " + Utf8ToAnsi(line), mtWarning, mbOK);
         return true;
+    }
     Screen().SetCursor(crDefault);
-    MessageDlg(Messages[smRecordNotWritten] + " " +
-                   ShowPath(State.TargetPath + "/" + ManifestName) + ": " + begun.Reason,
-               mtError, mbOK);
+    if (begun.Error == EWOULDBLOCK)
+        MessageDlg(Messages[smAnotherSetupRuns] + " " + ShowPath(State.TargetPath), mtError, mbOK);
+    else
+        MessageDlg(Messages[smRecordNotWritten] + " " +
+                       ShowPath(State.TargetPath + "/" + ManifestName) + ": " + begun.Reason,
+                   mtError, mbOK);
     return false;
 }
 
@@ -250,8 +257,11 @@ bool TSetupForm::commitRun() {
     if (!Run || Run->Ended())
         return true;
     const TStepResult committed = Run->Commit();
-    if (committed)
+    if (committed) {
+        for (const auto& kept : Run->KeptUserFiles())
+            MessageDlg(Messages[smUserFileKept] + " " + ShowPath(kept), mtInformation, mbOK);
         return true;
+    }
     const std::string undone = RollBackRun(*this);
     MessageDlg(Messages[smRecordNotWritten] + " " +
                    ShowPath(State.TargetPath + "/" + ManifestName) + ": " + committed.Reason +
@@ -319,6 +329,10 @@ void TSetupForm::askForGroup() {
         return;
     }
     if (DdeProgman->OpenLink()) {
+        // Each menu and autostart file is journaled by the run before it is put in place.
+        DdeProgman->SetBeforeWrite([this](const std::string& path) {
+            return !Run || Run->Ended() || Run->AboutToWriteOutside(FilePath(path));
+        });
         // The open link knows its folders, and so where the last installation is recorded.
         removeOlderItems();
         State.StepCounter = gsNotStarted;

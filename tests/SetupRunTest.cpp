@@ -798,8 +798,8 @@ private slots:
             QCOMPARE(halt.ExitCode, 0);
         }
         QVERIFY(halted);
-        // The file, then the system's reason on a line of its own.
-        const std::string head = "Kopierfehler bei Datei " + source + "/kaputt.dat\n";
+        // The file, then the system's reason on a line of its own, in the chosen language.
+        const std::string head = form->Messages[smCopyError] + " " + source + "/kaputt.dat\n";
         QCOMPARE(f.Texts().back().substr(0, head.size()), head);
         QVERIFY(f.Texts().back().size() > head.size());
         QCOMPARE(f.Watch.Boxes.back().Type, mtError);

@@ -34,6 +34,9 @@ enum TSetupMessage : int {
     smInstallationUndone,
     smChangedFileKept,
     smUninstallNeedsRoot,
+    smAnotherSetupRuns,
+    smRecordLineIgnored,
+    smUserFileKept,
     smEnd
 };
 
@@ -73,6 +76,9 @@ inline constexpr std::array<TSetupMessageKey, smEnd - smSomeFilesMissingInTarget
     {smInstallationUndone, "~INSTALLATION_UNDONE"},
     {smChangedFileKept, "~CHANGED_FILE_KEPT"},
     {smUninstallNeedsRoot, "~UNINSTALL_NEEDS_ROOT"},
+    {smAnotherSetupRuns, "~ANOTHER_SETUP_RUNNING"},
+    {smRecordLineIgnored, "~RECORD_LINE_IGNORED"},
+    {smUserFileKept, "~USER_FILE_KEPT_AS"},
 }};
 
 // The table lists the entries in order, each once.
