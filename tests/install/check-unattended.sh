@@ -204,6 +204,7 @@ printf 'precious' >"$victim"
 printf 'entry\t%s\nfile\t../victim/vornaxel-Dadeviz-x.desktop\nrun\tbegun\nrun-outside\t%s\t\n' \
     "$victim" "$victim" >>"$target/setup.manifest"
 note=$HOME/.local/share/vornaxel/setup-Dadeviz.target
+mkdir -p "$(dirname "$note")"
 rm -f "$note"
 ln -s "$victim" "$note"
 "$source/setup" --unattended --target "$target" --language 044 --log "$work/tamper.log" \
