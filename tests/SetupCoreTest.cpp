@@ -639,6 +639,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TamperRow{"run_done_dotdot", "run-done\tDOTDOT\t8\tx\n", true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The same as a user (root's child as "nobody", who owns everything here and so could remove
+// the victim): the record's outside names still touch nothing outside the target.
+TEST_F(SetupCore, TamperedRecordAsAUserTouchesNothingOutside) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody";
+    ASSERT_TRUE(Install());
+    const TestPath victim = Dir.File("victim/applications/vornaxel-Dadeviz-x.desktop");
+    fs::create_directories(Dir.File("victim/applications"));
+    WriteFileBytes(victim, "precious");
+    AppendTo(Target + "/" + ManifestName,
+             "entry\t" + victim + "\nfile\t../../victim/applications/vornaxel-Dadeviz-x.desktop\n" +
+                 "run\tbegun\nrun-outside\t" + victim + "\t\nrun-pending\t" + victim + "\n");
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    for (const auto& entry : fs::recursive_directory_iterator(Dir.File("")))
+        ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
+    ASSERT_EQ(::chown(Dir.File("").c_str(), uid, gid), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        const TUninstallResult result = Uninstall(FilePath(Target), true);
+        ::_exit(result.Ignored.empty() ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_FALSE(fs::exists(Target + "/Dadeviz"));
+}
+
 // A record someone else owns is trusted for no name outside the target.
 TEST_F(SetupCore, RecordOfSomeoneElseNamesNothingOutside) {
     if (::geteuid() != 0)
