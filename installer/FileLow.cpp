@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Halt.h"
 #include "SafeFile.h"
+#include "Sha256.h"
 #include "Utf8.h"
 
 #include <QFile>
@@ -13,8 +14,10 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -115,7 +118,9 @@ void SetFileLowIo(IFileLowIo* io) {
 namespace {
 
 // The copy itself; throws EFileError. Whatever it created is gone when it returns or throws.
-void copyFile(const FilePath& sourceName, const FilePath& targetName) {
+// With copied, the blocks are hashed as they pass.
+void copyFile(const FilePath& sourceName, const FilePath& targetName,
+              TCopiedFile* copied = nullptr) {
     const auto fail = [](int error) { throw EFileError(std::string(), error); };
     // O_NONBLOCK only keeps the open of a FIFO from hanging; it is cleared right after.
     TFileHandle source(::open(sourceName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -145,6 +150,8 @@ void copyFile(const FilePath& sourceName, const FilePath& targetName) {
     // (nothing is lost if a crash leaves it short), which keeps large installations fast.
     target.SetSync(target.TargetExisted());
     std::vector<char> buffer(CopyBlockSize);
+    std::unique_ptr<TSha256> hash = copied ? std::make_unique<TSha256>() : nullptr;
+    std::uint64_t size = 0;
     for (;;) {
         const ssize_t got = readBlock(source.Get(), buffer.data());
         if (got < 0)
@@ -153,12 +160,17 @@ void copyFile(const FilePath& sourceName, const FilePath& targetName) {
             break;
         if (!writeAll(target.Descriptor(), buffer.data(), static_cast<std::size_t>(got)))
             fail(errno ? errno : EIO);
+        if (hash)
+            hash->Add(buffer.data(), static_cast<std::size_t>(got));
+        size += static_cast<std::uint64_t>(got);
     }
     // The last-write time only, to the nanosecond. A file system that cannot keep it (some
     // removable media) does not make an otherwise good copy fail.
     const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStat.st_mtim};
     (void)::futimens(target.Descriptor(), times);
     target.Commit();
+    if (copied)
+        *copied = {size, hash->Hex()};
 }
 
 } // namespace
@@ -169,6 +181,12 @@ void CopyFileOrThrow(const FilePath& SourceName, const FilePath& TargetName) {
 
 void SetCopyErrorText(const std::string& text) {
     copyErrorText() = text;
+}
+
+TCopiedFile CopyFileHashed(const FilePath& SourceName, const FilePath& TargetName) {
+    TCopiedFile copied;
+    copyFile(SourceName, TargetName, &copied);
+    return copied;
 }
 
 void FileCopy(const FilePath& SourceName, const FilePath& TargetName) {
@@ -192,8 +210,52 @@ std::uint16_t ExecProgram(const FilePath& ProgramPath, const FilePath& Argument)
     return ExecStarted;
 }
 
+namespace {
+
+// Watches setup for the program's group: it waits on a pipe only setup can write to. A byte
+// means the program is over; the end of the pipe without one means setup has ended (killed
+// too), and the whole group is killed, so nothing it started writes on. It keeps what setup
+// had open (the target's lock among it) until then. Only calls that are safe after fork in a
+// process with threads.
+pid_t startGuard(int aliveRead, int aliveWrite, pid_t group, const TGuardNote& note) {
+    // The note's line is made before the fork; only its time is filled in afterwards.
+    std::string line = note.Head + std::string(20, ' ') + "\n";
+    const std::size_t digitsEnd = note.Head.size() + 20;
+    const pid_t guard = ::fork();
+    if (guard != 0)
+        return guard;
+    ::close(aliveWrite);
+    char byte = 0;
+    ssize_t n = 0;
+    do
+        n = ::read(aliveRead, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    if (n > 0)
+        ::_exit(0);
+    ::kill(-group, SIGKILL);
+    if (note.Fd >= 0) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::size_t at = digitsEnd;
+        long long seconds = now.tv_sec;
+        do {
+            line[--at] = static_cast<char>('0' + seconds % 10);
+            seconds /= 10;
+        } while (seconds > 0);
+        // The digits go right after the head.
+        const std::size_t count = digitsEnd - at;
+        for (std::size_t i = 0; i < count; ++i)
+            line[note.Head.size() + i] = line[at + i];
+        line[note.Head.size() + count] = '\n';
+        (void)!::write(note.Fd, line.data(), note.Head.size() + count + 1);
+    }
+    ::_exit(0);
+}
+
+} // namespace
+
 int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
-                      const std::function<void()>& whileRunning) {
+                      const std::function<void()>& whileRunning, const TGuardNote& note) {
     const std::string program = programFile(ProgramPath.Bytes());
     if (program.empty())
         throw EWinExecError("Fehler beim Programmstart");
@@ -201,21 +263,52 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
     if (!Argument.empty())
         argv.push_back(const_cast<char*>(Argument.c_str()));
     argv.push_back(nullptr);
+    // A process group of its own, so that it can be ended with all it starts.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned =
+        ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
         throw EWinExecError("Fehler beim Programmstart");
-    int status = 0;
+    int alive[2] = {-1, -1};
+    pid_t guard = -1;
+    if (::pipe2(alive, O_CLOEXEC) == 0) {
+        guard = startGuard(alive[0], alive[1], pid, note);
+        ::close(alive[0]);
+    }
+    siginfo_t info{};
     for (;;) {
-        const pid_t ended = ::waitpid(pid, &status, whileRunning ? WNOHANG : 0);
-        if (ended == pid)
+        // Waited for without reaping, so that its group can still be ended by its number.
+        info.si_pid = 0;
+        const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info,
+                                    WEXITED | WNOWAIT | (whileRunning ? WNOHANG : 0));
+        if (waited == 0 && info.si_pid == pid)
             break;
-        if (ended < 0 && errno != EINTR)
-            throw EWinExecError("Fehler beim Programmstart");
-        if (ended == 0) {
+        if (waited < 0 && errno != EINTR) {
+            ::kill(-pid, SIGKILL);
+            break;
+        }
+        if (waited == 0 && whileRunning) {
             whileRunning();
             ::usleep(10000);
         }
     }
+    // What it left running in its group ends with it.
+    ::kill(-pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (guard > 0) {
+        (void)!::write(alive[1], "x", 1);
+        while (::waitpid(guard, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (alive[1] >= 0)
+        ::close(alive[1]);
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);

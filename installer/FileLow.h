@@ -34,6 +34,14 @@ void SetCopyErrorText(const std::string& text);
 // leaves no new file and an existing target unchanged.
 void CopyFileOrThrow(const FilePath& SourceName, const FilePath& TargetName);
 
+// What CopyFileHashed copied: its size and SHA-256 (lower-case hex).
+struct TCopiedFile {
+    std::uint64_t Size = 0;
+    std::string Sha256;
+};
+// CopyFileOrThrow that hashes the blocks as they pass, so the copy is never read again.
+TCopiedFile CopyFileHashed(const FilePath& SourceName, const FilePath& TargetName);
+
 // Starts the program ProgramPath with Argument as its one argument (none when Argument is
 // empty), without a shell and without waiting; the program inherits the current folder.
 // A ProgramPath "X.exe" that exists only as "X" starts "X". Returns ExecStarted, or raises
@@ -43,9 +51,18 @@ std::uint16_t ExecProgram(const FilePath& ProgramPath, const FilePath& Argument)
 // Runs the program as ExecProgram starts it and waits for its end: its exit code (128 plus the
 // signal number when a signal ended it). Raises EWinExecError when it cannot be started.
 // whileRunning, when given, is called every few milliseconds until the program has ended (a
-// window keeps itself painted with it).
+// window keeps itself painted with it). The program runs in a process group of its own: what
+// it leaves running is ended with it, and a guard ends the group when the caller ends first
+// (killed too), so that nothing it started writes on.
+// With note.Fd given, the guard that ends the group after the caller's end appends
+// note.Head, the time (seconds since the epoch) and a line feed to that file (a journal), so
+// that what appears afterwards is known not to be the program's.
+struct TGuardNote {
+    int Fd = -1;
+    std::string Head;
+};
 int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
-                      const std::function<void()>& whileRunning = {});
+                      const std::function<void()>& whileRunning = {}, const TGuardNote& note = {});
 
 // The reads and writes of FileCopy's loop go through this interface; tests replace it to
 // inject faults or to watch the blocks.

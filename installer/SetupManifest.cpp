@@ -1,9 +1,9 @@
 #include "SetupManifest.h"
 
 #include "SafeFile.h"
+#include "Sha256.h"
+#include "SudoOwner.h"
 #include "SysUtils.h"
-
-#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -70,10 +70,7 @@ void TSetupManifest::AddFile(const FilePath& relative, const TFileMark& mark) {
 namespace {
 
 std::string line(std::initializer_list<std::string> fields) {
-    std::string text;
-    for (const auto& field : fields)
-        text += (text.empty() ? "" : "\t") + escape(field);
-    return text + "\n";
+    return ManifestLine(fields);
 }
 
 std::vector<std::string> fieldsOf(const std::string& text) {
@@ -102,6 +99,16 @@ TFileMark markOf(const std::vector<std::string>& fields, std::size_t at) {
 }
 
 } // namespace
+
+std::string ManifestLine(std::initializer_list<std::string> fields) {
+    std::string text;
+    bool first = true;
+    for (const auto& field : fields) {
+        text += (first ? "" : "\t") + escape(field);
+        first = false;
+    }
+    return text + "\n";
+}
 
 std::string ManifestText(const TSetupManifest& manifest) {
     std::string text = "# setup: what this installation wrote; setup --uninstall removes it\n";
@@ -141,21 +148,29 @@ std::string ManifestText(const TSetupManifest& manifest) {
         text += line({"run-group", path.Bytes()});
     for (const auto& path : run.Notes)
         text += line({"run-note", path.Bytes()});
+    for (const auto& path : run.Pending)
+        text += line({"run-pending", path.Bytes()});
+    for (const auto& path : run.UserFiles)
+        text += line({"run-user", path.Bytes()});
     if (run.UnpackSince != 0) {
         text += line({"run-unpack", std::to_string(run.UnpackSince)});
         for (const auto& path : run.Present)
             text += line({"run-present", path.Bytes()});
+        if (run.UnpackEnd != 0)
+            text += line({"run-unpack-end", std::to_string(run.UnpackEnd)});
     }
     return text;
 }
 
 TSetupManifest ParseManifest(const std::string& text) {
     TSetupManifest manifest;
+    // Names seen, so that a long record is read in one pass.
+    std::set<FilePath> files, begun;
     std::size_t start = 0;
     while (start < text.size()) {
-        auto end = text.find('\n', start);
+        const auto end = text.find('\n', start);
         if (end == std::string::npos)
-            end = text.size();
+            break; // a line cut short by a kill or a full disk
         const std::string raw = text.substr(start, end - start);
         start = end + 1;
         if (raw.find('\t') == std::string::npos)
@@ -164,9 +179,12 @@ TSetupManifest ParseManifest(const std::string& text) {
         const std::string& kind = fields[0];
         const FilePath path(fields[1]);
         TRunLog& run = manifest.Run;
-        if (kind == "file")
-            manifest.AddFile(path, markOf(fields, 2));
-        else if (kind == "entry")
+        if (kind == "file") {
+            if (!path.empty() && files.insert(path).second)
+                manifest.Files.push_back(path);
+            if (!path.empty())
+                manifest.Marks[path] = markOf(fields, 2);
+        } else if (kind == "entry")
             manifest.AddEntry(path);
         else if (kind == "group")
             manifest.AddGroup(path);
@@ -186,9 +204,10 @@ TSetupManifest ParseManifest(const std::string& text) {
             addOnce(run.Folders, path);
         else if (kind == "run-aside")
             addOnce(run.Aside, path);
-        else if (kind == "run-begun")
-            addOnce(run.Begun, path);
-        else if (kind == "run-done")
+        else if (kind == "run-begun") {
+            if (!path.empty() && begun.insert(path).second)
+                run.Begun.push_back(path);
+        } else if (kind == "run-done")
             run.Done[path] = markOf(fields, 2);
         else if (kind == "run-outside")
             run.Outside.emplace_back(path, FilePath(fields.size() > 2 ? fields[2] : ""));
@@ -196,11 +215,22 @@ TSetupManifest ParseManifest(const std::string& text) {
             addOnce(run.Entries, path);
         else if (kind == "run-group")
             addOnce(run.Groups, path);
-        else if (kind == "run-unpack")
+        else if (kind == "run-unpack" && fields[1] == "0") {
+            // The unpacking program has ended and what it made is journaled.
+            run.UnpackSince = 0;
+            run.UnpackEnd = 0;
+            run.Present.clear();
+        } else if (kind == "run-unpack")
             run.UnpackSince =
                 std::max<std::int64_t>(1, std::strtoll(fields[1].c_str(), nullptr, 10));
+        else if (kind == "run-unpack-end")
+            run.UnpackEnd = std::max<std::int64_t>(0, std::strtoll(fields[1].c_str(), nullptr, 10));
         else if (kind == "run-present")
             run.Present.push_back(path);
+        else if (kind == "run-pending")
+            addOnce(run.Pending, path);
+        else if (kind == "run-user")
+            addOnce(run.UserFiles, path);
     }
     // A file without a mark of its own (older records) is checked by nothing.
     for (auto it = manifest.Marks.begin(); it != manifest.Marks.end();)
@@ -217,7 +247,7 @@ TFileMark MarkOfFile(const FilePath& path) {
         ::close(fd);
         throw EFileError(SysErrorMessage(ENODEV), ENODEV);
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    TSha256 hash;
     std::vector<char> buffer(1 << 16);
     std::uint64_t size = 0;
     for (;;) {
@@ -231,22 +261,57 @@ TFileMark MarkOfFile(const FilePath& path) {
         }
         if (n == 0)
             break;
-        hash.addData(QByteArrayView(buffer.data(), n));
+        hash.Add(buffer.data(), static_cast<std::size_t>(n));
         size += static_cast<std::uint64_t>(n);
     }
     ::close(fd);
-    return {size, hash.result().toHex().toStdString()};
+    return {size, hash.Hex()};
 }
 
 TSetupManifest ReadManifest(const FilePath& target) {
     const FilePath path = target + "/" + ManifestName;
-    if (FileStateOf(path) == TFileState::Missing)
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
         return {};
-    return ParseManifest(ReadWholeFile(path));
+    // Read through no link, and only a plain file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        throw EFileError(SysErrorMessage(errno), errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EFileError(SysErrorMessage(ENODEV), ENODEV);
+    }
+    std::string text;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFileError(SysErrorMessage(error), error);
+        }
+        if (n == 0)
+            break;
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    TSetupManifest manifest = ParseManifest(text);
+    // A record someone else wrote (neither this user, root nor the person setup runs for)
+    // names nothing outside the target that setup would touch.
+    const uid_t owner = st.st_uid;
+    CheckManifestNames(manifest,
+                       owner == ::geteuid() || owner == 0 ||
+                           (SudoOwner().Uid >= 0 && static_cast<int>(owner) == SudoOwner().Uid));
+    return manifest;
 }
 
-void WriteManifest(const FilePath& target, const TSetupManifest& manifest) {
-    WriteWholeFile(target + "/" + ManifestName, ManifestText(manifest));
+void WriteManifest(const FilePath& target, const TSetupManifest& manifest, bool sync) {
+    TReplacement file(target + "/" + ManifestName, TLinkRule::Replace);
+    file.SetSync(sync);
+    file.Write(ManifestText(manifest));
+    file.Commit();
 }
 
 void ListTarget(const std::string& root, const std::string& relative, std::set<std::string>& files,

@@ -4,6 +4,7 @@
 #include "FilePath.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +38,15 @@ struct TRunLog {
     // that an undo after a kill removes what it made and nothing else.
     std::int64_t UnpackSince = 0;
     std::vector<FilePath> Present;
+    // When the unpacking program's group was ended after setup was killed (0: not known): what
+    // changed later is the user's.
+    std::int64_t UnpackEnd = 0;
+    // Menu, autostart and note files about to be written (before they are renamed into
+    // place): an undo removes them like Entries.
+    std::vector<FilePath> Pending;
+    // Files of the target setup had not written that a product file replaced (relative): kept
+    // under a name of their own at the end (UserFileName).
+    std::vector<FilePath> UserFiles;
     bool empty() const {
         return Begun.empty() && Aside.empty() && Done.empty() && Folders.empty() &&
                Outside.empty() && Entries.empty() && Groups.empty();
@@ -55,6 +65,10 @@ struct TSetupManifest {
     std::vector<FilePath> Notes;
     bool Running = false; // a run began and has not ended
     TRunLog Run;
+    // Lines of the record that named a place setup never writes (outside the target, or an
+    // outside file that is no menu, autostart or note file of setup's): ignored, listed here
+    // (UTF-8) so that the run can say so.
+    std::vector<std::string> Ignored;
 
     // Adds a name once.
     void AddFile(const FilePath& relative);
@@ -68,14 +82,51 @@ inline const std::string AsideFolder = ".setup-aside";
 
 // The manifest as text: one "kind<TAB>name" line per name, "\\", tab and line feed escaped.
 std::string ManifestText(const TSetupManifest& manifest);
-// Reads a manifest text; lines of unknown kinds are skipped.
+// One line of the record (kind and fields, escaped), as ManifestText writes it: a run appends
+// its steps one line each.
+std::string ManifestLine(std::initializer_list<std::string> fields);
+// Reads a manifest text; lines of unknown kinds are skipped, and so is a last line without its
+// line feed (a write cut short).
 TSetupManifest ParseManifest(const std::string& text);
 
 // The manifest of a target folder; an empty one when there is none. Throws EFileError when it
-// exists but cannot be read.
+// exists but cannot be read (a link at its name is not followed: ELOOP). Every name in it has
+// passed CheckManifestNames.
 TSetupManifest ReadManifest(const FilePath& target);
-// Writes the manifest into the target folder (a failed write keeps the old one); EFileError.
-void WriteManifest(const FilePath& target, const TSetupManifest& manifest);
+// Writes the manifest into the target folder (a failed write keeps the old one; a link at its
+// name is replaced, never followed); EFileError. Without sync it is not forced to the disk (a
+// run that replaced nothing: forcing it would force every file copied before it).
+void WriteManifest(const FilePath& target, const TSetupManifest& manifest, bool sync = true);
+
+// The record lies in a folder others may write: what it names is data. Names inside the
+// target must be plain relative names (no way up, no absolute path); outside names must be
+// OutsidePlace names. Where trustOutside is false (a record someone else owns) no outside name
+// is kept. What is dropped is listed in Ignored.
+void CheckManifestNames(TSetupManifest& manifest, bool trustOutside = true);
+
+// The folders below which setup writes outside a target: the data and config folders (as
+// XDG_DATA_HOME and XDG_CONFIG_HOME) of the person the run is for (under sudo the invoking
+// user's, never root's) and the folders for every user (/usr/local/share, /etc/xdg).
+std::vector<FilePath> OutsideRoots();
+// Replaces them (tests; empty: the default again).
+void SetOutsideRoots(std::vector<FilePath> roots);
+// A file setup itself writes outside a target: a "vornaxel-" menu or autostart file in the
+// applications, autostart, desktop-directories or menus/applications-merged folder of a root,
+// or a "setup-*.target" note in its "vornaxel" folder, the folder reached without a link that
+// leads elsewhere and owned by the person it belongs to (or root).
+bool IsOutsidePlace(const FilePath& path);
+// A name inside the target: relative, no empty, "." or ".." part (folder: "." is the target).
+bool IsInsideName(const FilePath& relative, bool folder = false);
+
+// The name a user's own file of a product file's name is kept under ("NAME.eigene-Datei",
+// "NAME.eigene-Datei-2", ... whichever is free in the target).
+FilePath UserFileName(const FilePath& target, const FilePath& relative);
+
+// Removes temporary files of setup's own naming (".NAME.xxxxxxxx.tmp" of the safe writes, and
+// "NAME.XXXXXX" of older menu writes) that killed runs left: the record's and its top-level
+// files' in the target, and the menu, autostart and note files' in the outside folders.
+// Returns the names removed.
+std::vector<FilePath> RemoveLeftovers(const FilePath& target, const TSetupManifest& record);
 
 // Every file and folder below the target (relative names), the record and the aside folder
 // left out.
@@ -86,10 +137,15 @@ void ListTarget(const std::string& root, const std::string& relative, std::set<s
 bool IsDataFileName(const FilePath& relative);
 
 struct TUninstallResult {
-    std::vector<FilePath> Removed;   // every file and folder removed
-    std::vector<FilePath> Kept;      // the data file(s) kept
-    std::vector<FilePath> Changed;   // files changed since setup wrote them, kept
-    std::vector<std::string> Errors; // names that could not be removed, with the reason (UTF-8)
+    std::vector<FilePath> Removed;    // every file and folder removed
+    std::vector<FilePath> Kept;       // the data file(s) kept
+    std::vector<FilePath> Changed;    // files changed since setup wrote them, kept
+    std::vector<std::string> Errors;  // names that could not be removed, with the reason (UTF-8)
+    std::vector<std::string> Ignored; // record lines naming places setup never writes (UTF-8)
+    // The data file was asked to be removed but was not (changed, or it could not be).
+    bool DataNotRemoved = false;
+    // Another setup runs on this target: nothing was done.
+    bool Busy = false;
     // Nothing was removed: this user may not remove the names in Errors (an installation for
     // every user, made by root).
     bool NeedsRoot = false;
@@ -106,15 +162,36 @@ TFileMark MarkOfFile(const FilePath& path);
 // Undoes a run that did not end (killed): replaced files back, files it began removed with
 // their temporary files, its folders and outside files put back. The record then holds the
 // installation before that run. True when there was something to undo.
-bool UndoUnfinishedRun(const FilePath& target);
+// With targetMade given, the target folder itself stays even when that run made it (the caller
+// is about to use it) and *targetMade says whether it did.
+bool UndoUnfinishedRun(const FilePath& target, bool* targetMade = nullptr);
 // Undoes the run of manifest (in memory and on disk) and returns the names it could not put
-// back (UTF-8 reasons).
-std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifest);
+// back (UTF-8 reasons). keepTarget: the target folder stays even when the run made it.
+std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifest,
+                                 bool keepTarget = false);
+
+// One setup per target: an exclusive lock on the target folder, held while it lives (a setup
+// holding it is waited for up to two seconds). Taken() is false when another setup holds it
+// (Error EWOULDBLOCK) or the folder cannot be opened.
+class TTargetLock {
+public:
+    explicit TTargetLock(const FilePath& target);
+    ~TTargetLock();
+    TTargetLock(const TTargetLock&) = delete;
+    TTargetLock& operator=(const TTargetLock&) = delete;
+    bool Taken() const { return fd_ >= 0; }
+    int Error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
 
 // Removes what the manifest of target lists: entries, groups left empty, the files whose
 // content is still what setup wrote (others are kept and listed; the data file only with
 // removeData), folders that became empty, the manifest itself and the target when it is
 // empty. A run that did not end is undone first; nothing inside the recorded source is
 // removed. A target without a manifest is left alone (an error). Where this user may not
-// remove some of it, nothing is removed and those names are listed (NeedsRoot).
+// remove some of it, nothing is removed and those names are listed (NeedsRoot). While another
+// setup holds the target's lock nothing is done (Busy).
 TUninstallResult Uninstall(const FilePath& target, bool removeData);

@@ -167,7 +167,8 @@ void deepestFirst(std::vector<std::string>& folders) {
 
 // The run was killed while its unpacking program ran: what that program made is not in the
 // journal. Removed are the files that were not in the target just before it started, that the
-// run did not journal itself, and whose status changed no earlier than its start; a file that
+// run did not journal itself, and whose status changed no earlier than its start and no later
+// than the end of its group (when the guard noted it: later ones are the user's); a file that
 // existed before the step is never touched (the earlier installation's ones come back from
 // aside). New folders are removed later where empty.
 void removeUnpacked(const std::string& root, const TRunLog& run,
@@ -182,7 +183,7 @@ void removeUnpacked(const std::string& root, const TRunLog& run,
     for (const auto& file : files) {
         struct stat st {};
         if (present.count(file) || ::lstat((root + "/" + file).c_str(), &st) != 0 ||
-            st.st_ctime < run.UnpackSince)
+            st.st_ctime < run.UnpackSince || (run.UnpackEnd != 0 && st.st_ctime > run.UnpackEnd))
             continue;
         ::unlink((root + "/" + file).c_str());
     }
@@ -215,7 +216,8 @@ std::vector<std::string> notRemovable(const std::string& root, const TSetupManif
 
 } // namespace
 
-std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifest) {
+std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifest,
+                                 bool keepTarget) {
     std::vector<std::string> errors;
     const std::string root = target.Bytes();
     const std::string aside = root + "/" + AsideFolder;
@@ -230,6 +232,11 @@ std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifes
         for (const auto& path : *list)
             if (isServiceFile(path.Bytes()) && ::unlink(path.c_str()) != 0 && errno != ENOENT)
                 failed(path.Bytes());
+    // Files journaled before they were put in place (setup's outside places only: the record
+    // was checked when it was read, a run's own list by the run).
+    for (const auto& path : run.Pending)
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            failed(path.Bytes());
     for (auto it = run.Outside.rbegin(); it != run.Outside.rend(); ++it) {
         if (it->second.empty()) {
             if (::unlink(it->first.c_str()) != 0 && errno != ENOENT)
@@ -237,7 +244,8 @@ std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifes
             continue;
         }
         try {
-            WriteWholeFile(it->first, ReadWholeFile(FilePath(aside + "/" + it->second.Bytes())));
+            WriteWholeFile(it->first, ReadWholeFile(FilePath(aside + "/" + it->second.Bytes())),
+                           TLinkRule::Replace);
         } catch (const EInOutError& e) {
             errors.push_back(ShowPathUtf8(it->first) + ": " + e.Message());
         }
@@ -280,7 +288,7 @@ std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifes
     if (manifest.Files.empty() && manifest.Entries.empty() && manifest.Groups.empty()) {
         if (::unlink(record.c_str()) != 0 && errno != ENOENT)
             failed(record);
-        if (targetMade)
+        if (targetMade && !keepTarget)
             ::rmdir(root.c_str());
         return errors;
     }
@@ -292,7 +300,7 @@ std::vector<std::string> UndoRun(const FilePath& target, TSetupManifest& manifes
     return errors;
 }
 
-bool UndoUnfinishedRun(const FilePath& target) {
+bool UndoUnfinishedRun(const FilePath& target, bool* targetMade) {
     TSetupManifest manifest;
     try {
         manifest = ReadManifest(target);
@@ -301,7 +309,10 @@ bool UndoUnfinishedRun(const FilePath& target) {
     }
     if (!manifest.Running)
         return false;
-    UndoRun(target, manifest);
+    if (targetMade)
+        *targetMade = std::find(manifest.Run.Folders.begin(), manifest.Run.Folders.end(),
+                                FilePath(".")) != manifest.Run.Folders.end();
+    UndoRun(target, manifest, targetMade != nullptr);
     return true;
 }
 
@@ -313,7 +324,15 @@ TUninstallResult Uninstall(const FilePath& target, bool removeData) {
                                 std::strerror(ENOENT));
         return result;
     }
+    // Not while another setup runs there.
+    const TTargetLock lock(target);
+    if (!lock.Taken() && lock.Error() == EWOULDBLOCK) {
+        result.Busy = true;
+        result.Errors.push_back(ShowPathUtf8(target) + ": " + std::strerror(EWOULDBLOCK));
+        return result;
+    }
     TSetupManifest manifest = ReadManifest(target);
+    result.Ignored = manifest.Ignored;
     // An installation for every user, uninstalled without root: nothing goes, or the menu
     // entries would be gone while the files stay.
     result.Errors = notRemovable(root, manifest);
@@ -333,6 +352,7 @@ TUninstallResult Uninstall(const FilePath& target, bool removeData) {
         result.Errors.push_back(ShowPathUtf8(target) + ": " + std::strerror(EPERM));
         return result;
     }
+    RemoveLeftovers(target, manifest);
     RemoveEntries(manifest, result);
     std::vector<std::string> folders;
     for (const auto& file : manifest.Files) {
@@ -349,8 +369,18 @@ TUninstallResult Uninstall(const FilePath& target, bool removeData) {
             continue;
         if (within(resolved(path), source))
             continue;
-        // A file changed since setup wrote it is the user's now.
+        // A file changed since setup wrote it is the user's now; the data file goes all the
+        // same when the user asked for it (its content is the user's by use).
         const auto mark = manifest.Marks.find(file);
+        if (IsDataFileName(file)) {
+            if (::unlink(path.c_str()) == 0) {
+                result.Removed.push_back(FilePath(path));
+            } else {
+                result.DataNotRemoved = true;
+                result.Errors.push_back(ShowPathUtf8(FilePath(path)) + ": " + std::strerror(errno));
+            }
+            continue;
+        }
         if (mark != manifest.Marks.end()) {
             bool same = false;
             try {

@@ -99,7 +99,7 @@ void TSetupForm::recordEntries() {
     const std::string folder = last.Bytes().substr(0, last.Bytes().find_last_of('/'));
     ::mkdir(folder.c_str(), 0755);
     try {
-        WriteWholeFile(last, State.TargetPath.Bytes());
+        WriteWholeFile(last, State.TargetPath.Bytes(), TLinkRule::Replace);
     } catch (const EInOutError&) {
         // Without it only the removal of another folder's items is missed; the run succeeded.
     }

@@ -245,12 +245,18 @@ bool TSetupForm::beginRun(bool targetMade) {
     }
     Run = std::make_unique<TInstallRun>(State.SourcePath, State.TargetPath);
     const TStepResult begun = Run->Begin(targetMade);
-    if (begun)
+    if (begun) {
+        for (const auto& line : Run->Ignored())
+            MessageDlg(Messages[smRecordLineIgnored] + " " + Utf8ToAnsi(line), mtWarning, mbOK);
         return true;
+    }
     Screen().SetCursor(crDefault);
-    MessageDlg(Messages[smRecordNotWritten] + " " +
-                   ShowPath(State.TargetPath + "/" + ManifestName) + ": " + begun.Reason,
-               mtError, mbOK);
+    if (begun.Error == EWOULDBLOCK)
+        MessageDlg(Messages[smAnotherSetupRuns] + " " + ShowPath(State.TargetPath), mtError, mbOK);
+    else
+        MessageDlg(Messages[smRecordNotWritten] + " " +
+                       ShowPath(State.TargetPath + "/" + ManifestName) + ": " + begun.Reason,
+                   mtError, mbOK);
     return false;
 }
 
@@ -258,8 +264,11 @@ bool TSetupForm::commitRun() {
     if (!Run || Run->Ended())
         return true;
     const TStepResult committed = Run->Commit();
-    if (committed)
+    if (committed) {
+        for (const auto& kept : Run->KeptUserFiles())
+            MessageDlg(Messages[smUserFileKept] + " " + ShowPath(kept), mtInformation, mbOK);
         return true;
+    }
     const std::string undone = RollBackRun(*this);
     MessageDlg(Messages[smRecordNotWritten] + " " +
                    ShowPath(State.TargetPath + "/" + ManifestName) + ": " + committed.Reason +
@@ -327,6 +336,10 @@ void TSetupForm::askForGroup() {
         return;
     }
     if (DdeProgman->OpenLink()) {
+        // Each menu and autostart file is journaled by the run before it is put in place.
+        DdeProgman->SetBeforeWrite([this](const std::string& path) {
+            return !Run || Run->Ended() || Run->AboutToWriteOutside(FilePath(path));
+        });
         // The open link knows its folders, and so where the last installation is recorded.
         removeOlderItems();
         State.StepCounter = gsNotStarted;

@@ -266,6 +266,12 @@ int RunUninstall(const TSetupOptions& options) {
                                       mtConfirmation, mbYes | mbNo) != mrYes)
         return 1;
     TUninstallResult result = Uninstall(target, options.RemoveData);
+    if (result.Busy) {
+        MessageDlg(messageText(smAnotherSetupRuns) + " " + ShowPath(target), mtError, mbOK);
+        return 1;
+    }
+    for (const auto& line : result.Ignored)
+        MessageDlg(messageText(smRecordLineIgnored) + " " + Utf8ToAnsi(line), mtWarning, mbOK);
     if (result.NeedsRoot) {
         // Nothing was removed: the names, and the command that can remove them.
         std::string text = messageText(smUninstallFailed);

@@ -13,6 +13,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// A run for a script has no session: Qt's note that it has no runtime folder is no message for
+// the person reading the run's output.
+void withoutSessionNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (qtDefaultHandler)
+        qtDefaultHandler(type, context, text);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // The installer's versions of the shared units.
     SetVariant(TVariant::Installer);
@@ -31,6 +46,8 @@ int main(int argc, char** argv) {
                             (options.Mode == TSetupMode::Uninstall && !options.Confirm);
     if (windowless && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (windowless)
+        qtDefaultHandler = qInstallMessageHandler(withoutSessionNotes);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QtDialogs dialogs;

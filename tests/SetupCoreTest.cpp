@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <pwd.h>
@@ -72,11 +74,19 @@ public:
     bool ExecuteMacro(const std::string& command, bool wait) override {
         if (++calls_ == failAt_)
             return false;
-        return inner_.ExecuteMacro(command, wait);
+        const bool sent = inner_.ExecuteMacro(command, wait);
+        // Killed right after a file was put in place, before the run could record it.
+        if (calls_ == KillAfterCall)
+            ::kill(::getpid(), SIGKILL);
+        return sent;
     }
     void CloseLink() override { inner_.CloseLink(); }
     TWrittenFiles WrittenFiles() const override { return inner_.WrittenFiles(); }
     std::string DataFolder() const override { return inner_.DataFolder(); }
+    void SetBeforeWrite(TBeforeWrite beforeWrite) override {
+        inner_.SetBeforeWrite(std::move(beforeWrite));
+    }
+    int KillAfterCall = 0;
 
 private:
     TXdgProgmanLink inner_;
@@ -95,9 +105,14 @@ protected:
         fs::create_directories(Source);
         fs::create_directories(Home);
         fs::create_directories(Dir.File("Programme"));
+        // The test's home holds the only places outside a target setup may write.
+        SetOutsideRoots({FilePath(Home + "/share"), FilePath(Home + "/config")});
         Version("1");
     }
-    void TearDown() override { ::unsetenv("UNZ_EXIT"); }
+    void TearDown() override {
+        ::unsetenv("UNZ_EXIT");
+        SetOutsideRoots({});
+    }
 
     // The source of a version: the program files, the appointment file, an unpacking program.
     void Version(const std::string& v) {
@@ -121,8 +136,10 @@ protected:
     }
 
     // One run; failAt numbers the link's failing call (0: none).
-    bool Install(int failAt = 0, std::function<void(const std::string&)> between = {}) {
+    bool Install(int failAt = 0, std::function<void(const std::string&)> between = {},
+                 int killAfterCall = 0) {
         TestLink link(Home, failAt, SudoOwner().Uid, SudoOwner().Gid);
+        link.KillAfterCall = killAfterCall;
         TInstallTalk talk;
         talk.Text = [](TSetupMessage m) { return "M" + std::to_string(int(m)); };
         talk.Say = [this](TMsgDlgType type, const std::string& text) {
@@ -531,6 +548,396 @@ TEST_F(SetupCore, UninstallRemovesTheNoteItsRecordNames) {
     EXPECT_TRUE(result.Errors.empty());
     EXPECT_FALSE(fs::exists(record.Notes[0].Bytes()));
     EXPECT_FALSE(fs::exists(Target));
+}
+
+// Runs fn in a child and waits for it; true when the child was killed (SIGKILL).
+bool KilledInChild(const std::function<void()>& fn) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        fn();
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+}
+
+void AppendTo(const std::string& path, const std::string& text) {
+    WriteFileBytes(path, ReadFileBytes(path) + text);
+}
+
+// The record is data: lines appended by someone else (absolute, "..", outside places, places
+// reached through a link) make neither the uninstall nor the next run delete, overwrite or copy
+// anything outside the target; they are ignored and reported.
+struct TamperRow {
+    const char* Name;
+    // The lines appended to the record; VICTIM stands for the file outside, ASIDE for the
+    // aside folder's outside copy.
+    const char* Lines;
+    bool RunLines; // the lines belong to a run (undone by the next run and the uninstall)
+};
+
+class TamperedRecord : public SetupCore, public ::testing::WithParamInterface<TamperRow> {};
+
+TEST_P(TamperedRecord, TouchesNothingOutsideTheTarget) {
+    const TamperRow& row = GetParam();
+    ASSERT_TRUE(Install());
+    // The victim has the name of a menu file of setup's, in a folder setup never writes, and
+    // in a folder of the home reached through a link.
+    const TestPath victims = Dir.File("victim/applications");
+    fs::create_directories(victims);
+    const TestPath victim = victims + "/vornaxel-Dadeviz-x.desktop";
+    WriteFileBytes(victim, "precious");
+    fs::create_directory_symlink(victims, Home + "/share/linked");
+    std::string lines = row.Lines;
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"VICTIM", victim},
+          {"LINKED", Home + "/share/linked/vornaxel-Dadeviz-x.desktop"},
+          {"DOTDOT", "../../victim/applications/vornaxel-Dadeviz-x.desktop"}})
+        for (auto at = lines.find(from); at != std::string::npos; at = lines.find(from))
+            lines.replace(at, from.size(), to);
+    fs::create_directories(Target + "/" + AsideFolder);
+    WriteFileBytes(Target + "/" + AsideFolder + "/outside-1", "overwritten");
+    AppendTo(Target + "/" + ManifestName, (row.RunLines ? "run\tbegun\n" : "") + lines);
+    const TSetupManifest read = ReadManifest(FilePath(Target));
+    EXPECT_FALSE(read.Ignored.empty());
+    if (row.RunLines) {
+        // The next run undoes the tampered run, reports the lines, and installs.
+        Said.clear();
+        ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
+        const std::string ignored = "M" + std::to_string(int(smRecordLineIgnored));
+        EXPECT_TRUE(std::any_of(Said.begin(), Said.end(), [&](const std::string& said) {
+            return said.rfind(ignored, 0) == 0;
+        }));
+        EXPECT_EQ(ReadFileBytes(victim), "precious");
+        AppendTo(Target + "/" + ManifestName, "run\tbegun\n" + lines);
+    }
+    const TUninstallResult result = Uninstall(FilePath(Target), true);
+    EXPECT_FALSE(result.Ignored.empty());
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_FALSE(fs::exists(Target + "/Dadeviz"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, TamperedRecord,
+    ::testing::Values(TamperRow{"entry_outside", "entry\tVICTIM\n", false},
+                      TamperRow{"group_outside", "group\tVICTIM\n", false},
+                      TamperRow{"entry_through_link", "entry\tLINKED\n", false},
+                      TamperRow{"note_outside", "note\tVICTIM\n", false},
+                      TamperRow{"file_absolute", "file\tVICTIM\n", false},
+                      TamperRow{"file_dotdot", "file\tDOTDOT\n", false},
+                      TamperRow{"run_outside_removed", "run-outside\tVICTIM\t\n", true},
+                      TamperRow{"run_outside_overwritten", "run-outside\tVICTIM\toutside-1\n",
+                                true},
+                      TamperRow{"run_outside_aside_name",
+                                "run-outside\tLINKED\t../../../victim/applications/"
+                                "vornaxel-Dadeviz-x.desktop\n",
+                                true},
+                      TamperRow{"run_entry_outside", "run-entry\tVICTIM\n", true},
+                      TamperRow{"run_pending_outside", "run-pending\tVICTIM\n", true},
+                      TamperRow{"run_begun_absolute", "run-begun\tVICTIM\n", true},
+                      TamperRow{"run_aside_dotdot", "run-aside\tDOTDOT\n", true},
+                      TamperRow{"run_done_dotdot", "run-done\tDOTDOT\t8\tx\n", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The same as a user (root's child as "nobody", who owns everything here and so could remove
+// the victim): the record's outside names still touch nothing outside the target.
+TEST_F(SetupCore, TamperedRecordAsAUserTouchesNothingOutside) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody";
+    ASSERT_TRUE(Install());
+    const TestPath victim = Dir.File("victim/applications/vornaxel-Dadeviz-x.desktop");
+    fs::create_directories(Dir.File("victim/applications"));
+    WriteFileBytes(victim, "precious");
+    AppendTo(Target + "/" + ManifestName,
+             "entry\t" + victim + "\nfile\t../../victim/applications/vornaxel-Dadeviz-x.desktop\n" +
+                 "run\tbegun\nrun-outside\t" + victim + "\t\nrun-pending\t" + victim + "\n");
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    for (const auto& entry : fs::recursive_directory_iterator(Dir.File("")))
+        ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
+    ASSERT_EQ(::chown(Dir.File("").c_str(), uid, gid), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        const TUninstallResult result = Uninstall(FilePath(Target), true);
+        ::_exit(result.Ignored.empty() ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_FALSE(fs::exists(Target + "/Dadeviz"));
+}
+
+// A record someone else owns is trusted for no name outside the target.
+TEST_F(SetupCore, RecordOfSomeoneElseNamesNothingOutside) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give the record to someone else";
+    ASSERT_TRUE(Install());
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no second user on this machine";
+    const TSetupManifest own = ReadManifest(FilePath(Target));
+    ASSERT_FALSE(own.Entries.empty());
+    EXPECT_TRUE(own.Ignored.empty());
+    ASSERT_EQ(::chown((Target + "/" + ManifestName).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const TSetupManifest foreign = ReadManifest(FilePath(Target));
+    EXPECT_TRUE(foreign.Entries.empty());
+    EXPECT_EQ(foreign.Files, own.Files);
+    EXPECT_FALSE(foreign.Ignored.empty());
+}
+
+// A link where setup writes a file of its own is replaced, never written through: the record,
+// the note of the last target, a menu entry and the kept name of a user's file.
+struct LinkRow {
+    const char* Name;
+    std::function<std::string(const TSetupManifest&, const std::string& target)> Where;
+    // The user's file is kept under this name (a link at the first choice is not used).
+    const char* KeptAs = "liesmich.txt.kept-by-setup";
+};
+
+class PlantedLink : public SetupCore, public ::testing::WithParamInterface<LinkRow> {};
+
+TEST_P(PlantedLink, IsReplacedNotFollowed) {
+    ASSERT_TRUE(Install());
+    // A user's file under a product file's name: it is kept aside under a name of its own.
+    fs::remove(Target + "/liesmich.txt");
+    WriteFileBytes(Target + "/liesmich.txt", "meine Notizen");
+    TSetupManifest record = ReadManifest(FilePath(Target));
+    std::erase(record.Files, FilePath("liesmich.txt"));
+    WriteManifest(FilePath(Target), record);
+    const TestPath victim = Dir.File("victim");
+    WriteFileBytes(victim, "precious");
+    const std::string link = GetParam().Where(record, Target);
+    fs::remove(link);
+    fs::create_symlink(std::string(victim), link);
+    Version("2");
+    ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    const TestPath kept = Target + "/" + GetParam().KeptAs;
+    EXPECT_FALSE(fs::is_symlink(kept));
+    EXPECT_EQ(ReadFileBytes(kept), "meine Notizen");
+    if (link != kept.substr(0, link.size())) {
+        EXPECT_FALSE(fs::is_symlink(link)) << link;
+    }
+    Uninstall(FilePath(Target), true);
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, PlantedLink,
+    ::testing::Values(
+        LinkRow{"record",
+                [](const TSetupManifest&, const std::string& t) { return t + "/" + ManifestName; }},
+        LinkRow{"note",
+                [](const TSetupManifest& r, const std::string&) { return r.Notes[0].Bytes(); }},
+        LinkRow{"menu_entry",
+                [](const TSetupManifest& r, const std::string&) { return r.Entries[0].Bytes(); }},
+        LinkRow{"autostart_entry", [](const TSetupManifest& r,
+                                      const std::string&) { return r.Entries.back().Bytes(); }},
+        LinkRow{"group_file",
+                [](const TSetupManifest& r, const std::string&) { return r.Groups[0].Bytes(); }},
+        LinkRow{"kept_name",
+                [](const TSetupManifest&, const std::string& t) {
+                    return t + "/liesmich.txt.kept-by-setup";
+                },
+                "liesmich.txt.kept-by-setup-2"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// One run per target: a second run, or an uninstall, while one holds the target is refused
+// with the message and changes nothing; afterwards the result equals one clean run.
+TEST_F(SetupCore, SecondRunOnATargetIsRefused) {
+    fs::create_directories(Target);
+    TInstallRun first{FilePath(Source), FilePath(Target)};
+    ASSERT_TRUE(first.Begin(true));
+    ASSERT_TRUE(first.CopyFile(FilePath(Source + "/Dadeviz"), FilePath("Dadeviz")));
+    const auto during = State();
+    EXPECT_FALSE(Install());
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0].rfind("M" + std::to_string(int(smAnotherSetupRuns)), 0), 0u) << Errors[0];
+    const TUninstallResult busy = Uninstall(FilePath(Target), true);
+    EXPECT_TRUE(busy.Busy);
+    EXPECT_EQ(State(), during);
+    EXPECT_TRUE(first.Rollback().empty());
+    EXPECT_FALSE(fs::exists(Target));
+    // Free again: one clean run.
+    Errors.clear();
+    ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
+    EXPECT_FALSE(ReadManifest(FilePath(Target)).Running);
+}
+
+// Two whole runs started together: one waits for nothing and installs, the other refuses or
+// comes after; the result is one clean installation.
+TEST_F(SetupCore, TwoRunsStartedTogetherEndAsOneInstallation) {
+    ASSERT_TRUE(Install());
+    const auto clean = State();
+    ASSERT_TRUE(Uninstall(FilePath(Target), true).Errors.empty());
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 2; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char byte;
+            (void)!::read(go[0], &byte, 1);
+            ::_exit(Install() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]); // both start now
+    int succeeded = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        succeeded += WEXITSTATUS(status) == 0;
+    }
+    EXPECT_GE(succeeded, 1);
+    EXPECT_FALSE(ReadManifest(FilePath(Target)).Running);
+    EXPECT_EQ(State(), clean);
+}
+
+// Killed right after the group service put a menu or autostart file in place, before the run
+// recorded it: the file was journaled before, so the next run's undo removes it.
+class KilledAfterEntry : public SetupCore, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledAfterEntry, TheUndoRemovesIt) {
+    ASSERT_TRUE(KilledInChild([&] { Install(0, {}, GetParam()); }));
+    EXPECT_TRUE(ReadManifest(FilePath(Target)).Running);
+    EXPECT_TRUE(UndoUnfinishedRun(FilePath(Target)));
+    for (const auto& [name, bytes] : treeOf(Home))
+        EXPECT_EQ(name.back(), '/') << name << " left behind";
+    EXPECT_FALSE(fs::exists(Target));
+}
+
+// The calls of a registration: the group, its items, the autostart group and its entry.
+INSTANTIATE_TEST_SUITE_P(Setup, KilledAfterEntry, ::testing::Values(1, 2, 4, 7, 9, 10));
+
+// A first installation killed at any step: the next run starts over in the same folder.
+class KilledFirstRun : public SetupCore, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledFirstRun, TheNextRunInstalls) {
+    const int killAt = GetParam();
+    ASSERT_TRUE(KilledInChild([&] {
+        int step = 0;
+        Install(0, [&](const std::string&) {
+            if (step++ == killAt)
+                ::kill(::getpid(), SIGKILL);
+        });
+    }));
+    ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
+    EXPECT_EQ(ReadFileBytes(Target + "/Dadeviz"), "Dadeviz version 1");
+    // The folder counts as made by setup: the uninstall removes it.
+    ASSERT_TRUE(Uninstall(FilePath(Target), true).Errors.empty());
+    EXPECT_FALSE(fs::exists(Target));
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, KilledFirstRun, ::testing::Values(0, 1, 3, 6, 7, 10));
+
+// Temporary files of setup's naming that killed runs left go with the next run and with the
+// uninstall; a user's file of a similar name stays.
+TEST_F(SetupCore, LeftoversOfKilledRunsAreRemoved) {
+    ASSERT_TRUE(Install());
+    const std::vector<std::string> leftovers{
+        Target + "/.setup.manifest.ab12cd34.tmp",
+        Target + "/.Dadeviz.0a1b2c3d.tmp",
+        Home + "/share/applications/.vornaxel-Dadeviz-Termine-1.desktop.ab12cd34.tmp",
+        Home + "/share/applications/vornaxel-Dadeviz-Termine-1.desktop.Ab1Cd2",
+        Home + "/config/menus/applications-merged/.vornaxel-Dadeviz.menu.ab12cd34.tmp",
+        Home + "/config/autostart/.vornaxel-Autostart-x.desktop.ab12cd34.tmp",
+        Home + "/share/vornaxel/.setup-Dadeviz.target.ab12cd34.tmp"};
+    const std::vector<std::string> users{Target + "/.notes.ab12cd34.tmp",
+                                         Home + "/share/applications/.mine.desktop.ab12cd34.tmp"};
+    for (const auto& uninstall : {false, true}) {
+        for (const auto& name : leftovers)
+            WriteFileBytes(name, "half");
+        for (const auto& name : users)
+            WriteFileBytes(name, "mine");
+        if (uninstall)
+            Uninstall(FilePath(Target), false);
+        else
+            ASSERT_TRUE(Install());
+        for (const auto& name : leftovers)
+            EXPECT_FALSE(fs::exists(name)) << name << (uninstall ? " (uninstall)" : " (run)");
+        for (const auto& name : users)
+            EXPECT_EQ(ReadFileBytes(name), "mine");
+    }
+}
+
+// The unpacking program and what it starts end with setup: killed while it runs, nothing it
+// started writes into the target afterwards (and so not after an uninstall); what the user
+// saves after that is not taken for the program's.
+TEST_F(SetupCore, UnpackingProgramEndsWithSetup) {
+    WriteFileBytes(Source + "/unz", "#!/bin/sh\n(sleep 1; echo spaet > SPAET.TXT) &\n"
+                                    "kill -9 \"$SETUP_PID\"\nsleep 3\necho spaet > AUCH.TXT\n");
+    fs::permissions(Source + "/unz", fs::perms::owner_all);
+    ASSERT_TRUE(KilledInChild([&] {
+        ::setenv("SETUP_PID", std::to_string(::getpid()).c_str(), 1);
+        Install();
+    }));
+    // A document the user saves after setup has gone is the user's, not the program's.
+    ::sleep(2);
+    WriteFileBytes(Target + "/Brief.odt", "mein Brief");
+    const TUninstallResult result = Uninstall(FilePath(Target), true);
+    EXPECT_TRUE(result.Errors.empty()) << result.Errors[0];
+    EXPECT_EQ(ReadFileBytes(Target + "/Brief.odt"), "mein Brief");
+    ::sleep(3);
+    EXPECT_FALSE(fs::exists(Target + "/SPAET.TXT"));
+    EXPECT_FALSE(fs::exists(Target + "/AUCH.TXT"));
+}
+
+// A file of the user's with a product file's name, which setup did not write: kept under a
+// name of its own and named at the end; a failed run puts it back under its own name.
+TEST_F(SetupCore, UsersFileOfAProductNameIsKept) {
+    fs::create_directories(Target);
+    WriteFileBytes(Target + "/liesmich.txt", "meine Notizen");
+    FailingIo io;
+    // The second copy fails: the run is undone.
+    EXPECT_FALSE(Install(0, [&](const std::string& step) { io.Failing = step != "begun"; }));
+    io.Failing = false;
+    EXPECT_EQ(ReadFileBytes(Target + "/liesmich.txt"), "meine Notizen");
+    Said.clear();
+    ASSERT_TRUE(Install()) << (Errors.empty() ? "" : Errors.back());
+    EXPECT_EQ(ReadFileBytes(Target + "/liesmich.txt"), "liesmich.txt version 1");
+    EXPECT_EQ(ReadFileBytes(Target + "/liesmich.txt.kept-by-setup"), "meine Notizen");
+    const std::string kept =
+        "M" + std::to_string(int(smUserFileKept)) + " " + Target + "/liesmich.txt.kept-by-setup";
+    EXPECT_NE(std::find(Said.begin(), Said.end(), kept), Said.end());
+    // Its own file now: the uninstall keeps it.
+    Uninstall(FilePath(Target), true);
+    EXPECT_EQ(ReadFileBytes(Target + "/liesmich.txt.kept-by-setup"), "meine Notizen");
+}
+
+// --remove-data removes the appointment file also after the user changed it (they asked for
+// it), and says so where it cannot.
+TEST_F(SetupCore, RemoveDataRemovesAUsedDataFile) {
+    ASSERT_TRUE(Install());
+    WriteFileBytes(Target + "/TERMINE.QLM", "meine Termine");
+    const TUninstallResult result = Uninstall(FilePath(Target), true);
+    EXPECT_TRUE(result.Errors.empty());
+    EXPECT_FALSE(result.DataNotRemoved);
+    EXPECT_FALSE(fs::exists(Target));
+}
+
+// A target inside the source reached through a bind mount: the same folder by device and
+// inode, refused like any other.
+TEST_F(SetupCore, TargetInsideTheSourceThroughABindMountIsRefused) {
+    const TestPath mount = Dir.File("Programme/gebunden");
+    fs::create_directories(mount);
+    if (::geteuid() != 0 ||
+        std::system(("mount --bind '" + Source + "' '" + mount + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no bind mount here";
+    const bool overlaps = TargetOverlapsSource(FilePath(Source), FilePath(mount + "/Dadeviz"));
+    const bool holds = TargetOverlapsSource(FilePath(mount + "/sub"), FilePath(Source));
+    std::system(("umount '" + mount + "'").c_str());
+    EXPECT_TRUE(overlaps);
+    EXPECT_TRUE(holds);
 }
 
 } // namespace

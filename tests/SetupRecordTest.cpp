@@ -31,6 +31,33 @@ TEST(SetupManifest, TextKeepsEveryNameWhateverItHolds) {
               std::vector<FilePath>{FilePath("x")});
 }
 
+// A run's steps are appended one line each; read back they are the run. A last line cut short
+// (a kill or a full disk in the middle of a write) is not read; the end of the unpacking step
+// clears what it needed.
+TEST(SetupManifest, AppendedStepsAreTheRun) {
+    TSetupManifest manifest;
+    manifest.AddFile(FilePath("Dadeviz"), {1, "aa"});
+    manifest.Running = true;
+    std::string text = ManifestText(manifest);
+    text += ManifestLine({"run-begun", "neu.txt"});
+    text += ManifestLine({"run-done", "neu.txt", "3", "bb"});
+    text += ManifestLine({"run-unpack", "1700000000"}) + ManifestLine({"run-present", "a"});
+    text += ManifestLine({"run-unpack-end", "1700000009"});
+    TSetupManifest back = ParseManifest(text);
+    EXPECT_TRUE(back.Running);
+    EXPECT_EQ(back.Run.Begun, std::vector<FilePath>{FilePath("neu.txt")});
+    EXPECT_EQ(back.Run.Done.at(FilePath("neu.txt")), (TFileMark{3, "bb"}));
+    EXPECT_EQ(back.Run.UnpackSince, 1700000000);
+    EXPECT_EQ(back.Run.UnpackEnd, 1700000009);
+    text += ManifestLine({"run-unpack", "0"});
+    back = ParseManifest(text + "run-done\tcut.txt\t3");
+    EXPECT_EQ(back.Run.UnpackSince, 0);
+    EXPECT_EQ(back.Run.UnpackEnd, 0);
+    EXPECT_TRUE(back.Run.Present.empty());
+    EXPECT_EQ(back.Run.Done.count(FilePath("cut.txt")), 0u);
+    EXPECT_EQ(back.Files, std::vector<FilePath>{FilePath("Dadeviz")});
+}
+
 // A target with its record, a home with the product's group and one other group.
 class Uninstalling : public ::testing::Test {
 protected:
@@ -41,6 +68,7 @@ protected:
         Menus = Dir.File("home/config/menus/applications-merged");
         for (const auto& folder : {Target + "/sub", Apps, Groups, Menus})
             fs::create_directories(folder);
+        SetOutsideRoots({FilePath(Dir.File("home/share")), FilePath(Dir.File("home/config"))});
         TSetupManifest manifest;
         for (const char* name :
              {"Dadeviz", "TERMINE.QLM", "sub/unpacked.txt", "../outside", "/etc/passwd-like"})
@@ -61,6 +89,7 @@ protected:
         WriteFileBytes(Apps + "/vornaxel-Other-x-3.desktop", "[Desktop Entry]\n");
         WriteManifest(FilePath(Target), manifest);
     }
+    void TearDown() override { SetOutsideRoots({}); }
     TempDir Dir;
     TestPath Target, Apps, Groups, Menus;
 };
@@ -104,6 +133,56 @@ TEST_F(Uninstalling, RecordCannotLeadOutside) {
     EXPECT_TRUE(fs::exists(Dir.File("Programme, Tools/outside")));
     EXPECT_FALSE(fs::exists(Target + "/Dadeviz"));
 }
+
+// The one gate for names read back from a record: inside the target plain relative names,
+// outside only setup's own files in its own folders.
+struct NameCase {
+    const char* Name;
+    const char* Path; // HOME stands for the test's home
+    bool Inside;
+    bool Outside;
+};
+
+class RecordNames : public Uninstalling, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(RecordNames, AreCheckedBeforeUse) {
+    std::string path = GetParam().Path;
+    if (path.rfind("HOME", 0) == 0)
+        path = Dir.File("home") + path.substr(4);
+    // A folder of the home that is a link to a folder outside the places.
+    fs::create_directories(Dir.File("outside/applications"));
+    fs::create_directory_symlink(Dir.File("outside/applications"),
+                                 Dir.File("home/share/elsewhere"));
+    EXPECT_EQ(IsInsideName(FilePath(path)), GetParam().Inside);
+    EXPECT_EQ(IsOutsidePlace(FilePath(path)), GetParam().Outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, RecordNames,
+    ::testing::Values(
+        NameCase{"plain", "Dadeviz", true, false},
+        NameCase{"below", "sub/unpacked.txt", true, false},
+        NameCase{"dotdot", "../outside", false, false},
+        NameCase{"dotdot_inside", "sub/../../x", false, false},
+        NameCase{"dot", "./Dadeviz", false, false}, NameCase{"empty_part", "sub//x", false, false},
+        NameCase{"absolute", "/etc/passwd", false, false},
+        NameCase{"record", "setup.manifest", false, false},
+        NameCase{"aside", ".setup-aside/Dadeviz", false, false},
+        NameCase{"entry", "HOME/share/applications/vornaxel-Dadeviz-T-1.desktop", false, true},
+        NameCase{"group", "HOME/share/desktop-directories/vornaxel-Dadeviz.directory", false, true},
+        NameCase{"menu", "HOME/config/menus/applications-merged/vornaxel-Dadeviz.menu", false,
+                 true},
+        NameCase{"entry_not_ours", "HOME/share/applications/firefox.desktop", false, false},
+        NameCase{"entry_wrong_folder", "HOME/share/desktop-directories/vornaxel-x.desktop", false,
+                 false},
+        NameCase{"entry_dotdot",
+                 "HOME/share/applications/../applications/vornaxel-Dadeviz-T-1.desktop", false,
+                 false},
+        NameCase{"entry_through_link", "HOME/share/elsewhere/vornaxel-Dadeviz-T-1.desktop", false,
+                 false},
+        NameCase{"system_entry_elsewhere", "/usr/share/applications/vornaxel-x.desktop", false,
+                 false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Uninstalling, RemoveDataAndEmptyTarget) {
     fs::remove(Target + "/user.txt");

@@ -4,8 +4,10 @@
 // the link to the program-group service; and the ends of the program on copy errors.
 #include "AAUT1.h"
 #include "DirectoryListBox.h"
+#include "LTrans.h"
 #include "SetupFixture.h"
 #include "SetupManifest.h"
+#include "SetupMessages.h"
 #include "Setupgl.h"
 
 #include <QCheckBox>
@@ -798,8 +800,9 @@ private slots:
             QCOMPARE(halt.ExitCode, 0);
         }
         QVERIFY(halted);
-        // The file, then the system's reason on a line of its own.
-        const std::string head = "Kopierfehler bei Datei " + source + "/kaputt.dat\n";
+        // The file, then the system's reason on a line of its own, in the chosen language.
+        const TSetupMessageKey& k = SetupMessageKeys[smFileCopyError - smSomeFilesMissingInTarget];
+        const std::string head = TranslateOr(k.Key, k.German) + " " + source + "/kaputt.dat\n";
         QCOMPARE(f.Texts().back().substr(0, head.size()), head);
         QVERIFY(f.Texts().back().size() > head.size());
         QCOMPARE(f.Watch.Boxes.back().Type, mtError);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -79,37 +80,127 @@ std::vector<FilePath> PlainFiles(const FilePath& folderPath) {
     return names;
 }
 
+namespace {
+
+// path or a folder above it is the folder (by device and inode: the same folder reached
+// through a bind mount or another name counts too).
+bool folderAtOrAbove(const std::string& path, const struct stat& folder) {
+    for (std::string p = path; !p.empty();) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0 && st.st_dev == folder.st_dev && st.st_ino == folder.st_ino)
+            return true;
+        if (p == "/")
+            return false;
+        const auto slash = p.find_last_of('/');
+        p = slash == 0 ? std::string("/") : p.substr(0, slash);
+    }
+    return false;
+}
+
+} // namespace
+
 bool TargetOverlapsSource(const FilePath& source, const FilePath& target) {
     const std::string s = canonicalOf(source);
     const std::string t = canonicalOf(target);
-    return within(t, s) || within(s, t);
+    if (within(t, s) || within(s, t))
+        return true;
+    struct stat st {};
+    return (::stat(s.c_str(), &st) == 0 && folderAtOrAbove(t, st)) ||
+           (::stat(t.c_str(), &st) == 0 && folderAtOrAbove(s, st));
 }
 
 TInstallRun::TInstallRun(FilePath source, FilePath target)
     : source_(std::move(source)), target_(std::move(target)) {}
 
+TInstallRun::~TInstallRun() {
+    if (journal_ >= 0)
+        ::close(journal_);
+}
+
 TStepResult TInstallRun::write() {
+    if (journal_ >= 0)
+        ::close(journal_);
+    journal_ = -1;
     try {
-        WriteManifest(target_, record_);
+        // Synced where something of before is at stake: at the start, and at the end of a run
+        // that replaced files or menu entries.
+        WriteManifest(target_, record_, !begun_ || replaced_);
         HandOverToUser(target_ + "/" + ManifestName);
-        return {};
     } catch (const EInOutError& e) {
         return failure(e);
     }
+    if (ended_ || !record_.Running)
+        return {};
+    // The file just written is setup's own: appended to, never through a link.
+    journal_ = ::open((target_ + "/" + ManifestName).c_str(),
+                      O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (journal_ < 0)
+        return failure(errno);
+    return {};
+}
+
+TStepResult TInstallRun::append(const std::string& lines, bool sync) {
+    if (journal_ < 0)
+        return write();
+    // One write per step: a kill leaves whole lines (a line cut short is not read back).
+    std::string_view rest = lines;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(journal_, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return failure(n < 0 ? errno : EIO);
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (sync && ::fdatasync(journal_) != 0)
+        return failure(errno);
+    return {};
+}
+
+void TInstallRun::endRun() {
+    ended_ = true;
+    if (journal_ >= 0)
+        ::close(journal_);
+    journal_ = -1;
+    lock_.reset();
 }
 
 TStepResult TInstallRun::Begin(bool targetMade) {
-    // What a killed run left: undone, so that this run starts from a whole installation.
-    UndoUnfinishedRun(target_);
+    // One setup per target: the lock comes before anything is read or written.
+    lock_ = std::make_unique<TTargetLock>(target_);
+    if (!lock_->Taken()) {
+        const int error = lock_->Error();
+        endRun();
+        // Another setup's folder is not this run's to remove.
+        if (targetMade && error != EWOULDBLOCK)
+            ::rmdir(target_.c_str());
+        return failure(error);
+    }
     try {
         record_ = ReadManifest(target_);
     } catch (const EInOutError&) {
         record_ = {}; // an unreadable record is replaced by this run's
     }
+    ignored_ = record_.Ignored;
+    // What a killed run left: undone, so that this run starts from a whole installation. The
+    // target stays, and a target that run made counts as made by this one.
+    if (record_.Running) {
+        if (contains(record_.Run.Folders, FilePath(".")))
+            targetMade = true;
+        UndoRun(target_, record_, true);
+        try {
+            record_ = ReadManifest(target_);
+        } catch (const EInOutError&) {
+            record_ = {};
+        }
+    }
+    record_.Ignored.clear();
+    RemoveLeftovers(target_, record_);
     std::error_code ec;
     std::filesystem::remove_all((target_ + "/" + AsideFolder).Bytes(), ec);
     record_.Running = true;
     record_.Run = {};
+    recordFiles_ = std::set<FilePath>(record_.Files.begin(), record_.Files.end());
     // The record keeps the earlier source until this run has succeeded.
     record_.Run.Source = FilePath(canonicalOf(source_));
     if (targetMade) {
@@ -120,7 +211,7 @@ TStepResult TInstallRun::Begin(bool targetMade) {
     if (!result) {
         if (targetMade)
             ::rmdir(target_.c_str());
-        ended_ = true;
+        endRun();
         return result;
     }
     begun_ = true;
@@ -132,10 +223,12 @@ TStepResult TInstallRun::CopyFile(const FilePath& sourceFile, const FilePath& re
     const FilePath asideFolder = target_ + "/" + AsideFolder;
     struct stat st {};
     TRunLog& run = record_.Run;
+    std::string lines;
+    bool replaces = false;
     // The file of the earlier installation is kept until the run has succeeded (a second disk
     // pass must not keep this run's own copy instead).
-    if (::lstat(path.c_str(), &st) == 0 && !contains(run.Aside, relative) &&
-        !contains(run.Begun, relative)) {
+    if (::lstat(path.c_str(), &st) == 0 && !asideNames_.count(relative) &&
+        !begunNames_.count(relative)) {
         if (::mkdir(asideFolder.c_str(), 0700) != 0 && errno != EEXIST)
             return failure(errno);
         HandOverToUser(asideFolder);
@@ -149,19 +242,34 @@ TStepResult TInstallRun::CopyFile(const FilePath& sourceFile, const FilePath& re
             }
         }
         run.Aside.push_back(relative);
+        asideNames_.insert(relative);
+        lines += ManifestLine({"run-aside", relative.Bytes()});
+        // A file setup did not write is the user's: it is kept under a name of its own.
+        if (!recordFiles_.count(relative) && S_ISREG(st.st_mode)) {
+            run.UserFiles.push_back(relative);
+            lines += ManifestLine({"run-user", relative.Bytes()});
+        }
+        replaces = true;
     }
-    if (!contains(run.Begun, relative))
+    if (!begunNames_.count(relative)) {
         run.Begun.push_back(relative);
-    if (TStepResult result = write(); !result)
+        begunNames_.insert(relative);
+        lines += ManifestLine({"run-begun", relative.Bytes()});
+    }
+    // Before a file is replaced, the record of where its old content lies is on the disk. (A
+    // kill needs no sync: the lines are written before the step goes on.)
+    replaced_ = replaced_ || replaces;
+    if (TStepResult result = append(lines, replaces); !result)
         return result;
     try {
-        CopyFileOrThrow(sourceFile, path);
+        const TCopiedFile copied = CopyFileHashed(sourceFile, path);
         HandOverToUser(path);
-        run.Done[relative] = MarkOfFile(path);
+        run.Done[relative] = {copied.Size, copied.Sha256};
+        return append(ManifestLine(
+            {"run-done", relative.Bytes(), std::to_string(copied.Size), copied.Sha256}));
     } catch (const EFileError& e) {
         return failure(e.Error);
     }
-    return write();
 }
 
 TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argument,
@@ -170,6 +278,7 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
     std::set<std::string> filesBefore, foldersBefore;
     ListTarget(target_.Bytes(), "", filesBefore, foldersBefore);
     TRunLog& run = record_.Run;
+    std::string lines;
     // The program may overwrite or delete files of the earlier installation: copies of those
     // this run has not kept aside yet (copies, as a program may write in place through a
     // link) go aside first, so that a rollback puts them back byte for byte.
@@ -177,7 +286,7 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
     for (const auto& name : record_.Files) {
         struct stat st {};
         const FilePath path = target_ + "/" + name;
-        if (contains(run.Aside, name) || contains(run.Begun, name) || run.Done.count(name) ||
+        if (asideNames_.count(name) || begunNames_.count(name) || run.Done.count(name) ||
             !filesBefore.count(name.Bytes()) || ::lstat(path.c_str(), &st) != 0 ||
             !S_ISREG(st.st_mode))
             continue;
@@ -187,37 +296,61 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
             CopyFileOrThrow(path, aside);
         } catch (const EInOutError& e) {
             result.Reason = e.Message();
-            (void)write();
+            (void)append(lines, true);
             return result;
         }
         run.Aside.push_back(name);
+        asideNames_.insert(name);
+        lines += ManifestLine({"run-aside", name.Bytes()});
         keptHere.push_back(name);
     }
     // What was there before, so that an undo after a kill spares it.
     run.UnpackSince = static_cast<std::int64_t>(::time(nullptr));
-    for (const auto& file : filesBefore)
+    lines += ManifestLine({"run-unpack", std::to_string(run.UnpackSince)});
+    for (const auto& file : filesBefore) {
         run.Present.push_back(FilePath(file));
-    for (const auto& folder : foldersBefore)
+        lines += ManifestLine({"run-present", file});
+    }
+    for (const auto& folder : foldersBefore) {
         run.Present.push_back(FilePath(folder + "/"));
-    if (const TStepResult journal = write(); !journal) {
+        lines += ManifestLine({"run-present", folder + "/"});
+    }
+    replaced_ = replaced_ || !keptHere.empty();
+    if (const TStepResult journal = append(lines, !keptHere.empty()); !journal) {
         result.Reason = journal.Reason;
         return result;
     }
+    lines.clear();
     (void)SetCurrentDir(target_);
     try {
-        result.ExitCode = RunProgramAndWait(program, argument, whileRunning);
+        // Killed meanwhile, the guard notes in the journal when the program's group ended.
+        result.ExitCode =
+            RunProgramAndWait(program, argument, whileRunning, {journal_, "run-unpack-end\t"});
         result.Started = true;
     } catch (const EWinExecError&) {
         // Not started: what it could have made is checked below all the same.
     }
+    // A file changed after the program ended is not its work (the user saved it).
+    struct timespec ended {};
+    ::clock_gettime(CLOCK_REALTIME, &ended);
+    const auto changedAfterEnd = [&](const FilePath& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 &&
+               (st.st_ctim.tv_sec > ended.tv_sec ||
+                (st.st_ctim.tv_sec == ended.tv_sec && st.st_ctim.tv_nsec > ended.tv_nsec));
+    };
     std::set<std::string> filesAfter, foldersAfter;
     ListTarget(target_.Bytes(), "", filesAfter, foldersAfter);
+    const auto done = [&](const FilePath& name, const TFileMark& mark) {
+        run.Done[name] = mark;
+        lines += ManifestLine({"run-done", name.Bytes(), std::to_string(mark.Size), mark.Hash});
+    };
     // An earlier file the program changed is recorded with its new content.
     for (const auto& name : keptHere) {
         try {
             const TFileMark mark = MarkOfFile(target_ + "/" + name);
             if (mark != MarkOfFile(target_ + "/" + AsideFolder + "/" + name))
-                run.Done[name] = mark;
+                done(name, mark);
         } catch (const EInOutError&) {
             // Deleted by the program: the record keeps the name, an uninstall skips it.
         }
@@ -225,72 +358,113 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
     for (const auto& folder : foldersAfter)
         if (!foldersBefore.count(folder)) {
             run.Folders.push_back(FilePath(folder));
+            lines += ManifestLine({"run-folder", folder});
             HandOverToUser(target_ + "/" + folder);
         }
     for (const auto& file : filesAfter) {
-        if (filesBefore.count(file))
+        const FilePath path = target_ + "/" + file;
+        if (filesBefore.count(file) || changedAfterEnd(path))
             continue;
         try {
-            run.Done[FilePath(file)] = MarkOfFile(target_ + "/" + file);
+            done(FilePath(file), MarkOfFile(path));
         } catch (const EInOutError&) {
             // Gone again or not a plain file (a link): nothing setup can check later.
             continue;
         }
-        HandOverToUser(target_ + "/" + file);
+        HandOverToUser(path);
         result.Unpacked.push_back(FilePath(file));
     }
     run.UnpackSince = 0;
     run.Present.clear();
-    (void)write();
+    lines += ManifestLine({"run-unpack", "0"});
+    (void)append(lines);
     return result;
 }
 
-void TInstallRun::KeepOutside(const FilePath& path) {
+bool TInstallRun::KeepOutside(const FilePath& path) {
     for (const auto& kept : record_.Run.Outside)
         if (kept.first == path)
-            return;
+            return true;
+    if (!IsOutsidePlace(path))
+        return false;
     FilePath asideName;
-    if (FileStateOf(path) == TFileState::Regular) {
+    // Only a plain file is kept (never what a link at the name leads to).
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         const FilePath folder = target_ + "/" + AsideFolder;
         asideName = FilePath("outside-" + std::to_string(++outsideCount_));
         try {
             ::mkdir(folder.c_str(), 0700);
-            WriteWholeFile(folder + "/" + asideName, ReadWholeFile(path));
+            WriteWholeFile(folder + "/" + asideName, ReadWholeFile(path), TLinkRule::Replace);
         } catch (const EInOutError&) {
-            return; // not kept: a rollback cannot bring it back, but must not remove it either
+            return false; // not kept: a rollback could not bring it back, so it is not touched
         }
     }
     record_.Run.Outside.emplace_back(path, asideName);
-    (void)write();
+    replaced_ = replaced_ || !asideName.empty();
+    (void)append(ManifestLine({"run-outside", path.Bytes(), asideName.Bytes()}),
+                 !asideName.empty());
+    return true;
+}
+
+bool TInstallRun::AboutToWriteOutside(const FilePath& path) {
+    if (!begun_ || ended_)
+        return IsOutsidePlace(path);
+    if (!KeepOutside(path))
+        return false;
+    TRunLog& run = record_.Run;
+    if (contains(run.Pending, path))
+        return true;
+    run.Pending.push_back(path);
+    // Synced where it replaces a file (its old content is in the aside folder).
+    struct stat st {};
+    return bool(
+        append(ManifestLine({"run-pending", path.Bytes()}), ::lstat(path.c_str(), &st) == 0));
 }
 
 void TInstallRun::RecordEntries(const std::vector<std::string>& entries,
                                 const std::vector<std::string>& groups) {
     TRunLog& run = record_.Run;
-    const auto add = [](std::vector<FilePath>& list, const std::string& path) {
-        if (!contains(list, FilePath(path)))
-            list.push_back(FilePath(path));
+    std::string lines;
+    const auto add = [&](std::vector<FilePath>& list, const std::string& path, const char* kind) {
+        if (contains(list, FilePath(path)))
+            return;
+        list.push_back(FilePath(path));
+        lines += ManifestLine({kind, path});
     };
     for (const auto& entry : entries)
-        add(run.Entries, entry);
+        add(run.Entries, entry, "run-entry");
     for (const auto& group : groups)
-        add(run.Groups, group);
-    (void)write();
+        add(run.Groups, group, "run-group");
+    if (!lines.empty())
+        (void)append(lines);
 }
 
 void TInstallRun::RecordNote(const FilePath& path) {
     if (contains(record_.Run.Notes, path))
         return;
     record_.Run.Notes.push_back(path);
-    (void)write();
+    (void)append(ManifestLine({"run-note", path.Bytes()}));
 }
 
 TStepResult TInstallRun::Commit() {
+    // The user's own files a product file replaced: under their kept names before the record
+    // forgets them (a kill before the record is written leaves them there, never lost).
+    std::vector<FilePath> kept;
+    for (const auto& name : record_.Run.UserFiles) {
+        const FilePath keptName = UserFileName(target_, name);
+        if (::rename((target_ + "/" + AsideFolder + "/" + name).c_str(), keptName.c_str()) != 0)
+            return failure(errno);
+        kept.push_back(keptName);
+    }
     TRunLog run = std::move(record_.Run);
     record_.Run = {};
     record_.Running = false;
-    for (const auto& [name, mark] : run.Done)
-        record_.AddFile(name, mark);
+    for (const auto& [name, mark] : run.Done) {
+        if (recordFiles_.insert(name).second)
+            record_.Files.push_back(name);
+        record_.Marks[name] = mark;
+    }
     for (const auto& folder : run.Folders)
         if (folder != FilePath(".") && !contains(record_.Folders, folder))
             record_.Folders.push_back(folder);
@@ -308,17 +482,24 @@ TStepResult TInstallRun::Commit() {
         record_.Running = true;
         return result;
     }
-    ended_ = true;
+    keptUserFiles_ = kept;
+    endRun();
     std::error_code ec;
     std::filesystem::remove_all((target_ + "/" + AsideFolder).Bytes(), ec);
     return result;
 }
 
 std::vector<std::string> TInstallRun::Rollback() {
+    const bool undo = begun_ && record_.Running && !ended_;
+    if (journal_ >= 0)
+        ::close(journal_);
+    journal_ = -1;
     ended_ = true;
-    if (!begun_ || !record_.Running)
-        return {};
-    return UndoRun(target_, record_);
+    std::vector<std::string> errors;
+    if (undo)
+        errors = UndoRun(target_, record_);
+    endRun();
+    return errors;
 }
 
 void TInstallRun::ForgetEntries() {

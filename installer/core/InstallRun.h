@@ -8,6 +8,8 @@
 #include "SetupManifest.h"
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,12 +43,14 @@ class TInstallRun {
 public:
     // Nothing is written until Begin.
     TInstallRun(FilePath source, FilePath target);
-    ~TInstallRun() = default;
+    ~TInstallRun();
     TInstallRun(const TInstallRun&) = delete;
     TInstallRun& operator=(const TInstallRun&) = delete;
 
-    // The target folder exists (targetMade: this run made it). A run that was killed there is
-    // undone first; then the record marks this run as begun.
+    // The target folder exists (targetMade: this run made it). Takes the target's lock (Error
+    // EWOULDBLOCK: another setup runs there, nothing was changed); a run that was killed there
+    // is undone first and the temporary files killed runs left are removed; then the record
+    // marks this run as begun. From here on each step appends its lines to the record.
     TStepResult Begin(bool targetMade);
     // Copies one file of the source into the target under relative (a file that was there is
     // kept aside); recorded with its size and content hash.
@@ -57,8 +61,13 @@ public:
     TUnpackResult Unpack(const FilePath& program, const FilePath& argument,
                          const std::function<void()>& whileRunning = {});
     // A file outside the target is about to be written or removed (a menu entry, a note): its
-    // content now is kept, so that a rollback puts it back.
-    void KeepOutside(const FilePath& path);
+    // content now is kept, so that a rollback puts it back. False (nothing kept) for a name
+    // that is not one of setup's outside places (IsOutsidePlace).
+    bool KeepOutside(const FilePath& path);
+    // A menu, autostart or note file is about to be put in place: kept (KeepOutside) and
+    // journaled first, so that an undo removes it whenever the run ends. False for a name that
+    // is not one of setup's outside places: it must not be written.
+    bool AboutToWriteOutside(const FilePath& path);
     // The older entries of this target were removed (after KeepOutside): the record lists none.
     void ForgetEntries();
     // The registration wrote these entries and group files.
@@ -73,12 +82,21 @@ public:
     std::vector<std::string> Rollback();
 
     bool Begun() const { return begun_; }
+    // Record lines that named places setup never writes, ignored (UTF-8).
+    const std::vector<std::string>& Ignored() const { return ignored_; }
+    // The user's own files a product file replaced, now under their kept names (after Commit).
+    const std::vector<FilePath>& KeptUserFiles() const { return keptUserFiles_; }
     bool Ended() const { return ended_; }
     const FilePath& Target() const { return target_; }
     const TSetupManifest& Record() const { return record_; }
 
 private:
+    // The whole record, written anew (Begin, Commit); the journal is then open for appending.
     TStepResult write();
+    // Lines appended to the record; sync: on the disk before the step goes on (it is about to
+    // replace something a crash must not lose).
+    TStepResult append(const std::string& lines, bool sync = false);
+    void endRun();
 
     FilePath source_;
     FilePath target_;
@@ -87,4 +105,10 @@ private:
     bool ended_ = false;
     int outsideCount_ = 0;
     bool replaceEntries_ = false;
+    bool replaced_ = false; // a file or menu entry of before was replaced
+    std::unique_ptr<TTargetLock> lock_;
+    int journal_ = -1;
+    std::set<FilePath> recordFiles_, asideNames_, begunNames_;
+    std::vector<std::string> ignored_;
+    std::vector<FilePath> keptUserFiles_;
 };

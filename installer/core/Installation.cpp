@@ -71,7 +71,8 @@ void RemoveOlderEntries(TInstallRun& run, const IProgmanLink& link) {
     if (!last.empty() && FileStateOf(last) == TFileState::Regular) {
         try {
             const FilePath older(ReadWholeFile(last));
-            if (!older.empty() && older != run.Target())
+            // A note names an absolute folder; anything else is no installation.
+            if (!older.empty() && older.Bytes().front() == '/' && older != run.Target())
                 targets.push_back(older);
         } catch (const EInOutError&) {
             // No note of an older installation: nothing to remove.
@@ -86,9 +87,9 @@ void RemoveOlderEntries(TInstallRun& run, const IProgmanLink& link) {
         }
         if (manifest.Entries.empty() && manifest.Groups.empty())
             continue;
-        for (const auto* list : {&manifest.Entries, &manifest.Groups})
-            for (const auto& path : *list)
-                run.KeepOutside(path);
+        // What cannot be kept for a rollback (or is no place of setup's) is not removed.
+        for (auto* list : {&manifest.Entries, &manifest.Groups})
+            std::erase_if(*list, [&](const FilePath& path) { return !run.KeepOutside(path); });
         TUninstallResult removed;
         RemoveEntries(manifest, removed);
         if (target == run.Target()) {
@@ -112,12 +113,18 @@ void RecordRegistration(TInstallRun& run, const IProgmanLink& link) {
     const FilePath last = LastTargetNote(link);
     if (last.empty())
         return;
-    run.KeepOutside(last);
     const std::string folder = last.Bytes().substr(0, last.Bytes().find_last_of('/'));
     if (::mkdir(folder.c_str(), 0755) == 0)
         HandOverToUser(FilePath(folder));
+    // Journaled before it is written; never through a link, never outside setup's places.
+    if (!run.AboutToWriteOutside(last))
+        return;
     try {
-        WriteWholeFile(last, run.Target().Bytes());
+        // Forced to the disk only where it replaces a note.
+        TReplacement note(last, TLinkRule::Replace);
+        note.SetSync(note.TargetExisted());
+        note.Write(run.Target().Bytes());
+        note.Commit();
         HandOverToUser(last);
         run.RecordNote(last);
     } catch (const EInOutError&) {
@@ -157,19 +164,30 @@ bool RunInstallation(const TInstallRequest& request, IProgmanLink* link, const T
         std::filesystem::create_directories(bytes.substr(0, bytes.find_last_of('/')), ec);
         for (const auto& folder : missing)
             HandOverToUser(FilePath(folder));
-        if (::mkdir(target.c_str(), 0777) != 0) {
+        // Another run may have made it a moment ago: then it is there, not made by this one.
+        if (::mkdir(target.c_str(), 0777) == 0)
+            made = true;
+        else if (errno != EEXIST || !std::filesystem::is_directory(target.Bytes(), ec)) {
             talk.Say(mtError, ShowPath(target) + " " + text(smCannotBeCreated) + ": " +
                                   SysErrorMessage(errno));
             return false;
         }
-        made = true;
     }
     TInstallRun run(source, target);
     if (const TStepResult begun = run.Begin(made); !begun) {
-        talk.Say(mtError, text(smRecordNotWritten) + " " + ShowPath(target + "/" + ManifestName) +
-                              ": " + begun.Reason);
+        if (begun.Error == EWOULDBLOCK)
+            talk.Say(mtError, text(smAnotherSetupRuns) + " " + ShowPath(target));
+        else
+            talk.Say(mtError, text(smRecordNotWritten) + " " +
+                                  ShowPath(target + "/" + ManifestName) + ": " + begun.Reason);
         return false;
     }
+    for (const auto& line : run.Ignored())
+        talk.Say(mtWarning, text(smRecordLineIgnored) + " " + Utf8ToAnsi(line));
+    const auto sayKept = [&] {
+        for (const auto& kept : run.KeptUserFiles())
+            talk.Say(mtInformation, text(smUserFileKept) + " " + ShowPath(kept));
+    };
     const auto fail = [&](const std::string& what) {
         const std::vector<std::string> errors = run.Rollback();
         std::string said = what + "\n";
@@ -222,6 +240,13 @@ bool RunInstallation(const TInstallRequest& request, IProgmanLink* link, const T
     if (link) {
         if (!link->OpenLink())
             return fail(text(smGroupNotCreated) + " (0)");
+        // Each menu and autostart file is journaled before it is put in place.
+        struct HookScope {
+            IProgmanLink& Link;
+            ~HookScope() { Link.SetBeforeWrite({}); }
+        } hook{*link};
+        link->SetBeforeWrite(
+            [&run](const std::string& path) { return run.AboutToWriteOutside(FilePath(path)); });
         RemoveOlderEntries(run, *link);
         TGroupTexts texts;
         texts.Target = target.Bytes();
@@ -256,12 +281,14 @@ bool RunInstallation(const TInstallRequest& request, IProgmanLink* link, const T
         if (stepFailed) {
             if (!run.Commit())
                 return fail(text(smRecordNotWritten) + " " + ShowPath(target + "/" + ManifestName));
+            sayKept();
             return false;
         }
     }
     if (const TStepResult committed = run.Commit(); !committed)
         return fail(text(smRecordNotWritten) + " " + ShowPath(target + "/" + ManifestName) + ": " +
                     committed.Reason);
+    sayKept();
     talk.Say(mtInformation, text(smSucceeded));
     return true;
 }

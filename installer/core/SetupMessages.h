@@ -35,6 +35,9 @@ enum TSetupMessage : int {
     smChangedFileKept,
     smUninstallNeedsRoot,
     smFileCopyError, // "Kopierfehler bei Datei" before the file's name
+    smAnotherSetupRuns,
+    smRecordLineIgnored,
+    smUserFileKept,
     smEnd
 };
 
@@ -77,6 +80,9 @@ inline constexpr std::array<TSetupMessageKey, smEnd - smSomeFilesMissingInTarget
     {smChangedFileKept, "~CHANGED_FILE_KEPT"},
     {smUninstallNeedsRoot, "~UNINSTALL_NEEDS_ROOT"},
     {smFileCopyError, "~FILE_COPY_ERROR", "Kopierfehler bei Datei"},
+    {smAnotherSetupRuns, "~ANOTHER_SETUP_RUNNING"},
+    {smRecordLineIgnored, "~RECORD_LINE_IGNORED"},
+    {smUserFileKept, "~USER_FILE_KEPT_AS"},
 }};
 
 // The table lists the entries in order, each once.

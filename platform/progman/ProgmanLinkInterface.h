@@ -3,6 +3,7 @@
 // It takes command texts such as "[CreateGroup(Dadeviz,0)]" one at a time. The links
 // (TXdgProgmanLink, TFakeProgmanLink) implement this; ProgmanLink.h makes the one in use, so the
 // links and the maker do not include each other.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,4 +28,9 @@ public:
     virtual TWrittenFiles WrittenFiles() const { return {}; }
     // The folder for the service's own records (the data folder), empty when there is none.
     virtual std::string DataFolder() const { return {}; }
+    // Called with a file's full path before the service puts it in place (a journal records it
+    // first, so that a run killed in between still finds it); false stops that write, and the
+    // command fails. Empty: no call.
+    using TBeforeWrite = std::function<bool(const std::string& path)>;
+    virtual void SetBeforeWrite(TBeforeWrite beforeWrite) { (void)beforeWrite; }
 };

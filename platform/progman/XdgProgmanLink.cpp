@@ -6,6 +6,7 @@
 #include "DesktopEntry.h"
 #include "ItemCommand.h"
 #include "ProgmanCommand.h"
+#include "SafeFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -183,28 +184,25 @@ bool TXdgProgmanLink::makeFolder(const std::string& path) const {
     return true;
 }
 
-// Through a temporary file and a rename, so that readers never see half a file.
+// Through the safe write (a temporary file renamed over the name), so that readers never see
+// half a file and a link at the name is replaced, never written through.
 bool TXdgProgmanLink::writeFile(const std::string& path, const std::string& bytes) const {
-    std::string name = path + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (beforeWrite_ && !beforeWrite_(path))
         return false;
-    bool ok = ::fchmod(fd, 0644) == 0;
-    if (ok && fixed_ && fixed_->OwnerUid >= 0)
-        ok = ::fchown(fd, static_cast<uid_t>(fixed_->OwnerUid),
-                      static_cast<gid_t>(fixed_->OwnerGid)) == 0;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
+    try {
+        TReplacement file{FilePath(path), TLinkRule::Replace};
+        file.SetNewFileMode(0644);
+        // A new entry lost to a crash costs nothing; one that replaces another is synced.
+        file.SetSync(file.TargetExisted());
+        file.Write(bytes);
+        if (fixed_ && fixed_->OwnerUid >= 0)
+            (void)::fchown(file.Descriptor(), static_cast<uid_t>(fixed_->OwnerUid),
+                           static_cast<gid_t>(fixed_->OwnerGid));
+        file.Commit();
+    } catch (const EInOutError&) {
+        return false;
     }
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(name.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(name.c_str());
-    return ok;
+    return true;
 }
 
 void TXdgProgmanLink::remember(std::vector<std::string>& list, const std::string& path) {

@@ -48,6 +48,9 @@ public:
     const std::string& ConfigHome() const { return configHome_; }
     TWrittenFiles WrittenFiles() const override { return written_; }
     std::string DataFolder() const override { return dataHome_; }
+    void SetBeforeWrite(TBeforeWrite beforeWrite) override {
+        beforeWrite_ = std::move(beforeWrite);
+    }
 
 private:
     struct Group {
@@ -67,6 +70,7 @@ private:
     std::optional<Group> group_;
     std::optional<TFolders> fixed_;
     TWrittenFiles written_;
+    TBeforeWrite beforeWrite_;
 
     bool makeFolder(const std::string& path) const;
     bool writeFile(const std::string& path, const std::string& bytes) const;

@@ -4,7 +4,9 @@
 # (the older items go), a copy that fails under a file-size limit (non-zero exit, no empty
 # appointment file), an unpacking program that fails, a target inside the source (refused, the
 # source unchanged), an upgrade that fails (rolled back byte for byte), and the uninstall
-# (everything listed gone; the appointment file, a document and a changed file kept).
+# (everything listed gone; the appointment file, a document and a changed file kept); a record
+# with lines naming places outside and a link at the note (nothing outside touched, the lines
+# reported), and two runs started together (one installation).
 # Every menu, autostart and group file written passes desktop-file-validate.
 # Usage: check-unattended.sh BUILD_DIR SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -195,4 +197,48 @@ done <"$work/listed"
 grep -q "^kept (changed since the installation): .*vornaxel.html" "$work/setup.log" ||
     fail "the changed file is not listed as kept"
 [ ! -e "$HOME/.local/share/vornaxel/setup-Dadeviz.target" ] || fail "the note of the installation is left"
+echo "== a tampered record and a planted link touch nothing outside the target"
+victim=$work/victim/vornaxel-Dadeviz-x.desktop
+mkdir -p "$work/victim"
+printf 'precious' >"$victim"
+printf 'entry\t%s\nfile\t../victim/vornaxel-Dadeviz-x.desktop\nrun\tbegun\nrun-outside\t%s\t\n' \
+    "$victim" "$victim" >>"$target/setup.manifest"
+note=$HOME/.local/share/vornaxel/setup-Dadeviz.target
+mkdir -p "$(dirname "$note")"
+rm -f "$note"
+ln -s "$victim" "$note"
+"$source/setup" --unattended --target "$target" --language 044 --log "$work/tamper.log" \
+    2>"$work/tamper.err" || fail "tampered record: exit $?"
+[ "$(cat "$victim")" = precious ] || fail "written outside the target"
+[ ! -L "$note" ] || fail "the note was written through a link"
+grep -q "^Warning: The list of installed files names a place outside .*victim" "$work/tamper.log" ||
+    fail "the ignored lines are not reported"
+grep -q XDG_RUNTIME_DIR "$work/tamper.err" && fail "XDG_RUNTIME_DIR noise in an unattended run"
+"$source/setup" --uninstall "$target" --remove-data --log "$work/setup.log" || fail "uninstall: exit $?"
+[ "$(cat "$victim")" = precious ] || fail "the uninstall removed a file outside the target"
+[ ! -e "$target" ] || fail "left in the folder: $(ls -A "$target")"
+
+echo "== two runs at once end as one installation"
+both=$work/Zugleich
+"$source/setup" --unattended --target "$both" --no-group --language 044 --log "$work/a.log" \
+    >/dev/null 2>&1 &
+a=$!
+"$source/setup" --unattended --target "$both" --no-group --language 044 --log "$work/b.log" \
+    >/dev/null 2>&1 &
+b=$!
+set +e
+wait $a
+ca=$?
+wait $b
+cb=$?
+set -e
+[ $ca -eq 0 ] || [ $cb -eq 0 ] || fail "neither of two runs installed: $(cat "$work/a.log" "$work/b.log")"
+if [ $ca -ne 0 ] || [ $cb -ne 0 ]; then
+    grep -q "^Error: Another installation or removal is running" "$work/a.log" "$work/b.log" ||
+        fail "the refused run does not say why: $(cat "$work/a.log" "$work/b.log")"
+fi
+grep -q "^run" "$both/setup.manifest" && fail "a run was left unfinished"
+[ -x "$both/Dadeviz" ] && [ -e "$both/ENTPACKT.TXT" ] || fail "not a whole installation"
+"$source/setup" --uninstall "$both" --remove-data --log "$work/setup.log" || fail "uninstall: exit $?"
+[ ! -e "$both" ] || fail "left in the folder: $(ls -A "$both")"
 echo "all unattended runs passed"
