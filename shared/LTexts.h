@@ -242,7 +242,7 @@ private:
     static std::int64_t markerEdits(const TRtfMarker& marker, std::string_view utf8Value,
                                     std::int64_t shift, std::vector<Edit>& edits, std::string& pool,
                                     const TRtfCodePage* codePage);
-    // The code page of the document's bytes (\ansicpg); null when the system lacks it.
+    // The code page of the \uN fallbacks (the document's, where its fonts agree); null for "?".
     const TRtfCodePage* codePage() const;
     void putUtf8(const std::string& name, std::string_view utf8Value);
     void putStringsUtf8(const std::map<std::string, std::string>& utf8Values);

@@ -175,8 +175,8 @@ std::int64_t TLText::markerEditsAt(const TRtfMarker& marker, size_t valueAt, siz
 }
 
 const TRtfCodePage* TLText::codePage() const {
-    return TRtfCodePage::ForNumber(
-        RtfDocumentCodePage({block_.get(), static_cast<size_t>(textLength_)}));
+    const int page = RtfFallbackCodePage({block_.get(), static_cast<size_t>(textLength_)});
+    return page > 0 ? TRtfCodePage::ForNumber(page) : nullptr;
 }
 
 std::int64_t TLText::markerEdits(const TRtfMarker& marker, std::string_view utf8Value,

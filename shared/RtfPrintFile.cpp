@@ -268,6 +268,32 @@ int RtfDocumentCodePage(std::string_view doc) {
     return page;
 }
 
+int RtfFallbackCodePage(std::string_view doc) {
+    const int page = RtfDocumentCodePage(doc);
+    const size_t table = doc.find("{\\fonttbl");
+    if (table == std::string_view::npos)
+        return page;
+    long depth = 0;
+    for (size_t i = table; i < doc.size(); ++i) {
+        const char c = doc[i];
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth == 0)
+                break;
+        } else if (c == '\\' && i + 1 < doc.size() && isLetter(doc[i + 1])) {
+            const Word w = readWord(doc, i + 1);
+            if (w.Name == "fcharset" && w.HasNumber && w.Number != 1 && w.Number != 2 &&
+                TRtfCodePage::OfCharset(static_cast<int>(w.Number)) != page)
+                return 0;
+            i = w.End - 1;
+        } else if (c == '\\') {
+            ++i;
+        }
+    }
+    return page;
+}
+
 std::string RtfAppendedBody(std::string_view body, int docCodePage, int printCodePage,
                             bool newPage) {
     return BodyRewriter(body, docCodePage, printCodePage, newPage).Run();

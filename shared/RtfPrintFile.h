@@ -8,6 +8,11 @@
 // (437) or \pca (850), else 1252. Read from the header, before the first group.
 int RtfDocumentCodePage(std::string_view doc);
 
+// The code page the \uN fallbacks of values may be written in: the document's, when every font
+// of its font table is in it (or has no charset, the default or the symbol charset); 0 when a
+// font is in another, since a reader blind to \uN would read the byte in that font's.
+int RtfFallbackCodePage(std::string_view doc);
+
 // The body of a document appended to a print file in printCodePage (the document's groups from
 // its font table on, without its final "}"). With newPage it begins a section of its own on a new
 // page: a \sect before it, and its first section's \sbknone (\sbkcol, \sbkeven, \sbkodd) made

@@ -212,6 +212,22 @@ TEST(MarkerValues, Cp1252ValuesAreWrittenAsUnicode) {
     EXPECT_EQ(T.Doc(), "{\\rtf1\\ansi\\ansicpg1251 M\\u252?ller \\u8364\\'88 \\u8211\\'96}");
 }
 
+// A font in another code page than the document's: a reader blind to \uN would read a byte
+// in the font's code page, so the fallback is "?" there.
+TEST(MarkerValues, FallbackIsAQuestionMarkWhenAFontHasAnotherCodePage) {
+    LTextFixture T;
+    T.SetDocument("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset161 G;}}"
+                  "\\f1 <A>}");
+    T.Text->PutUnicode("A", QString::fromUtf8("ü"));
+    EXPECT_EQ(T.Doc(),
+              "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset161 G;}}"
+              "\\f1 \\u252?}");
+    T.SetDocument("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset2 Symbol;}}<A>}");
+    T.Text->PutUnicode("A", QString::fromUtf8("ü"));
+    EXPECT_EQ(T.Doc(), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset2 Symbol;}}"
+                       "\\u252\\'fc}");
+}
+
 TEST(MarkerValues, NamesOutsideCp1252AreSpelledAsUnicode) {
     LTextFixture T;
     T.SetDocument("{<\\u321?ODZ> <\\u214?L>}");
