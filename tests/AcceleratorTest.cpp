@@ -96,43 +96,54 @@ std::map<std::string, Group> keyGroups(const std::string& uiFile) {
     return groups;
 }
 
-// Keys and texts of every language source of a program for one country number.
-std::map<std::string, std::string> languageTexts(const std::string& program,
-                                                 const std::string& number) {
-    std::map<std::string, std::string> texts;
+// Keys and texts of every language source of a program for one country number; a source of the
+// UTF-8 form (marked) read as UTF-8, any other as code page 1252 (Latin-1 for the letters).
+std::map<std::string, QString> languageTexts(const std::string& program,
+                                             const std::string& number) {
+    std::map<std::string, QString> texts;
     for (const std::string& folder : {std::string("common"), program})
         for (const auto& entry :
              std::filesystem::directory_iterator(std::string(LANG_SOURCE_DIR) + "/" + folder)) {
             if (entry.path().extension() != "." + number)
                 continue;
-            std::ifstream in(entry.path());
+            std::ifstream in(entry.path(), std::ios::binary);
             std::string line;
-            while (std::getline(in, line)) {
+            bool utf8 = false;
+            for (bool first = true; std::getline(in, line); first = false) {
+                if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) {
+                    utf8 = true;
+                    line.erase(0, 3);
+                }
                 if (!line.empty() && line.back() == '\r')
                     line.pop_back();
                 const size_t eq = line.find('=');
-                if (line.rfind('~', 0) == 0 && eq != std::string::npos)
-                    texts[line.substr(0, eq)] = line.substr(eq + 1);
+                if (line.rfind('~', 0) == 0 && eq != std::string::npos) {
+                    const std::string value = line.substr(eq + 1);
+                    texts[line.substr(0, eq)] =
+                        utf8 ? QString::fromUtf8(value) : QString::fromLatin1(value);
+                }
             }
         }
     return texts;
 }
 
-// The accelerator letter of a text, lower case (CP1252), or 0; "&&" is a plain "&".
-unsigned char accelerator(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
+// The accelerator letter of a text, lower case, or 0; "&&" is a plain "&".
+char32_t accelerator(const QString& text) {
+    const std::u32string letters = text.toStdU32String();
+    for (size_t i = 0; i + 1 < letters.size(); ++i) {
+        if (letters[i] != U'&')
             continue;
-        if (text[i + 1] == '&') {
+        if (letters[i + 1] == U'&') {
             ++i;
             continue;
         }
-        auto c = static_cast<unsigned char>(text[i + 1]);
-        if (c < 0x80)
-            return static_cast<unsigned char>(std::tolower(c));
-        return (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? static_cast<unsigned char>(c + 0x20) : c;
+        return static_cast<char32_t>(QChar::toLower(letters[i + 1]));
     }
     return 0;
+}
+
+std::string shown(char32_t letter) {
+    return QString::fromUcs4(&letter, 1).toStdString();
 }
 
 struct WindowLanguage {
@@ -171,16 +182,16 @@ TEST_P(Accelerators, DifferInEachGroupOfTheWindow) {
     const auto groups = keyGroups(std::string(SOURCE_DIR) + "/" + GetParam().ui);
     ASSERT_FALSE(groups.empty());
     for (const auto& [group, keys] : groups) {
-        std::map<unsigned char, std::string> taken;
+        std::map<char32_t, std::string> taken;
         for (const auto& key : keys) {
             const auto found = texts.find(key);
             ASSERT_NE(found, texts.end()) << key << " has no text";
-            const unsigned char letter = accelerator(found->second);
+            const char32_t letter = accelerator(found->second);
             if (!letter)
                 continue;
             const auto [at, fresh] = taken.emplace(letter, key);
             EXPECT_TRUE(fresh) << GetParam().ui << " " << group << ": " << key << " and "
-                               << at->second << " share the letter '" << letter << "'";
+                               << at->second << " share the letter '" << shown(letter) << "'";
         }
     }
 }
@@ -199,25 +210,29 @@ TEST(Accelerators, DifferInTheCalendarServerDialog) {
                                            "~CALDAV_REMEMBER", "~CALDAV_PRUNE"};
     for (const auto& language : ShippedLanguages(LANGUAGE_LIST)) {
         const auto texts = languageTexts("vornaxel", language.Number);
-        std::map<unsigned char, std::string> taken;
+        std::map<char32_t, std::string> taken;
         for (const auto& key : keys) {
             const auto found = texts.find(key);
             ASSERT_NE(found, texts.end()) << key << " has no text in " << language.Number;
-            if (const unsigned char letter = accelerator(found->second)) {
+            if (const char32_t letter = accelerator(found->second)) {
                 const auto [at, fresh] = taken.emplace(letter, key);
                 EXPECT_TRUE(fresh) << language.Number << ": " << key << " and " << at->second
-                                   << " share the letter '" << letter << "'";
+                                   << " share the letter '" << shown(letter) << "'";
             }
         }
     }
 }
 
 TEST(AcceleratorLetter, FollowsTheAmpersand) {
-    EXPECT_EQ(accelerator("&OK"), 'o');
-    EXPECT_EQ(accelerator("O&ptionen"), 'p');
-    EXPECT_EQ(accelerator("Fish && &Chips"), 'c');
-    EXPECT_EQ(accelerator("&\xC4nderung"), 0xE4); // Ä and ä are one letter
-    EXPECT_EQ(accelerator("no letter"), 0);
+    EXPECT_EQ(accelerator(QStringLiteral("&OK")), U'o');
+    EXPECT_EQ(accelerator(QStringLiteral("O&ptionen")), U'p');
+    EXPECT_EQ(accelerator(QStringLiteral("Fish && &Chips")), U'c');
+    EXPECT_EQ(accelerator(QString::fromLatin1("&\xC4nderung")), U'\u00E4'); // Ä and ä: one letter
+    EXPECT_EQ(accelerator(QString::fromUtf8("\xD0\x9F\xD0\xB0&\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C")),
+              U'\u0440'); // Cyrillic: the whole letter, not its first byte
+    EXPECT_EQ(accelerator(QString::fromUtf8("&\xD0\xA4")),
+              accelerator(QString::fromUtf8("&\xD1\x84")));
+    EXPECT_EQ(accelerator(QStringLiteral("no letter")), U'\0');
 }
 
 // The check finds a clash where there is one: the window's groups as read from its definition.

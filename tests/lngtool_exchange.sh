@@ -22,7 +22,7 @@ done
 msgfmt -c --check-format -o /dev/null "$work/x.po"
 # lconvert's PO of the TS comes back as the same file.
 "$lconvert" -i "$work/x.ts" -o "$work/from-ts.po"
-"$tool" import-po "$work/from-ts.po" -o "$work/back-lconvert"
+"$tool" import-po "$work/from-ts.po" "${form[@]}" -o "$work/back-lconvert"
 cmp "$file" "$work/back-lconvert"
 # What lconvert read is every message: as many entries as the language file has lines.
 lines=$("$tool" descramble "$file" | wc -l)
