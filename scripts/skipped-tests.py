@@ -17,6 +17,8 @@ ALLOWED = {
         "needs a user namespace to mount the installed tree read-only; containers often forbid it",
     r"printer_tests\.pdfPrinterWritesEveryPage":
         "where a printer is installed the PDF fallback is not used; CI machines have none",
+    r"SetupCore\.TargetInsideTheSourceThroughABindMountIsRefused":
+        "needs a bind mount (root or a user namespace); containers often forbid it",
     r"SetupCore\.UnderSudoTheUsersHomeStaysTheirs":
         "only root can hand files to another user; runs in CI (root), skips for a developer",
 }
