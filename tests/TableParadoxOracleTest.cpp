@@ -1,6 +1,6 @@
 // The Paradox reader against pxlib: tables pxlib writes, read by pxlib and by us; our own
 // fixture writer's tables (other versions, block chains out of file order) read by both; memo
-// files and passwords, which pxlib can write but not read back.
+// files and passwords, which pxlib can write but not read back; scrambled tables.
 #include "ParadoxFixture.h"
 #include "Table.h"
 #include "TableTestUtil.h"
@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 extern "C" {
 #include <paradox.h>
+// pxlib's own block scramblers and password checksum, exported though not in its header.
+void px_encrypt_db_block(unsigned char* src, unsigned char* dest, unsigned long encryption,
+                         unsigned long blocksize, unsigned long blockno);
+void px_encrypt_mb_block(unsigned char* src, unsigned char* dest, unsigned long encryption,
+                         unsigned long blocksize);
+long px_passwd_checksum(const char* password);
 }
 
 #include <algorithm>
@@ -371,28 +377,145 @@ TEST(ParadoxMemo, MemosPxlibWrote) {
     }
 }
 
-TEST(ParadoxMemo, PasswordProtectedTableIsRefused) {
+// pxlib scrambles what it writes after a password is set: the table reads as its plain twin.
+struct PxlibPasswordCase {
+    const char* name;
+    const char* password;
+    int records;
+};
+
+class ParadoxPxlibScrambled : public testing::TestWithParam<PxlibPasswordCase> {};
+
+TEST_P(ParadoxPxlibScrambled, ReadsAsItsPlainTwin) {
+    const PxlibPasswordCase& c = GetParam();
     TempDir dir;
-    const TestPath path = dir.File("secret.db");
-    {
+    auto write = [&](const TestPath& path, const char* password) {
         PxDoc doc = newDoc();
-        const std::vector<pxfield_t> fields = {field("Name", pxfAlpha, 10)};
+        const std::vector<pxfield_t> fields = {field("Name", pxfAlpha, 20),
+                                               field("Zahl", pxfLong, 4)};
         ASSERT_EQ(
-            PX_create_file(doc.get(), fieldList(fields), 1, path.c_str(), pxfFileTypNonIndexDB), 0);
-        PX_set_parameter(doc.get(), "password", "geheim");
-        std::vector<char> data(10, 0);
-        PX_put_data_alpha(doc.get(), data.data(), 10, const_cast<char*>("geheim"));
-        ASSERT_GE(PX_put_record(doc.get(), data.data()), 0);
-    }
-    try {
-        ReadTableFile(path);
-        FAIL() << "an encrypted table was opened";
-    } catch (const EDatabaseError& e) {
-        EXPECT_NE(e.Message().find("encrypted (password protected)"), std::string::npos)
-            << e.Message();
-        EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
-    }
+            PX_create_file(doc.get(), fieldList(fields), 2, path.c_str(), pxfFileTypNonIndexDB), 0);
+        if (password)
+            PX_set_parameter(doc.get(), "password", password);
+        std::vector<char> data(24, 0);
+        for (int r = 0; r < c.records; ++r) {
+            std::fill(data.begin(), data.end(), 0);
+            const std::string name = "Termin " + std::to_string(r) + " K\xF6ln";
+            PX_put_data_alpha(doc.get(), data.data(), 20, const_cast<char*>(name.c_str()));
+            PX_put_data_long(doc.get(), data.data() + 20, 4, r * 7 - 100);
+            ASSERT_GE(PX_put_record(doc.get(), data.data()), 0);
+        }
+    };
+    const TestPath plain = dir.File("plain.db");
+    const TestPath scrambled = dir.File("secret.db");
+    write(plain, nullptr);
+    write(scrambled, c.password);
+    ASSERT_NE(dir.Read("plain.db"), dir.Read("secret.db")) << "pxlib wrote no scrambled blocks";
+    std::vector<std::string> plainNames, scrambledNames;
+    const auto expected = ReadTableFile(plain, &plainNames);
+    const auto rows = ReadTableFile(scrambled, &scrambledNames);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(c.records));
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(scrambledNames, plainNames);
+    EXPECT_EQ(rows.back()[0], "Termin " + std::to_string(c.records - 1) + " K\xF6ln");
 }
+
+INSTANTIATE_TEST_SUITE_P(Passwords, ParadoxPxlibScrambled,
+                         testing::Values(PxlibPasswordCase{"OneRecord", "geheim", 1},
+                                         PxlibPasswordCase{"ManyBlocks", "Kennwort 2", 2000},
+                                         PxlibPasswordCase{"LongPassword",
+                                                           "ein sehr langes Kennwort!", 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Our own writer's tables and memo files, scrambled by pxlib's block functions: every version,
+// and a header that holds only the key's half without a checksum, which needs the password.
+struct ScrambleCase {
+    const char* name;
+    int versionId;
+    int blockKiB;
+    bool checksumInHeader;
+    const char* environment; // the password variable; nullptr: unset
+    const char* error;       // what the message says, or nullptr: reads as the plain twin
+};
+
+class ParadoxScrambledFixture : public testing::TestWithParam<ScrambleCase> {};
+
+TEST_P(ParadoxScrambledFixture, ReadsAsItsPlainTwinOrAsksForThePassword) {
+    const ScrambleCase& c = GetParam();
+    const char* password = "Geheim7";
+    const auto checksum = static_cast<std::uint32_t>(px_passwd_checksum(password));
+    ASSERT_NE(checksum >> 16, 0u);
+    TempDir dir;
+    ParadoxFixture px;
+    px.versionId = c.versionId;
+    px.blockKiB = c.blockKiB;
+    px.reverseBlocks = true;
+    px.recordsPerBlock = 5;
+    px.fields = {{"Betreff", 0x01, 20}, {"Anzahl", 0x03, 2}, {"Notiz", 0x0C, 15}};
+    ParadoxMbFixture mb;
+    const std::vector<std::string> memos = {"kurz", std::string(5000, 'n') + " Ende",
+                                            "mittel " + std::string(300, 'm')};
+    const std::vector<std::uint32_t> small = mb.AddSmall({memos[0], memos[2]});
+    const std::uint32_t single = mb.AddSingle(memos[1]);
+    for (int r = 0; r < 40; ++r) {
+        const auto m = static_cast<size_t>(r % 3);
+        const std::uint32_t ref = m == 1 ? single : small[m / 2];
+        px.AddRecord({PxAlpha("Termin " + std::to_string(r), 20), PxInteger(r - 20, 2),
+                      PxBlobField(memos[m], 15, ref)});
+    }
+    px.Write(dir.File("plain.db"));
+    mb.Write(dir.File("plain.mb"));
+    std::vector<std::string> plainNames;
+    const auto expected = ReadTableFile(dir.File("plain.db"), &plainNames);
+    ASSERT_EQ(expected.size(), 40u);
+    ASSERT_EQ(expected[1][2], memos[1]);
+
+    px.encryption = c.checksumInHeader ? checksum : (checksum & 0xFFFFu);
+    std::string table = px.Bytes();
+    const auto blockSize = static_cast<size_t>(c.blockKiB) * 1024;
+    unsigned long number = 1;
+    for (size_t at = static_cast<size_t>(px.HeaderSize()); at < table.size();
+         at += blockSize, ++number) {
+        auto* block = reinterpret_cast<unsigned char*>(table.data() + at);
+        px_encrypt_db_block(block, block, checksum, blockSize, number);
+    }
+    std::string memo = mb.Bytes();
+    auto* memoBytes = reinterpret_cast<unsigned char*>(memo.data());
+    px_encrypt_mb_block(memoBytes, memoBytes, checksum, memo.size());
+    dir.Write("secret.db", table);
+    dir.Write("secret.mb", memo);
+
+    if (c.environment)
+        setenv("VORNAXEL_PARADOX_PASSWORD", c.environment, 1);
+    else
+        unsetenv("VORNAXEL_PARADOX_PASSWORD");
+    std::vector<std::string> names;
+    try {
+        const auto rows = ReadTableFile(dir.File("secret.db"), &names);
+        EXPECT_EQ(c.error, nullptr) << "a scrambled table was read without its key";
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(names, plainNames);
+    } catch (const EDatabaseError& e) {
+        ASSERT_NE(c.error, nullptr) << e.Message();
+        EXPECT_NE(e.Message().find(c.error), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("VORNAXEL_PARADOX_PASSWORD"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(dir.File("secret.db")), std::string::npos) << e.Message();
+    }
+    unsetenv("VORNAXEL_PARADOX_PASSWORD");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ParadoxScrambledFixture,
+    testing::Values(
+        ScrambleCase{"Paradox3", 3, 1, true, nullptr, nullptr},
+        ScrambleCase{"Paradox4", 5, 2, true, nullptr, nullptr},
+        ScrambleCase{"Paradox7", 12, 4, true, nullptr, nullptr},
+        ScrambleCase{"Paradox7WrongPasswordIgnored", 12, 2, true, "falsch", nullptr},
+        ScrambleCase{"NoChecksumNoPassword", 12, 2, false, nullptr, "set the environment variable"},
+        ScrambleCase{"NoChecksumEmptyPassword", 5, 2, false, "", "set the environment variable"},
+        ScrambleCase{"NoChecksumPasswordGiven", 12, 2, false, "Geheim7", nullptr},
+        ScrambleCase{"NoChecksumWrongPassword", 12, 2, false, "falsch", "does not unscramble"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ private:
     };
 
     void readHeader(const TSiblingOpener& siblings, const std::string& forcedCodePage);
+    std::uint16_t scrambleKey(std::uint32_t checksum);
+    void checkPassword();
     bool advance();
     bool advanceChecked();
     bool loadBlock(std::uint32_t number);
@@ -65,6 +68,8 @@ private:
     std::uint32_t recordSize_ = 0;
     std::uint32_t headerSize_ = 0;
     std::uint32_t blockSize_ = 0;
+    std::optional<std::uint16_t> key_; // the data blocks are scrambled with it
+    bool keyFromPassword_ = false;
     std::uint32_t blocksInFile_ = 0;
     std::uint32_t firstBlock_ = 0;
     std::uint64_t recordCount_ = 0;
