@@ -163,6 +163,10 @@ TEST_P(ExportProgramErrors, EndWithAMessageAndNoFile) {
     TempDir dir;
     dir.Write("kaputt.dbf", std::string(200, 'x'));
     ASSERT_EQ(::mkfifo(dir.File("pipe.dbf").c_str(), 0600), 0);
+    // Marked as saved with a password, but its header holds no checksum to take the key from.
+    std::string scrambled = ReadFileBytes(kSamples + "/termine.db");
+    scrambled.replace(0x5C, 4, std::string("\x34\x12\x00\x00", 4));
+    dir.Write("geheim.db", scrambled);
     std::vector<std::string> args;
     for (const std::string& a : c.args)
         args.push_back(a[0] == '@' ? kSamples + a.substr(1) : a);
@@ -233,6 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"@", "--date", "D", "--text", "T", "-o", "x"},
                   1,
                   "is a folder, not a table file"},
+        ErrorCase{"ScrambledTableWithoutKey",
+                  {"geheim.db", "--date", "Datum", "--text", "Ort", "-o", "x"},
+                  1,
+                  "set the environment variable VORNAXEL_PARADOX_PASSWORD"},
         ErrorCase{"FifoAsTable",
                   {"pipe.dbf", "--date", "D", "--text", "T", "-o", "x"},
                   1,
