@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # vornaxel-lngtool on a language file of 600,000 lines (about 33 MB), every command measured with
 # /usr/bin/time beside msgfmt --check on the same PO. Bounds: check within 1 s of processor time
-# and 50 MB (enforced); every other command is reported against 4 times the file's size in
-# memory ("over" marks one beyond it; only check's bounds fail the run).
+# and 50 MB; every other command within 4 times the file's size in memory ("over" marks one
+# beyond it). Enforced (failing the run) for check, check --reference, export-po, export-ts, diff
+# and descramble; import-po and import-ts are still only reported.
 # Usage: lngtool_bench.sh LNGTOOL [LINES [BUILD_TYPE]] (a Debug build's bounds are not enforced)
 set -euo pipefail
 tool=$(realpath "$1") lines=${2:-600000} config=${3:-Release}
@@ -43,12 +44,12 @@ four=$((size * 4 / 1024))
 echo "file: $lines lines, $size bytes ($config build)"
 measure "check" 51200 1 yes "$tool" check big.049
 measure "check --reference" $four 2 yes "$tool" check big.049 --reference big.044
-measure "export-po --reference" $four 10 no "$tool" export-po big.049 --reference big.044 -o x.po
+measure "export-po --reference" $four 10 yes "$tool" export-po big.049 --reference big.044 -o x.po
 measure "msgfmt --check (same PO)" 999999999 999 no msgfmt --check -o /dev/null x.po
 measure "import-po" $four 10 no "$tool" import-po x.po -o back.049
-measure "export-ts --reference" $four 10 no "$tool" export-ts big.049 --reference big.044 -o x.ts
+measure "export-ts --reference" $four 10 yes "$tool" export-ts big.049 --reference big.044 -o x.ts
 measure "import-ts" $four 10 no "$tool" import-ts x.ts -o back-ts.049
-measure "diff" $four 10 no "$tool" diff big.049 big.044
-measure "descramble" $four 10 no "$tool" descramble big.049 plain2.txt
+measure "diff" $four 10 yes "$tool" diff big.049 big.044
+measure "descramble" $four 10 yes "$tool" descramble big.049 plain2.txt
 cmp back.049 big.049
 exit $failed

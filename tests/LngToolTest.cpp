@@ -5,8 +5,10 @@
 #include "LngCheck.h"
 #include "LngEntries.h"
 #include "LngProblemLines.h"
+#include "PoFile.h"
 #include "ShippedLanguages.h"
 #include "TempDir.h"
+#include "TsFile.h"
 #include "Utf8.h"
 
 #include <gtest/gtest.h>
@@ -787,4 +789,73 @@ TEST(LngTool, ScrambleWritesProgramLineBreaksFromAnyInput) {
     dir.Write("empty", "");
     ASSERT_EQ(RunLngTool({"scramble", dir.File("empty"), dir.File("out")}), 0);
     EXPECT_EQ(dir.Read("out"), "");
+}
+
+// Exports read a large file where it stands (views into its one buffer) and write each entry as
+// it is made: the entries and the written bytes are those of the file's lines as a list.
+TEST(LngTool, ExportsFromTheFilesBufferGiveTheEntriesOfItsLines) {
+    struct Row {
+        const char* name;
+        std::string text; // plain; CP1252 unless it begins with the UTF-8 mark
+    };
+    const std::vector<Row> rows = {
+        {"duplicates.049", "~A=Apfel\r\n~a=apfel\n~A=Apfel\r~B\r\n=leer\r\n  =x\r\n~C=~C\r\n\r\n"},
+        {"cp1252.049", "~\xC4=\xDC"
+                       "ber \"q\" \\\t\x01\r\n~\xE4=x\r\n~D=\r\n~E= ~E \r\n~F=f"},
+        {"utf8.048", std::string(kUtf8FileMark) + "~A=Wyj\xC5\x9B"
+                                                  "cie\r\n~B=\r\n~A=z\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.Write(row.name, row.text);
+        // The file's lines as the list the tool read before.
+        const bool utf8 = LngFileFormOf(row.text) == TLngFileForm::Utf8;
+        TStringList split;
+        split.SetText(std::string(LngFileBody(row.text, LngFileFormOf(row.text))));
+        std::vector<std::string> lines;
+        for (const auto& line : split.Lines())
+            lines.push_back(utf8 ? line : AnsiToUtf8(line));
+        const std::vector<std::string> reference(lines.rbegin(), lines.rend());
+        const auto expected = ExchangeEntries(lines, reference);
+        std::string body(LngFileBody(row.text, LngFileFormOf(row.text)));
+        std::vector<TLngEntry> viewed;
+        ForEachExchangeEntry(TLngLinesView(body, !utf8), TLngLinesView(reference),
+                             [&](const TLngEntryView& v) {
+                                 TLngEntry e;
+                                 e.Line = v.Line;
+                                 e.Key = v.Key;
+                                 e.HasEquals = v.HasEquals;
+                                 e.Value = v.Value;
+                                 e.Source = v.Source;
+                                 e.Untranslated = v.Untranslated;
+                                 e.DuplicateOf = v.DuplicateOf;
+                                 viewed.push_back(e);
+                             });
+        ASSERT_EQ(viewed.size(), expected.size());
+        for (size_t i = 0; i < viewed.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(viewed[i].Line, expected[i].Line);
+            EXPECT_EQ(viewed[i].Key, expected[i].Key);
+            EXPECT_EQ(viewed[i].HasEquals, expected[i].HasEquals);
+            EXPECT_EQ(viewed[i].Value, expected[i].Value);
+            EXPECT_EQ(viewed[i].Source, expected[i].Source);
+            EXPECT_EQ(viewed[i].Untranslated, expected[i].Untranslated);
+            EXPECT_EQ(viewed[i].DuplicateOf, expected[i].DuplicateOf);
+        }
+        // The command's TS (no date in it) is the one built from the list, byte for byte.
+        const auto own = ExchangeEntries(lines, {});
+        ASSERT_EQ(run({"export-ts", dir.File(row.name), "--plain", "-o", dir.File("x.ts")}).code,
+                  0);
+        EXPECT_EQ(dir.Read("x.ts"), WriteTs(own, row.name, LanguageOfFile(row.name), ""));
+        // The PO's entries too (its header holds the time).
+        ASSERT_EQ(run({"export-po", dir.File(row.name), "--plain", "-o", dir.File("x.po")}).code,
+                  0);
+        const std::string po = dir.Read("x.po");
+        std::string entries;
+        for (const auto& e : own)
+            AppendPoEntry(entries, ViewOf(e), row.name, false);
+        ASSERT_GE(po.size(), entries.size());
+        EXPECT_EQ(po.substr(po.size() - entries.size()), entries);
+    }
 }

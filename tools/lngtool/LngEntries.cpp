@@ -6,7 +6,8 @@
 #include "Languages.h"
 #include "LngCheck.h"
 
-#include <map>
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -20,44 +21,162 @@ std::string upperKey(const std::string& utf8Line) {
 }
 } // namespace
 
-std::vector<TLngEntry> ExchangeEntries(const std::vector<std::string>& lines,
-                                       const std::vector<std::string>& reference) {
-    std::map<std::string, std::string> referenceText;
-    for (const auto& line : reference) {
-        const std::string value =
-            TrimmedCopy(line.substr(std::min(line.size(), line.find('=') + 1)));
-        if (line.find('=') != std::string::npos && !value.empty() && !upperKey(line).empty())
-            referenceText.emplace(upperKey(line), value);
+TLngLinesView::TLngLinesView(std::string_view text, bool ansi) : text_(text), ansi_(ansi) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        starts_.push_back(static_cast<std::uint32_t>(pos));
+        const size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            break;
+        pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
-    std::vector<TLngEntry> entries;
-    std::map<std::string, int> firstLine;
+}
+
+std::string_view TLngLinesView::Utf8(size_t i, std::string& scratch) const {
+    if (list_)
+        return (*list_)[i];
+    const size_t start = starts_[i];
+    const size_t end = std::min(text_.find_first_of("\r\n", start), text_.size());
+    const std::string_view line = text_.substr(start, end - start);
+    if (!ansi_)
+        return line;
+    scratch = AnsiToUtf8(std::string(line));
+    return scratch;
+}
+
+namespace {
+
+// Lines by the hash of their upper-cased key; a key is compared again where it stands. Eight
+// bytes a line instead of a map node with copies of its texts.
+struct KeyRef {
+    std::size_t Hash;
+    std::uint32_t Index;
+    bool operator<(const KeyRef& other) const {
+        return Hash != other.Hash ? Hash < other.Hash : Index < other.Index;
+    }
+};
+
+std::size_t hashOf(const std::string& upper) {
+    return std::hash<std::string>()(upper);
+}
+
+std::string upperKeyOf(const TLngLinesView& lines, size_t i) {
+    std::string scratch;
+    return upperKey(std::string(lines.Utf8(i, scratch)));
+}
+
+} // namespace
+
+void ForEachExchangeEntry(const TLngLinesView& lines, const TLngLinesView& reference,
+                          const std::function<void(const TLngEntryView&)>& each) {
+    std::string scratch;
+    // The reference's first line of each key with a text.
+    std::vector<KeyRef> referenceKeys;
+    for (size_t i = 0; i < reference.Count(); ++i) {
+        const std::string line(reference.Utf8(i, scratch));
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || TrimmedCopy(line.substr(eq + 1)).empty())
+            continue;
+        const std::string upper = upperKey(line);
+        if (!upper.empty())
+            referenceKeys.push_back({hashOf(upper), static_cast<std::uint32_t>(i)});
+    }
+    std::sort(referenceKeys.begin(), referenceKeys.end());
+    const auto referenceText = [&](const std::string& upper) -> std::optional<std::string> {
+        const KeyRef probe{hashOf(upper), 0};
+        for (auto it = std::lower_bound(referenceKeys.begin(), referenceKeys.end(), probe);
+             it != referenceKeys.end() && it->Hash == probe.Hash; ++it) {
+            std::string s;
+            const std::string line(reference.Utf8(it->Index, s));
+            if (upperKey(line) == upper)
+                return TrimmedCopy(line.substr(line.find('=') + 1));
+        }
+        return std::nullopt;
+    };
+    // Duplicate keys: each later line with the index of its key's first line, and every line of
+    // such a key (their sources must differ).
+    std::vector<KeyRef> keys;
+    keys.reserve(lines.Count());
+    for (size_t i = 0; i < lines.Count(); ++i) {
+        const std::string line(lines.Utf8(i, scratch));
+        if (!TrimmedCopy(line.substr(0, line.find('='))).empty())
+            keys.push_back({hashOf(upperKey(line)), static_cast<std::uint32_t>(i)});
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> duplicateOf; // line, its first line
+    std::vector<std::uint32_t> grouped;
+    for (size_t run = 0; run < keys.size();) {
+        size_t end = run + 1;
+        while (end < keys.size() && keys[end].Hash == keys[run].Hash)
+            ++end;
+        for (size_t j = run + 1; j < end; ++j) {
+            const std::string upper = upperKeyOf(lines, keys[j].Index);
+            for (size_t i = run; i < j; ++i)
+                if (upperKeyOf(lines, keys[i].Index) == upper) {
+                    duplicateOf.emplace_back(keys[j].Index, keys[i].Index);
+                    grouped.push_back(keys[j].Index);
+                    grouped.push_back(keys[i].Index);
+                    break;
+                }
+        }
+        run = end;
+    }
+    std::vector<KeyRef>().swap(keys);
+    std::sort(duplicateOf.begin(), duplicateOf.end());
+    std::sort(grouped.begin(), grouped.end());
+    // Only lines of one key can share a key and a source.
     std::set<std::pair<std::string, std::string>> used;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        TLngEntry e;
+    size_t nextDuplicate = 0;
+    for (size_t i = 0; i < lines.Count(); ++i) {
+        const std::string_view line = lines.Utf8(i, scratch);
+        TLngEntryView e;
         e.Line = static_cast<int>(i) + 1;
         const auto eq = line.find('=');
-        e.HasEquals = eq != std::string::npos;
+        e.HasEquals = eq != std::string_view::npos;
         e.Key = e.HasEquals ? line.substr(0, eq) : line;
-        e.Value = e.HasEquals ? line.substr(eq + 1) : std::string();
-        e.Untranslated = e.HasEquals && IsUntranslatedLine(Utf8ToAnsi(line));
-        const std::string upper = upperKey(line);
-        if (!TrimmedCopy(e.Key).empty()) {
-            const auto [it, inserted] = firstLine.emplace(upper, e.Line);
-            if (!inserted)
-                e.DuplicateOf = it->second;
+        e.Value = e.HasEquals ? line.substr(eq + 1) : std::string_view();
+        const std::string whole(line);
+        e.Untranslated = e.HasEquals && IsUntranslatedLine(Utf8ToAnsi(whole));
+        if (nextDuplicate < duplicateOf.size() && duplicateOf[nextDuplicate].first == i)
+            e.DuplicateOf = static_cast<int>(duplicateOf[nextDuplicate++].second) + 1;
+        std::string source;
+        std::optional<std::string> ref;
+        if (e.HasEquals)
+            ref = referenceText(upperKey(whole));
+        source = ref ? *ref : TrimmedCopy(std::string(e.Key));
+        if (source.empty() || !e.HasEquals)
+            source = "(line " + std::to_string(e.Line) + ")";
+        if (std::binary_search(grouped.begin(), grouped.end(), static_cast<std::uint32_t>(i)) &&
+            !used.insert({std::string(e.Key), source}).second) {
+            source += " (line " + std::to_string(e.Line) + ")";
+            used.insert({std::string(e.Key), source});
         }
-        const auto ref = referenceText.find(upper);
-        e.Source = ref != referenceText.end() && e.HasEquals ? ref->second : TrimmedCopy(e.Key);
-        if (e.Source.empty() || !e.HasEquals)
-            e.Source = "(line " + std::to_string(e.Line) + ")";
-        if (!used.insert({e.Key, e.Source}).second) {
-            e.Source += " (line " + std::to_string(e.Line) + ")";
-            used.insert({e.Key, e.Source});
-        }
-        entries.push_back(std::move(e));
+        e.Source = source;
+        each(e);
     }
+}
+
+std::vector<TLngEntry> ExchangeEntries(const std::vector<std::string>& lines,
+                                       const std::vector<std::string>& reference) {
+    std::vector<TLngEntry> entries;
+    ForEachExchangeEntry(TLngLinesView(lines), TLngLinesView(reference),
+                         [&](const TLngEntryView& v) {
+                             TLngEntry e;
+                             e.Line = v.Line;
+                             e.Key = v.Key;
+                             e.HasEquals = v.HasEquals;
+                             e.Value = v.Value;
+                             e.Source = v.Source;
+                             e.Untranslated = v.Untranslated;
+                             e.DuplicateOf = v.DuplicateOf;
+                             entries.push_back(std::move(e));
+                         });
     return entries;
+}
+
+TLngEntryView ViewOf(const TLngEntry& entry) {
+    return {entry.Line,   entry.Key,          entry.HasEquals,  entry.Value,
+            entry.Source, entry.Untranslated, entry.DuplicateOf};
 }
 
 bool IsUntranslatedValue(const std::string& key, const std::string& value) {

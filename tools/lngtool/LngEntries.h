@@ -2,7 +2,10 @@
 // A language file's lines as the entries of a translation tool's file (PO, TS), and back: every
 // line becomes one entry, in order, so that an export followed by an import gives the file
 // again byte for byte. Texts are UTF-8.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TLngEntry {
@@ -44,6 +47,40 @@ extern const char* const kNoEqualsNote;
 // Sources are unique per key, as the exchange formats require.
 std::vector<TLngEntry> ExchangeEntries(const std::vector<std::string>& lines,
                                        const std::vector<std::string>& reference);
+
+// An export's entry as views (valid during the call that hands it over): the texts of a large
+// file are not copied.
+struct TLngEntryView {
+    int Line = 0;
+    std::string_view Key;
+    bool HasEquals = true;
+    std::string_view Value;
+    std::string_view Source;
+    bool Untranslated = false;
+    int DuplicateOf = 0;
+};
+TLngEntryView ViewOf(const TLngEntry& entry);
+
+// A language file's lines as UTF-8, from a list or from one buffer holding the whole text (split
+// as the programs split it; CP1252 text converted a line at a time, when it is handed over).
+class TLngLinesView {
+public:
+    explicit TLngLinesView(const std::vector<std::string>& utf8Lines) : list_(&utf8Lines) {}
+    TLngLinesView(std::string_view text, bool ansi);
+    size_t Count() const { return list_ ? list_->size() : starts_.size(); }
+    // Line i as UTF-8; scratch holds it when it had to be converted.
+    std::string_view Utf8(size_t i, std::string& scratch) const;
+
+private:
+    const std::vector<std::string>* list_ = nullptr;
+    std::string_view text_;
+    bool ansi_ = false;
+    std::vector<std::uint32_t> starts_;
+};
+
+// The entries of ExchangeEntries, one at a time, in the file's order.
+void ForEachExchangeEntry(const TLngLinesView& lines, const TLngLinesView& reference,
+                          const std::function<void(const TLngEntryView&)>& each);
 
 // The language file line of an entry.
 std::string LineOfEntry(const TLngEntry& entry);

@@ -14,12 +14,14 @@
 #include "Utf8.h"
 
 #include <QCommandLineParser>
+#include <QIODevice>
 #include <QStringList>
 
 #include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -513,29 +515,141 @@ int join(const Options& o) {
     return 0;
 }
 
+// Output written as it is made, so that a large export never holds its whole text: a file is
+// replaced only when all is written (a failed run leaves the old one).
+class Output {
+public:
+    explicit Output(const std::string& name) : name_(name) {
+        if (name.empty() || name == "-")
+            return;
+        try {
+            replacement_ = std::make_unique<TReplacement>(FilePath(name));
+        } catch (const Exception& e) {
+            fileError(name, e);
+        }
+    }
+    std::string& Buffer() { return buffer_; }
+    // Writes out what the buffer holds once it is large.
+    void Pass() {
+        if (buffer_.size() >= kChunk)
+            flush();
+    }
+    void Commit() {
+        flush();
+        if (!replacement_)
+            return;
+        try {
+            replacement_->Commit();
+        } catch (const Exception& e) {
+            fileError(name_, e);
+        }
+    }
+
+private:
+    static constexpr size_t kChunk = 1 << 20;
+    void flush() {
+        if (!replacement_) {
+            std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        } else {
+            try {
+                replacement_->Write(buffer_);
+            } catch (const Exception& e) {
+                fileError(name_, e);
+            }
+        }
+        buffer_.clear();
+    }
+    std::string name_;
+    std::string buffer_;
+    std::unique_ptr<TReplacement> replacement_;
+};
+
+// Output as the device a QXmlStreamWriter writes to.
+class OutputDevice : public QIODevice {
+public:
+    explicit OutputDevice(Output& out) : out_(out) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        out_.Buffer().append(data, static_cast<size_t>(size));
+        return size;
+    }
+
+private:
+    Output& out_;
+};
+
+// A language file's lines as views into bytes, its one buffer (descrambled where it stands),
+// checked as readLines checks them.
+TLngLinesView lineViews(const std::string& name, const Options& o, bool scrambled,
+                        std::string& bytes) {
+    bytes = readBytes(name);
+    const TLngFileForm form = LngFileFormOf(bytes);
+    bool ansi = false;
+    if (form == TLngFileForm::Utf8) {
+        bytes.erase(0, bytes.size() - LngFileBody(bytes, form).size());
+    } else if (o.fromUtf8) {
+        if (!IsValidUtf8(bytes))
+            readLines(name, o, scrambled); // names the line
+    } else {
+        refuseUtf8(name, bytes);
+        ansi = true;
+    }
+    if (bytes.size() >= 0xFFFFFFFFu) // lines are found by 32-bit offsets
+        throw EContent(name + ": over 4 GB; no language file is that large");
+    if (scrambled)
+        DescrambleInPlace(bytes); // UTF-8 bytes and line breaks are outside the scrambled band
+    TLngLinesView lines(bytes, ansi);
+    if (form == TLngFileForm::Utf8) {
+        std::string scratch;
+        for (size_t i = 0; i < lines.Count(); ++i)
+            if (!IsValidUtf8(lines.Utf8(i, scratch)))
+                throw EContent(name + ":" + std::to_string(i + 1) +
+                               ": not valid UTF-8 in a file of the UTF-8 form");
+    }
+    return lines;
+}
+
 int exportFile(const Options& o, const std::string& command) {
     if (o.files.size() != 1 || o.out.empty())
         throw EUsage(command + " needs one file and -o OUT");
     const bool po = command != "export-ts";
     const bool asTemplate = command == "export-pot";
     const std::string& file = o.files[0];
-    const std::vector<std::string> lines = readLines(file, o, !o.plain);
-    std::vector<std::string> reference;
-    if (!o.reference.empty())
-        reference = readLines(o.reference, o, !o.plain);
-    else if (asTemplate)
-        reference = lines; // the template's texts are the file's own
-    const auto entries = ExchangeEntries(lines, reference);
     const std::string name = baseName(file);
     const std::string language = LanguageOfFile(name);
     const std::string referenceLanguage = asTemplate ? language
                                           : o.reference.empty()
                                               ? ""
                                               : LanguageOfFile(baseName(o.reference));
-    writeText(asTemplate ? WritePot(entries, name, referenceLanguage)
-              : po       ? WritePo(entries, name, language, referenceLanguage)
-                         : WriteTs(entries, name, language, referenceLanguage),
-              o.out);
+    // The texts stay in the files' buffers; each entry is written as it is made.
+    std::string bytes, referenceBytes;
+    const TLngLinesView lines = lineViews(file, o, !o.plain, bytes);
+    const std::vector<std::string> none;
+    TLngLinesView reference(none);
+    if (!o.reference.empty())
+        reference = lineViews(o.reference, o, !o.plain, referenceBytes);
+    Output out(o.out);
+    const TLngLinesView& sources = asTemplate && o.reference.empty() ? lines : reference;
+    if (!po) {
+        OutputDevice device(out);
+        TTsWriter writer(&device, name, language, referenceLanguage);
+        ForEachExchangeEntry(lines, sources, [&](const TLngEntryView& e) {
+            writer.Add(e);
+            out.Pass();
+        });
+        writer.Finish();
+        out.Commit();
+        return 0;
+    }
+    out.Buffer() =
+        PoHeader(name, asTemplate ? std::string() : language, referenceLanguage, asTemplate);
+    ForEachExchangeEntry(lines, sources, [&](const TLngEntryView& e) {
+        AppendPoEntry(out.Buffer(), e, name, asTemplate);
+        out.Pass();
+    });
+    out.Commit();
     return 0;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string quoted(const std::string& text) {
+std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -35,7 +35,7 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string comment(const std::string& text) {
+std::string comment(std::string_view text) {
     std::string out;
     for (const char ch : text)
         out += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch;
@@ -143,10 +143,8 @@ struct PoMessage {
 
 } // namespace
 
-namespace {
-std::string writePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
-                    const std::string& language, const std::string& referenceLanguage,
-                    bool asTemplate) {
+std::string PoHeader(const std::string& fileName, const std::string& language,
+                     const std::string& referenceLanguage, bool asTemplate) {
     std::string out = "# " + comment(fileName) +
                       ": a language file of vornaxel. msgctxt is the key; keep it as it is.\n"
                       "msgid \"\"\nmsgstr \"\"\n"
@@ -164,21 +162,33 @@ std::string writePo(const std::vector<TLngEntry>& entries, const std::string& fi
         out += "\"Language: " + language + "\\n\"\n";
     if (!referenceLanguage.empty())
         out += "\"X-Source-Language: " + referenceLanguage + "\\n\"\n";
-    for (const auto& e : entries) {
-        out += "\n";
-        if (!e.HasEquals)
-            out += "#. " + std::string(kNoEqualsNote) + "\n";
-        else if (e.Key.empty())
-            out += "#. " + std::string(kEmptyKeyNote) + "\n";
-        if (e.DuplicateOf)
-            out += "#. " + std::string(kDuplicateNote) + std::to_string(e.DuplicateOf) + " only.\n";
-        out += "#: " + comment(fileName) + ":" + std::to_string(e.Line) + "\n";
-        if (e.Untranslated && !e.Value.empty() && !asTemplate)
-            out += "#, fuzzy\n";
-        out += "msgctxt " + quoted(e.Key) + "\n";
-        out += "msgid " + quoted(e.Source) + "\n";
-        out += "msgstr " + quoted(asTemplate ? std::string() : e.Value) + "\n";
-    }
+    return out;
+}
+
+void AppendPoEntry(std::string& out, const TLngEntryView& e, const std::string& fileName,
+                   bool asTemplate) {
+    out += "\n";
+    if (!e.HasEquals)
+        out += "#. " + std::string(kNoEqualsNote) + "\n";
+    else if (e.Key.empty())
+        out += "#. " + std::string(kEmptyKeyNote) + "\n";
+    if (e.DuplicateOf)
+        out += "#. " + std::string(kDuplicateNote) + std::to_string(e.DuplicateOf) + " only.\n";
+    out += "#: " + comment(fileName) + ":" + std::to_string(e.Line) + "\n";
+    if (e.Untranslated && !e.Value.empty() && !asTemplate)
+        out += "#, fuzzy\n";
+    out += "msgctxt " + quoted(e.Key) + "\n";
+    out += "msgid " + quoted(e.Source) + "\n";
+    out += "msgstr " + quoted(asTemplate ? std::string_view() : e.Value) + "\n";
+}
+
+namespace {
+std::string writePo(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                    const std::string& language, const std::string& referenceLanguage,
+                    bool asTemplate) {
+    std::string out = PoHeader(fileName, language, referenceLanguage, asTemplate);
+    for (const auto& e : entries)
+        AppendPoEntry(out, ViewOf(e), fileName, asTemplate);
     return out;
 }
 

@@ -20,6 +20,13 @@ std::string WritePo(const std::vector<TLngEntry>& entries, const std::string& fi
 std::string WritePot(const std::vector<TLngEntry>& entries, const std::string& fileName,
                      const std::string& referenceLanguage);
 
+// WritePo and WritePot a piece at a time, for files too large to build the PO in memory: the
+// header, then each entry appended.
+std::string PoHeader(const std::string& fileName, const std::string& language,
+                     const std::string& referenceLanguage, bool asTemplate);
+void AppendPoEntry(std::string& out, const TLngEntryView& entry, const std::string& fileName,
+                   bool asTemplate);
+
 // The PO file's bytes as UTF-8: a byte order mark skipped, a declared charset converted.
 std::string PoText(const std::string& bytes);
 

@@ -1,5 +1,6 @@
 #include "TsFile.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -8,7 +9,7 @@
 namespace {
 
 // XML cannot hold control characters: they go in <byte/> elements, as Qt's own tools write them.
-void writeText(QXmlStreamWriter& xml, const std::string& text) {
+void writeText(QXmlStreamWriter& xml, std::string_view text) {
     std::string run;
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -26,7 +27,7 @@ void writeText(QXmlStreamWriter& xml, const std::string& text) {
     xml.writeCharacters(QString::fromStdString(run));
 }
 
-void textElement(QXmlStreamWriter& xml, const char* name, const std::string& text) {
+void textElement(QXmlStreamWriter& xml, const char* name, std::string_view text) {
     xml.writeCharacters(QStringLiteral("\n        "));
     xml.writeStartElement(QString::fromLatin1(name));
     writeText(xml, text);
@@ -78,12 +79,12 @@ std::string firstVariant(QXmlStreamReader& xml, std::string& note) {
 
 } // namespace
 
-std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fileName,
-                    const std::string& language, const std::string& referenceLanguage) {
+TTsWriter::TTsWriter(QIODevice* device, const std::string& fileName, const std::string& language,
+                     const std::string& referenceLanguage)
+    : xml_(device), fileName_(QString::fromStdString(fileName)) {
     // Indented by hand: automatic formatting would put breaks into a text that begins with a
     // <byte/> element.
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
+    QXmlStreamWriter& xml = xml_;
     xml.writeStartDocument();
     xml.writeCharacters(QStringLiteral("\n"));
     xml.writeDTD(QStringLiteral("<!DOCTYPE TS>"));
@@ -101,39 +102,56 @@ std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fi
     // No context name: lconvert then gives the key as the plain msgctxt that the tool's own PO
     // and template have, so that msgmerge matches them (a name would make it "name|~~KEY").
     xml.writeEmptyElement(QStringLiteral("name"));
-    for (const auto& e : entries) {
-        xml.writeCharacters(QStringLiteral("\n    "));
-        xml.writeStartElement(QStringLiteral("message"));
-        xml.writeCharacters(QStringLiteral("\n        "));
-        xml.writeEmptyElement(QStringLiteral("location"));
-        xml.writeAttribute(QStringLiteral("filename"), QString::fromStdString(fileName));
-        xml.writeAttribute(QStringLiteral("line"), QString::number(e.Line));
-        textElement(xml, "source", e.Source);
-        textElement(xml, "comment", e.Key);
-        std::string note;
-        if (!e.HasEquals)
-            note = kNoEqualsNote;
-        else if (e.Key.empty())
-            note = kEmptyKeyNote;
-        if (e.DuplicateOf)
-            note += (note.empty() ? "" : " ") + std::string(kDuplicateNote) +
-                    std::to_string(e.DuplicateOf) + " only.";
-        if (!note.empty())
-            textElement(xml, "extracomment", note);
-        xml.writeCharacters(QStringLiteral("\n        "));
-        xml.writeStartElement(QStringLiteral("translation"));
-        if (e.Untranslated || !e.HasEquals)
-            xml.writeAttribute(QStringLiteral("type"), QStringLiteral("unfinished"));
-        writeText(xml, e.Value);
-        xml.writeEndElement();
-        xml.writeCharacters(QStringLiteral("\n    "));
-        xml.writeEndElement();
-    }
+}
+
+void TTsWriter::Add(const TLngEntryView& e) {
+    QXmlStreamWriter& xml = xml_;
+    xml.writeCharacters(QStringLiteral("\n    "));
+    xml.writeStartElement(QStringLiteral("message"));
+    xml.writeCharacters(QStringLiteral("\n        "));
+    xml.writeEmptyElement(QStringLiteral("location"));
+    xml.writeAttribute(QStringLiteral("filename"), fileName_);
+    xml.writeAttribute(QStringLiteral("line"), QString::number(e.Line));
+    textElement(xml, "source", e.Source);
+    textElement(xml, "comment", e.Key);
+    std::string note;
+    if (!e.HasEquals)
+        note = kNoEqualsNote;
+    else if (e.Key.empty())
+        note = kEmptyKeyNote;
+    if (e.DuplicateOf)
+        note += (note.empty() ? "" : " ") + std::string(kDuplicateNote) +
+                std::to_string(e.DuplicateOf) + " only.";
+    if (!note.empty())
+        textElement(xml, "extracomment", note);
+    xml.writeCharacters(QStringLiteral("\n        "));
+    xml.writeStartElement(QStringLiteral("translation"));
+    if (e.Untranslated || !e.HasEquals)
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("unfinished"));
+    writeText(xml, e.Value);
+    xml.writeEndElement();
+    xml.writeCharacters(QStringLiteral("\n    "));
+    xml.writeEndElement();
+}
+
+void TTsWriter::Finish() {
+    QXmlStreamWriter& xml = xml_;
     xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndElement();
     xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndElement();
     xml.writeEndDocument();
+}
+
+std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fileName,
+                    const std::string& language, const std::string& referenceLanguage) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    TTsWriter writer(&buffer, fileName, language, referenceLanguage);
+    for (const auto& e : entries)
+        writer.Add(ViewOf(e));
+    writer.Finish();
     return out.toStdString();
 }
 

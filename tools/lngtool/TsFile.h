@@ -4,6 +4,9 @@
 // language's, else the key), translation the value ("unfinished" while untranslated).
 #include "LngEntries.h"
 
+#include <QString>
+#include <QXmlStreamWriter>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,4 +20,19 @@ std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fi
                     const std::string& language, const std::string& referenceLanguage);
 
 // The entries in the file's order (Key, HasEquals and Value; Line counts the entries).
+// WriteTs an entry at a time onto a device, for files too large to build the TS in memory.
+class TTsWriter {
+public:
+    // Writes the head.
+    TTsWriter(QIODevice* device, const std::string& fileName, const std::string& language,
+              const std::string& referenceLanguage);
+    void Add(const TLngEntryView& entry);
+    // Writes the end.
+    void Finish();
+
+private:
+    QXmlStreamWriter xml_;
+    QString fileName_;
+};
+
 std::vector<TLngEntry> ReadTs(const std::string& text);
