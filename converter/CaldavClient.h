@@ -91,7 +91,6 @@ public:
 
     // Ends the request in flight, and every later one at once, as cancelled.
     void Abort();
-    bool Aborted() const { return aborted_; }
 
 private:
     void answerChallenge(QNetworkReply* reply, class QAuthenticator* authenticator);

@@ -4,4 +4,4 @@
 
 // Shown in the main window's product label and in the about box.
 inline constexpr auto& VersionText = ConverterVersionText;
-inline constexpr char VersionDate[] = "13.03.00";
+inline constexpr auto& VersionDate = ConverterVersionDate;

@@ -160,9 +160,7 @@ TKonvertForm::TKonvertForm(QWidget* owner)
     connectHandlers();
 }
 
-TKonvertForm::~TKonvertForm() {
-    FormDestroy();
-}
+TKonvertForm::~TKonvertForm() = default;
 
 void TKonvertForm::setFonts() {
     setFont(pixelFont("Arial", 13));
@@ -210,10 +208,6 @@ void TKonvertForm::FormCreate() {
     ColumnCount = 2;
 }
 
-void TKonvertForm::FormDestroy() {
-    FieldNames.Clear();
-}
-
 void TKonvertForm::InputFileListBoxChange() {
     ui->InputFileEdit->setText(QPath(ui->InputFileListBox->FileName()));
 }
@@ -256,7 +250,6 @@ bool TKonvertForm::openTable(const FilePath& fileName, bool salvage) {
 }
 
 void TKonvertForm::listFields() {
-    Table1.GetFieldNames(FieldNames);
     ui->SourceColListBox->clear();
     for (int i = 0; i < Table1.FieldCount(); ++i) {
         const TField& f = Table1.Fields(i);

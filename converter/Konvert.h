@@ -138,14 +138,11 @@ public:
     void DelColClick();
     void ZweimalTextClick();
     void OKBitBtnClick();
-    void FormDestroy();
     // Options menu: the chosen columns' events to a calendar server.
     void CaldavItemClick();
 
     // Target columns an export needs: 2 (date and one text) or 3 (date and two texts).
     int ColumnCount = 2;
-    // Field names of the table opened last (UTF-8), in field order.
-    TStringList FieldNames;
     // The code page the table is read in (iconv name), chosen in the options menu; empty: as the
     // table says.
     std::string TableCodePage;

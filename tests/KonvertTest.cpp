@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(edit->text(), QStr(fx->Samples + "/termine.dbf"));
         QCOMPARE(items(source()), QStringList({"DATUM", "BETREFF", "ORT"}));
         QVERIFY(form->Table1.Active());
-        QCOMPARE(form->FieldNames.Count(), 3);
+        QCOMPARE(form->Table1.FieldCount(), 3);
         chooseFile("termine_dos.dbf");
         QCOMPARE(items(source()), QStringList({"DATUM", "BETREFF", "ORT", "NOTIZ"}));
         // The Paradox filter lists the other tables; the selection is gone and the lists with it.

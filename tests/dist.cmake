@@ -1,5 +1,6 @@
 # What an installation ships: the desktop entry and metainfo pass their validators, the manual
-# pages format without warnings, and the installed tree is complete and works (install/).
+# pages (as made with the version filled in) format without warnings, and the installed tree is
+# complete and works (install/).
 if(NOT BUILD_GUI)
     return()
 endif()
@@ -15,12 +16,12 @@ endforeach()
 add_test(NAME dist.desktop_entry COMMAND ${DESKTOP_FILE_VALIDATE} ${VORNAXEL_DESKTOP_FILE})
 # Infos (such as a domain the validator does not know) pass; warnings and errors fail.
 add_test(NAME dist.metainfo COMMAND ${APPSTREAMCLI} validate --no-net ${VORNAXEL_METAINFO})
-foreach(page vornaxel vornaxel-export vornaxel-lngtool)
+foreach(page ${VORNAXEL_MAN_PAGES})
     # man reports formatting problems on stderr and still succeeds: any report fails the test.
     add_test(NAME dist.manual_page.${page}
              COMMAND bash -c [=[problems=$("$0" --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null)
                                 [ -z "$problems" ] || { echo "$problems"; exit 1; }]=]
-                     ${MAN_PROGRAM} ${CMAKE_SOURCE_DIR}/dist/man/${page}.1)
+                     ${MAN_PROGRAM} ${VORNAXEL_MAN_PAGES_DIR}/${page}.1)
     set_tests_properties(dist.manual_page.${page} PROPERTIES ENVIRONMENT "MANWIDTH=80;LC_ALL=C.UTF-8")
 endforeach()
 

@@ -79,10 +79,6 @@ int TApplication::Run() {
     return QCoreApplication::exec();
 }
 
-void TApplication::Terminate() {
-    QCoreApplication::quit();
-}
-
 void TApplication::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -57,7 +57,6 @@ public:
 
     // Shows the main form and runs the message loop until the last window closes.
     int Run();
-    void Terminate();
     // Handles the window messages that are waiting, then returns.
     void ProcessMessages();
 
