@@ -11,6 +11,8 @@ bash scripts/format-check.sh
 BUILD_DIR=build-programs BUILD_TYPE=Debug bash scripts/build.sh -DBUILD_TESTING=OFF -DENABLE_WERROR=ON
 BUILD_DIR=build-test BUILD_TYPE=Debug bash scripts/build.sh -DENABLE_SANITIZERS=ON -DENABLE_WERROR=ON
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# OpenSSL's state at exit is its own (see the file); every other leak still fails the run.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 junit=$PWD/build-test/ctest-junit.xml
 status=0
 (cd build-test && ctest --output-on-failure -j "$(nproc)" --output-junit "$junit") || status=$?
