@@ -217,7 +217,9 @@ namespace {
 // too), and the whole group is killed, so nothing it started writes on. It keeps what setup
 // had open (the target's lock among it) until then. Only calls that are safe after fork in a
 // process with threads.
-pid_t startGuard(int aliveRead, int aliveWrite, pid_t group, const TGuardNote& note) {
+// It is started before the program, so that a program that kills setup at once still finds it;
+// the program's number (its group) comes through the pipe first.
+pid_t startGuard(int aliveRead, int aliveWrite, const TGuardNote& note) {
     // The note's line is made before the fork; only its time is filled in afterwards.
     std::string line = note.Head + std::string(20, ' ') + "\n";
     const std::size_t digitsEnd = note.Head.size() + 20;
@@ -225,6 +227,17 @@ pid_t startGuard(int aliveRead, int aliveWrite, pid_t group, const TGuardNote& n
     if (guard != 0)
         return guard;
     ::close(aliveWrite);
+    pid_t group = 0;
+    std::size_t got = 0;
+    while (got < sizeof group) {
+        const ssize_t r =
+            ::read(aliveRead, reinterpret_cast<char*>(&group) + got, sizeof group - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            ::_exit(0); // setup ended before the program started
+        got += static_cast<std::size_t>(r);
+    }
     char byte = 0;
     ssize_t n = 0;
     do
@@ -263,6 +276,12 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
     if (!Argument.empty())
         argv.push_back(const_cast<char*>(Argument.c_str()));
     argv.push_back(nullptr);
+    int alive[2] = {-1, -1};
+    pid_t guard = -1;
+    if (::pipe2(alive, O_CLOEXEC) == 0) {
+        guard = startGuard(alive[0], alive[1], note);
+        ::close(alive[0]);
+    }
     // A process group of its own, so that it can be ended with all it starts.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
@@ -272,14 +291,16 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
     const int spawned =
         ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
+    if (spawned != 0) {
+        if (alive[1] >= 0)
+            ::close(alive[1]); // the guard ends without a program
+        if (guard > 0)
+            while (::waitpid(guard, nullptr, 0) < 0 && errno == EINTR) {
+            }
         throw EWinExecError("Fehler beim Programmstart");
-    int alive[2] = {-1, -1};
-    pid_t guard = -1;
-    if (::pipe2(alive, O_CLOEXEC) == 0) {
-        guard = startGuard(alive[0], alive[1], pid, note);
-        ::close(alive[0]);
     }
+    if (alive[1] >= 0)
+        (void)!::write(alive[1], &pid, sizeof pid);
     siginfo_t info{};
     for (;;) {
         // Waited for without reaping, so that its group can still be ended by its number.

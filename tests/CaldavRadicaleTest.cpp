@@ -575,6 +575,14 @@ struct OddServerCase {
     long MaxKiB = 0; // the peak memory of the program, when checked
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in quarantine (256 MiB by default) beside its shadow: the
+// bound grows by that much, still below what reading the 1 GiB answer whole would take.
+constexpr long kSanitizerKiB = 512 * 1024;
+#else
+constexpr long kSanitizerKiB = 0;
+#endif
+
 class CaldavOddServer : public CaldavDigestServer,
                         public testing::WithParamInterface<OddServerCase> {
 protected:
@@ -604,7 +612,7 @@ TEST_P(CaldavOddServer, EndsWithAClearMessage) {
     // The program's peak memory, offered a 1 GiB answer: the 64 MiB read, Qt's buffers and the
     // program itself (about 210 MB measured), far from the answer's size.
     if (c.MaxKiB > 0) {
-        EXPECT_LT(std::stol(ReadFileBytes(dir_.File("peak"))), c.MaxKiB) << "KiB";
+        EXPECT_LT(std::stol(ReadFileBytes(dir_.File("peak"))), c.MaxKiB + kSanitizerKiB) << "KiB";
     }
     EXPECT_EQ(countOf(server_->Log(), "PUT "), 0) << server_->Log();
     EXPECT_EQ(other.Log(), "");
