@@ -61,7 +61,7 @@ bool TRtfCodePage::load() {
             lead_[b] = convert(name_, pair, 2) != 0 || convert(name_, pair2, 2) != 0;
         }
     }
-    return single_['A'] == 'A';
+    return single_[static_cast<unsigned char>('A')] == 'A';
 }
 
 std::uint32_t TRtfCodePage::ToUnicode(unsigned char lead, unsigned char trail) const {
