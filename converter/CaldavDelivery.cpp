@@ -16,13 +16,6 @@ const QByteArray kPropfindBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                  "</d:prop></d:propfind>\n";
 const QByteArray kXmlType = "application/xml; charset=utf-8";
 
-std::string serverOf(const QUrl& url) {
-    std::string server = url.host(QUrl::FullyEncoded).toStdString();
-    if (url.port() != -1)
-        server += ":" + std::to_string(url.port());
-    return server;
-}
-
 std::string statusText(const TCaldavReply& reply) {
     std::string text = "HTTP " + std::to_string(reply.Status);
     const QByteArray body = reply.Body.left(200).simplified();
@@ -63,7 +56,7 @@ struct TStored {
 class TDelivery {
 public:
     TDelivery(TCaldavClient& client, const TCaldavPlan& plan)
-        : client_(client), plan_(plan), server_(serverOf(plan.Collection)) {}
+        : client_(client), plan_(plan), server_(CaldavServerOf(plan.Collection)) {}
 
     TCaldavResult Run(const std::vector<TIcsItem>& items);
 

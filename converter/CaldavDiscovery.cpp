@@ -14,13 +14,6 @@ const QByteArray kFindBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                              "<c:calendar-home-set/></d:prop></d:propfind>\n";
 const QByteArray kXmlType = "application/xml; charset=utf-8";
 
-std::string serverOf(const QUrl& url) {
-    std::string server = url.host(QUrl::FullyEncoded).toStdString();
-    if (url.port() != -1)
-        server += ":" + std::to_string(url.port());
-    return server;
-}
-
 class TSearch {
 public:
     TSearch(TCaldavClient& client, const QUrl& start) : client_(client), start_(start) {}
@@ -34,7 +27,7 @@ private:
     void fail(TCaldavProblem problem, const std::string& status = {}) {
         TCaldavFailure f;
         f.Problem = problem;
-        f.Server = serverOf(start_);
+        f.Server = CaldavServerOf(start_);
         f.Status = status;
         result_.Stopped = f;
     }
@@ -58,7 +51,7 @@ std::optional<TCaldavMultistatus> TSearch::propfind(const QUrl& url, const char*
     case TCaldavFault::Network: {
         TCaldavFailure f;
         f.Problem = TCaldavProblem::Unreachable;
-        f.Server = serverOf(start_);
+        f.Server = CaldavServerOf(start_);
         f.NetText = reply.ErrorText.toStdString();
         f.NetCode = static_cast<int>(reply.NetError);
         f.Net = reply.NetError == QNetworkReply::ConnectionRefusedError ? TCaldavNetReason::Refused

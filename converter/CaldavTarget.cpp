@@ -213,3 +213,10 @@ bool CaldavSameEvent(const std::string& stored, const std::string& fresh) {
     const std::vector<std::string> a = eventLines(stored);
     return !a.empty() && a == eventLines(fresh);
 }
+
+std::string CaldavServerOf(const QUrl& url) {
+    std::string server = url.host(QUrl::FullyEncoded).toStdString();
+    if (url.port() != -1)
+        server += ":" + std::to_string(url.port());
+    return server;
+}

@@ -11,6 +11,8 @@ QUrl CaldavCollectionUrl(const std::string& text);
 
 // Whether host is a loopback address (127.0.0.0/8, ::1) or the name "localhost".
 bool CaldavIsLoopback(const QString& host);
+// The server as messages name it: host, and port where one is given.
+std::string CaldavServerOf(const QUrl& url);
 
 // Empty when the collection may be reached: HTTPS always, plain HTTP only on this machine
 // unless insecure allows it; otherwise the reason, in English.
