@@ -274,6 +274,9 @@ TEST_P(LngToolRoundTrip, ExportThenImportGivesTheSameBytes) {
             ScrambleLine("~CTL=a\x01"
                          "b\tc\x7F \"q\" \\ <&>") +
             "\r\n" + ScrambleLine("~A=") + "\r\n";
+    // Keys with "|" that are not lconvert's "context|key".
+    for (const char* line : {"a|b=c", "~|x=y", "~~K|z=w", "|=v"})
+        text += ScrambleLine(line) + "\r\n";
     // Every byte a line can hold, in the value and in the key.
     std::string all;
     for (int c = 0; c < 256; ++c)

@@ -14,6 +14,7 @@
 const char* const kNoEqualsNote = "Line without \"=\": kept as it is, nothing to translate.";
 const char* const kDuplicateNote = "Duplicate key: the programs read line ";
 const char* const kEmptyKeyNote = "Empty key: the line begins with \"=\".";
+const char* const kVerbatimKeyNote = "Key as it stands: its \"|\" is part of it.";
 
 namespace {
 std::string upperKey(const std::string& utf8Line) {

@@ -33,6 +33,9 @@ struct TLngEntry {
 extern const char* const kDuplicateNote;
 // The note of a line with "=" first: lconvert writes no msgctxt for its empty key.
 extern const char* const kEmptyKeyNote;
+// A key holding "|" that does not begin with "~" and a letter: without this note it would read
+// as lconvert's "context|key".
+extern const char* const kVerbatimKeyNote;
 
 // Whether an entry's text marked fuzzy or unfinished is only a guess: our own export marks
 // untranslated lines (empty, or the key as value) so, and those are taken as they are.

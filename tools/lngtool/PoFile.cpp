@@ -172,6 +172,9 @@ void AppendPoEntry(std::string& out, const TLngEntryView& e, const std::string& 
         out += "#. " + std::string(kNoEqualsNote) + "\n";
     else if (e.Key.empty())
         out += "#. " + std::string(kEmptyKeyNote) + "\n";
+    else if (e.Key.find('|') != std::string_view::npos &&
+             !(e.Key.size() >= 2 && e.Key[0] == '~' && e.Key[1] != '~' && e.Key[1] != '|'))
+        out += "#. " + std::string(kVerbatimKeyNote) + "\n";
     if (e.DuplicateOf)
         out += "#. " + std::string(kDuplicateNote) + std::to_string(e.DuplicateOf) + " only.\n";
     out += "#: " + comment(fileName) + ":" + std::to_string(e.Line) + "\n";
@@ -411,7 +414,8 @@ std::vector<TLngEntry> ReadPo(const std::string& bytes) {
                 e.HasEquals = false;
                 ours = true;
             }
-            if (note.find(kEmptyKeyNote) != std::string::npos)
+            if (note.find(kEmptyKeyNote) != std::string::npos ||
+                note.find(kVerbatimKeyNote) != std::string::npos)
                 ours = true;
             if (note.find(kDuplicateNote) != std::string::npos)
                 e.DuplicateNote = true;
