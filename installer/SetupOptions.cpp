@@ -1,5 +1,7 @@
 #include "SetupOptions.h"
 
+#include "CommandLine.h"
+
 #include <unistd.h>
 
 namespace {
@@ -14,55 +16,61 @@ std::string SetupUsage() {
     return "usage: setup\n"
            "       setup --unattended --target DIR [--language NNN] [--no-group] [--system]"
            " [--log FILE]\n"
-           "       setup --uninstall [TARGET] [--remove-data] [--log FILE]\n";
+           "       setup --uninstall [TARGET] [--remove-data] [--confirm] [--system] [--log FILE]\n"
+           "       setup --help | --version\n";
 }
 
 TParsedOptions ParseSetupOptions(const std::vector<std::string>& arguments) {
+    const TCommandLine line = ParseCommandLine(arguments, {{"unattended"},
+                                                           {"uninstall"},
+                                                           {"target", 0, true},
+                                                           {"language", 0, true},
+                                                           {"log", 0, true},
+                                                           {"no-group"},
+                                                           {"system"},
+                                                           {"remove-data"},
+                                                           {"confirm"}});
     TSetupOptions options;
-    bool unattended = false;
-    bool uninstall = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size())
-                return false;
-            out = arguments[++i];
-            return true;
-        };
-        std::string text;
-        if (a == "--unattended") {
-            unattended = true;
-        } else if (a == "--uninstall") {
-            uninstall = true;
-            if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0)
-                options.Target = FilePath(arguments[++i]);
-        } else if (a == "--target") {
-            if (!value(text) || text.empty())
-                return {std::nullopt, "--target needs a folder"};
-            options.Target = FilePath(text);
-        } else if (a == "--language") {
-            if (!value(text) || !isCountryNumber(text))
-                return {std::nullopt, "--language needs a country number such as 049"};
-            options.Language = text;
-        } else if (a == "--log") {
-            if (!value(text) || text.empty())
-                return {std::nullopt, "--log needs a file name"};
-            options.Log = FilePath(text);
-        } else if (a == "--no-group") {
-            options.NoGroup = true;
-        } else if (a == "--system") {
-            options.System = true;
-        } else if (a == "--remove-data") {
-            options.RemoveData = true;
-        } else if (a == "--confirm") {
-            options.Confirm = true;
-        } else if (a == "--help" || a == "-h") {
-            options.Mode = TSetupMode::Help;
-            return {options, {}};
-        } else {
-            return {std::nullopt, "unknown argument: " + a};
-        }
+    switch (line.Action) {
+    case TCommandLineAction::UsageError:
+        return {std::nullopt, line.Error};
+    case TCommandLineAction::Help:
+        options.Mode = TSetupMode::Help;
+        return {options, {}};
+    case TCommandLineAction::Version:
+        options.Mode = TSetupMode::Version;
+        return {options, {}};
+    case TCommandLineAction::Run:
+        break;
     }
+    const bool unattended = line.Has("unattended");
+    const bool uninstall = line.Has("uninstall");
+    // Only an uninstall takes a folder without an option before it.
+    if (!line.Positional.empty() && (!uninstall || line.Positional.size() > 1))
+        return {std::nullopt, "unknown argument: " + line.Positional.back()};
+    if (line.Has("target") && line.Value("target").empty())
+        return {std::nullopt, "--target needs a folder"};
+    if (line.Has("target"))
+        options.Target = FilePath(line.Value("target"));
+    if (!line.Positional.empty()) {
+        if (line.Has("target"))
+            return {std::nullopt, "the folder is given twice (" + line.Positional.front() + ")"};
+        options.Target = FilePath(line.Positional.front());
+    }
+    if (line.Has("language")) {
+        if (!isCountryNumber(line.Value("language")))
+            return {std::nullopt, "--language needs a country number such as 049"};
+        options.Language = line.Value("language");
+    }
+    if (line.Has("log")) {
+        if (line.Value("log").empty())
+            return {std::nullopt, "--log needs a file name"};
+        options.Log = FilePath(line.Value("log"));
+    }
+    options.NoGroup = line.Has("no-group");
+    options.System = line.Has("system");
+    options.RemoveData = line.Has("remove-data");
+    options.Confirm = line.Has("confirm");
     if (unattended && uninstall)
         return {std::nullopt, "--unattended and --uninstall exclude each other"};
     if (unattended) {

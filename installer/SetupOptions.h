@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class TSetupMode { Window, Unattended, Uninstall, Help };
+enum class TSetupMode { Window, Unattended, Uninstall, Help, Version };
 
 struct TSetupOptions {
     TSetupMode Mode = TSetupMode::Window;

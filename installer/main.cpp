@@ -1,6 +1,7 @@
 // setup: installs the appointment program from the folder it was started from. Without
 // arguments it opens its window; --unattended and --uninstall run without one.
 #include "Application.h"
+#include "CommandLine.h"
 #include "Info.h"
 #include "QtDialogs.h"
 #include "SetupOptions.h"
@@ -32,15 +33,13 @@ int main(int argc, char** argv) {
     // The installer's versions of the shared units.
     SetVariant(TVariant::Installer);
     const auto parsed = ParseSetupOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.Options) {
-        std::fprintf(stderr, "setup: %s\n%s", parsed.Error.c_str(), SetupUsage().c_str());
-        return 2;
-    }
+    if (!parsed.Options)
+        return ReportUsageError("setup", parsed.Error, SetupUsage());
     const TSetupOptions& options = *parsed.Options;
-    if (options.Mode == TSetupMode::Help) {
-        std::printf("%s", SetupUsage().c_str());
-        return 0;
-    }
+    if (options.Mode == TSetupMode::Help)
+        return ReportHelp(SetupUsage());
+    if (options.Mode == TSetupMode::Version)
+        return ReportVersion("setup");
     // Runs for scripts need no display.
     const bool windowless = options.Mode == TSetupMode::Unattended ||
                             (options.Mode == TSetupMode::Uninstall && !options.Confirm);

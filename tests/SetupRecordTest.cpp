@@ -253,7 +253,21 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"OptionWithoutMode", {"--target", "/x"}, false, TSetupMode::Window},
         OptionsCase{
             "Both", {"--unattended", "--target", "/x", "--uninstall"}, false, TSetupMode::Window},
-        OptionsCase{"Unknown", {"--frobnicate"}, false, TSetupMode::Window}),
+        OptionsCase{"Unknown", {"--frobnicate"}, false, TSetupMode::Window},
+        OptionsCase{"Version", {"--version"}, true, TSetupMode::Version},
+        OptionsCase{"TargetTwice",
+                    {"--unattended", "--target", "/x", "--target=/y"},
+                    false,
+                    TSetupMode::Window},
+        OptionsCase{"UninstallTwoFolders", {"--uninstall", "/a", "/b"}, false, TSetupMode::Window},
+        OptionsCase{"FolderWithoutUninstall",
+                    {"--unattended", "--target", "/x", "/y"},
+                    false,
+                    TSetupMode::Window},
+        OptionsCase{"UninstallFolderAfterOptions",
+                    {"--uninstall", "--remove-data", "/opt/D"},
+                    true,
+                    TSetupMode::Uninstall}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SetupOptions, ValuesAreKeptAsGiven) {
