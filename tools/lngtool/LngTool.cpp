@@ -2,6 +2,7 @@
 
 #include "AAUT1.h"
 #include "CodePage.h"
+#include "CommandLine.h"
 #include "LTrans.h"
 #include "LngCheck.h"
 #include "LngEntries.h"
@@ -13,9 +14,7 @@
 #include "TsFile.h"
 #include "Utf8.h"
 
-#include <QCommandLineParser>
 #include <QIODevice>
-#include <QStringList>
 
 #include <cstdio>
 #include <iostream>
@@ -53,49 +52,30 @@ struct Options {
     bool utf8 = false; // write the UTF-8 form
     bool keepRetired = false;
     bool help = false;
+    bool version = false;
 };
 
-// Options may stand anywhere after the command; "-" alone is standard input or output. The
-// arguments pass through Latin-1, which keeps every byte of a file name as it is.
+// Options may stand anywhere after the command; "-" alone is standard input or output.
 Options parseOptions(const std::vector<std::string>& args) {
-    const auto bytes = [](const QString& text) { return text.toLatin1().toStdString(); };
-    QCommandLineParser parser;
-    const QCommandLineOption plain(QStringLiteral("plain"));
-    const QCommandLineOption fromUtf8(QStringLiteral("from-utf8"));
-    const QCommandLineOption utf8(QStringLiteral("utf8"));
-    const QCommandLineOption keepRetired(QStringLiteral("keep-retired"));
-    const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("file"));
-    const QCommandLineOption reference(QStringLiteral("reference"), QString(),
-                                       QStringLiteral("file"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({plain, fromUtf8, utf8, keepRetired, out, reference, help});
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    QStringList list{QStringLiteral("lngtool")};
-    for (size_t i = 1; i < args.size(); ++i)
-        list << QString::fromLatin1(args[i]);
-    if (!parser.parse(list)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty())
-            throw EUsage("unknown option " + std::string(unknown[0].size() == 1 ? "-" : "--") +
-                         bytes(unknown[0]));
-        throw EUsage(parser.errorText().toStdString());
-    }
-    const auto single = [&](const QCommandLineOption& option, const char* name) {
-        const QStringList values = parser.values(option);
-        if (values.size() > 1)
-            throw EUsage(std::string(name) + " given twice");
-        return values.isEmpty() ? std::string() : bytes(values[0]);
-    };
+    const TCommandLine line = ParseCommandLine(
+        std::vector<std::string>(args.begin() + 1, args.end()), {{"plain"},
+                                                                 {"from-utf8"},
+                                                                 {"utf8"},
+                                                                 {"keep-retired"},
+                                                                 {"", 'o', true},
+                                                                 {"reference", 0, true}});
+    if (line.Action == TCommandLineAction::UsageError)
+        throw EUsage(line.Error);
     Options o;
-    o.plain = parser.isSet(plain);
-    o.fromUtf8 = parser.isSet(fromUtf8);
-    o.utf8 = parser.isSet(utf8);
-    o.keepRetired = parser.isSet(keepRetired);
-    o.help = parser.isSet(help);
-    o.out = single(out, "-o");
-    o.reference = single(reference, "--reference");
-    for (const QString& file : parser.positionalArguments())
-        o.files.push_back(bytes(file));
+    o.plain = line.Has("plain");
+    o.fromUtf8 = line.Has("from-utf8");
+    o.utf8 = line.Has("utf8");
+    o.keepRetired = line.Has("keep-retired");
+    o.help = line.Action == TCommandLineAction::Help;
+    o.version = line.Action == TCommandLineAction::Version;
+    o.out = line.Value("o");
+    o.reference = line.Value("reference");
+    o.files = line.Positional;
     return o;
 }
 
@@ -283,6 +263,7 @@ std::string usageText() {
                   "  --utf8        write the UTF-8 form (marked by a byte-order mark) when the\n"
                   "                texts need it; files in that form are read and kept in it\n"
                   "  -h, --help    this text (after a command: that command's usage)\n"
+                  "  --version     the tool's version\n"
                   "  --keep-retired  import: a retired (obsolete, vanished) entry keeps the -o "
                   "file's line\n"
                   "import-po and import-ts keep the translation the -o file holds for entries "
@@ -760,7 +741,11 @@ int RunLngTool(const std::vector<std::string>& args) {
             std::cout << usageText();
             return 0;
         }
+        if (command == "--version")
+            return ReportVersion("vornaxel-lngtool");
         const Options o = parseOptions(args);
+        if (o.version)
+            return ReportVersion("vornaxel-lngtool");
         if (o.help && !usageLine(command).empty()) {
             std::cout << usageLine(command);
             return 0;
