@@ -1,6 +1,7 @@
 #include "RtfPrintFile.h"
 
 #include "RtfCodePage.h"
+#include "RtfWord.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,71 +10,12 @@
 
 namespace {
 
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-struct Word {
-    std::string_view Name;
-    bool HasNumber = false;
-    long Number = 0;
-    std::size_t End = 0; // behind the word and its delimiting space
-};
-
-// The control word whose letters start at text[at].
-Word readWord(std::string_view text, std::size_t at) {
-    Word w;
-    std::size_t i = at;
-    while (i < text.size() && isLetter(text[i]))
-        ++i;
-    w.Name = text.substr(at, i - at);
-    const bool negative = i < text.size() && text[i] == '-';
-    std::size_t digits = negative ? i + 1 : i;
-    if (digits < text.size() && isDigit(text[digits])) {
-        long n = 0;
-        for (int count = 0; digits < text.size() && isDigit(text[digits]); ++digits, ++count)
-            if (count < 10)
-                n = n * 10 + (text[digits] - '0');
-        w.HasNumber = true;
-        w.Number = negative ? -n : n;
-        i = digits;
-    }
-    if (i < text.size() && text[i] == ' ')
-        ++i;
-    w.End = i;
-    return w;
-}
-
-void appendUnit(std::string& out, std::uint32_t unit, int uc) {
-    out += "\\u";
-    out +=
-        std::to_string(unit >= 0x8000 ? static_cast<long>(unit) - 65536 : static_cast<long>(unit));
-    if (uc <= 0)
-        out += ' ';
-    else
-        out.append(static_cast<std::size_t>(uc), '?');
-}
-
 void appendCharacter(std::string& out, std::uint32_t cp, int uc) {
     if (cp >= 0x10000) {
-        appendUnit(out, 0xD800 + ((cp - 0x10000) >> 10), uc);
-        appendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF), uc);
+        AppendRtfUnit(out, 0xD800 + ((cp - 0x10000) >> 10), uc);
+        AppendRtfUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF), uc);
     } else {
-        appendUnit(out, cp, uc);
+        AppendRtfUnit(out, cp, uc);
     }
 }
 
@@ -109,14 +51,14 @@ public:
                 ++i;
                 continue;
             }
-            if (c == '\\' && i + 1 < body_.size() && isLetter(body_[i + 1])) {
-                const Word w = readWord(body_, i + 1);
+            if (c == '\\' && i + 1 < body_.size() && IsRtfLetter(body_[i + 1])) {
+                const TRtfControlWord w = ReadRtfControlWord(body_, i + 1);
                 i = word(w, i, replace);
                 continue;
             }
             if (c == '\\' && i + 3 < body_.size() && body_[i + 1] == '\'') {
-                const int high = hexValue(body_[i + 2]);
-                const int low = hexValue(body_[i + 3]);
+                const int high = RtfHexValue(body_[i + 2]);
+                const int low = RtfHexValue(body_[i + 3]);
                 if (high < 0 || low < 0) {
                     i += 2;
                     continue;
@@ -129,11 +71,11 @@ public:
                     std::uint32_t cp = page->ToUnicode(byte);
                     // A two-byte character: its trail byte follows as \'hh.
                     if (page->IsLead(byte) && end + 3 < body_.size() && body_[end] == '\\' &&
-                        body_[end + 1] == '\'' && hexValue(body_[end + 2]) >= 0 &&
-                        hexValue(body_[end + 3]) >= 0) {
+                        body_[end + 1] == '\'' && RtfHexValue(body_[end + 2]) >= 0 &&
+                        RtfHexValue(body_[end + 3]) >= 0) {
                         cp = page->ToUnicode(
-                            byte, static_cast<unsigned char>(hexValue(body_[end + 2]) * 16 +
-                                                             hexValue(body_[end + 3])));
+                            byte, static_cast<unsigned char>(RtfHexValue(body_[end + 2]) * 16 +
+                                                             RtfHexValue(body_[end + 3])));
                         end += 4;
                     }
                     if (cp != 0) {
@@ -181,36 +123,37 @@ private:
         int FontEntry = -1; // the font this group of the font table describes
     };
 
-    template <typename Replace> std::size_t word(const Word& w, std::size_t at, Replace& replace) {
+    template <typename Replace>
+    std::size_t word(const TRtfControlWord& w, std::size_t at, Replace& replace) {
         Group& g = stack_.back();
-        if (w.Name == "bin" && w.HasNumber && w.Number > 0) {
+        if (w.Word == "bin" && w.Number && *w.Number > 0) {
             skip_ = 0;
-            return std::min(body_.size(), w.End + static_cast<std::size_t>(w.Number));
+            return std::min(body_.size(), w.End + static_cast<std::size_t>(*w.Number));
         }
-        if (skip_ > 0 && w.Name != "u") {
+        if (skip_ > 0 && w.Word != "u") {
             --skip_;
             return w.End;
         }
-        if (w.Name == "fonttbl") {
+        if (w.Word == "fonttbl") {
             g.FontTable = true;
-        } else if (w.Name == "f" && w.HasNumber) {
+        } else if (w.Word == "f" && w.Number.has_value()) {
             if (g.FontTable) {
-                g.FontEntry = static_cast<int>(w.Number);
+                g.FontEntry = static_cast<int>(*w.Number);
                 fonts_[g.FontEntry] = -1;
             } else {
-                g.Font = static_cast<int>(w.Number);
+                g.Font = static_cast<int>(*w.Number);
             }
-        } else if (w.Name == "fcharset" && w.HasNumber && g.FontEntry >= 0) {
-            fonts_[g.FontEntry] = static_cast<int>(w.Number);
-        } else if (w.Name == "uc" && w.HasNumber && w.Number >= 0) {
-            g.Uc = static_cast<int>(std::min<long>(w.Number, 16));
-        } else if (w.Name == "u" && w.HasNumber) {
+        } else if (w.Word == "fcharset" && w.Number.has_value() && g.FontEntry >= 0) {
+            fonts_[g.FontEntry] = static_cast<int>(*w.Number);
+        } else if (w.Word == "uc" && w.Number && *w.Number >= 0) {
+            g.Uc = static_cast<int>(std::min<long>(*w.Number, 16));
+        } else if (w.Word == "u" && w.Number.has_value()) {
             skip_ = skip_ > 0 ? skip_ - 1 : g.Uc;
-        } else if (w.Name == "sect") {
+        } else if (w.Word == "sect") {
             firstSection_ = false;
         } else if (newPage_ && firstSection_ &&
-                   (w.Name == "sbknone" || w.Name == "sbkcol" || w.Name == "sbkeven" ||
-                    w.Name == "sbkodd")) {
+                   (w.Word == "sbknone" || w.Word == "sbkcol" || w.Word == "sbkeven" ||
+                    w.Word == "sbkodd")) {
             replace(at, w.End, "\\sbkpage ");
         }
         return w.End;
@@ -250,15 +193,15 @@ int RtfDocumentCodePage(std::string_view doc) {
     int page = 1252;
     std::size_t i = doc.empty() ? 0 : 1; // behind the document's "{"
     while (i < doc.size() && doc[i] != '{' && doc[i] != '}') {
-        if (doc[i] == '\\' && i + 1 < doc.size() && isLetter(doc[i + 1])) {
-            const Word w = readWord(doc, i + 1);
-            if (w.Name == "ansicpg" && w.HasNumber && w.Number > 0)
-                return static_cast<int>(w.Number);
-            if (w.Name == "mac")
+        if (doc[i] == '\\' && i + 1 < doc.size() && IsRtfLetter(doc[i + 1])) {
+            const TRtfControlWord w = ReadRtfControlWord(doc, i + 1);
+            if (w.Word == "ansicpg" && w.Number && *w.Number > 0)
+                return static_cast<int>(*w.Number);
+            if (w.Word == "mac")
                 page = 10000;
-            else if (w.Name == "pc")
+            else if (w.Word == "pc")
                 page = 437;
-            else if (w.Name == "pca")
+            else if (w.Word == "pca")
                 page = 850;
             i = w.End;
         } else {
@@ -281,10 +224,10 @@ int RtfFallbackCodePage(std::string_view doc) {
         } else if (c == '}') {
             if (--depth == 0)
                 break;
-        } else if (c == '\\' && i + 1 < doc.size() && isLetter(doc[i + 1])) {
-            const Word w = readWord(doc, i + 1);
-            if (w.Name == "fcharset" && w.HasNumber && w.Number != 1 && w.Number != 2 &&
-                TRtfCodePage::OfCharset(static_cast<int>(w.Number)) != page)
+        } else if (c == '\\' && i + 1 < doc.size() && IsRtfLetter(doc[i + 1])) {
+            const TRtfControlWord w = ReadRtfControlWord(doc, i + 1);
+            if (w.Word == "fcharset" && w.Number && *w.Number != 1 && *w.Number != 2 &&
+                TRtfCodePage::OfCharset(static_cast<int>(*w.Number)) != page)
                 return 0;
             i = w.End - 1;
         } else if (c == '\\') {

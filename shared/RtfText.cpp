@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "RtfCodePage.h"
 #include "RtfPrintFile.h"
+#include "RtfWord.h"
 
 #include <algorithm>
 #include <array>
@@ -11,79 +12,6 @@
 #include <set>
 
 namespace {
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A control word at text[at] (just behind its "\"): letters, an optional signed number and
-// the space that may end it.
-struct ControlWord {
-    std::string_view Word;
-    std::optional<long> Number;
-    std::size_t End = 0;   // behind the word and its delimiting space
-    bool Delimited = true; // ended by a space or a character other than a letter or digit
-};
-
-ControlWord readControlWord(std::string_view text, std::size_t at) {
-    ControlWord w;
-    std::size_t i = at;
-    while (i < text.size() && isLetter(text[i]))
-        ++i;
-    w.Word = text.substr(at, i - at);
-    const bool negative = i < text.size() && text[i] == '-';
-    std::size_t digits = negative ? i + 1 : i;
-    if (digits < text.size() && isDigit(text[digits])) {
-        long n = 0;
-        // Ten digits at most, as RTF allows; more would overflow and mean nothing.
-        for (int count = 0; digits < text.size() && isDigit(text[digits]); ++digits, ++count)
-            if (count < 10)
-                n = n * 10 + (text[digits] - '0');
-        w.Number = negative ? -n : n;
-        i = digits;
-    }
-    if (i < text.size() && text[i] == ' ')
-        ++i;
-    else
-        w.Delimited = false;
-    w.End = i;
-    return w;
-}
-
-void appendNumber(std::string& out, long n) {
-    out += std::to_string(n);
-}
-
-// One \uN with its fallback: N is the UTF-16 unit as a signed 16-bit number. The fallback is
-// the byte of the code page where one is given (uc 1 only), else "?" each.
-void appendUnit(std::string& out, std::uint32_t unit, int uc, int fallbackByte = -1) {
-    out += "\\u";
-    appendNumber(out, unit >= 0x8000 ? static_cast<long>(unit) - 65536 : static_cast<long>(unit));
-    if (uc <= 0) {
-        out += ' ';
-    } else if (uc == 1 && fallbackByte >= 0x80) {
-        static const char digits[] = "0123456789abcdef";
-        out += "\\'";
-        out += digits[fallbackByte >> 4];
-        out += digits[fallbackByte & 15];
-    } else {
-        out.append(static_cast<std::size_t>(uc), '?');
-    }
-}
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -213,10 +141,10 @@ std::string EscapeRtfUtf8(std::string_view value, int uc, const TRtfCodePage* co
                     // C1 control characters: nothing to show either.
                 } else if (cp >= 0x10000) {
                     const std::uint32_t v = cp - 0x10000;
-                    appendUnit(out, 0xD800 + (v >> 10), uc);
-                    appendUnit(out, 0xDC00 + (v & 0x3FF), uc);
+                    AppendRtfUnit(out, 0xD800 + (v >> 10), uc);
+                    AppendRtfUnit(out, 0xDC00 + (v & 0x3FF), uc);
                 } else {
-                    appendUnit(out, cp, uc, codePage ? codePage->FromUnicode(cp) : -1);
+                    AppendRtfUnit(out, cp, uc, codePage ? codePage->FromUnicode(cp) : -1);
                 }
             }
         }
@@ -337,15 +265,15 @@ public:
             }
             const char next = doc_[i + 1];
             if (next == '\'') {
-                const int high = i + 2 < doc_.size() ? hexValue(doc_[i + 2]) : -1;
-                const int low = i + 3 < doc_.size() ? hexValue(doc_[i + 3]) : -1;
+                const int high = i + 2 < doc_.size() ? RtfHexValue(doc_[i + 2]) : -1;
+                const int low = i + 3 < doc_.size() ? RtfHexValue(doc_[i + 3]) : -1;
                 const std::size_t end = std::min(i + 4, doc_.size());
                 if (high >= 0 && low >= 0)
                     character(static_cast<unsigned>(high * 16 + low), i, end, false);
                 else
                     other(end);
                 i = end;
-            } else if (isLetter(next)) {
+            } else if (IsRtfLetter(next)) {
                 i = word(i, wasGroupStart);
             } else if (next == '*') {
                 // Hidden unless the destination word behind it is one a reader shows.
@@ -404,7 +332,7 @@ private:
     };
 
     std::size_t word(std::size_t at, bool groupStart) {
-        const ControlWord w = readControlWord(doc_, at + 1);
+        const TRtfControlWord w = ReadRtfControlWord(doc_, at + 1);
         if (groupStart && hiddenDestination(w.Word))
             stack_.back().Hidden = true;
         if (starAt_ == at && visibleStarDestination(w.Word))
@@ -484,7 +412,7 @@ private:
             if (code == '>' && !closingName_.empty())
                 closedTags_.insert(closingName_);
             if (code < 0x80 &&
-                (isLetter(static_cast<char>(code)) || isDigit(static_cast<char>(code))) &&
+                (IsRtfLetter(static_cast<char>(code)) || IsRtfDigit(static_cast<char>(code))) &&
                 closingName_.size() < 16) {
                 closingName_ += static_cast<char>(code);
                 return;
@@ -612,8 +540,8 @@ std::size_t RtfDocumentEnd(std::string_view doc) {
             if (--depth == 0)
                 return i + 1;
         } else if (c == '\\' && i + 1 < doc.size()) {
-            if (isLetter(doc[i + 1])) {
-                const ControlWord w = readControlWord(doc, i + 1);
+            if (IsRtfLetter(doc[i + 1])) {
+                const TRtfControlWord w = ReadRtfControlWord(doc, i + 1);
                 // Binary data may hold braces.
                 if (w.Word == "bin" && w.Number && *w.Number > 0)
                     i = std::min(doc.size(), w.End + static_cast<std::size_t>(*w.Number)) - 1;

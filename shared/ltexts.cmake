@@ -11,6 +11,8 @@ add_library(shared_ltexts STATIC
     ${CMAKE_CURRENT_LIST_DIR}/RtfPrintFile.h
     ${CMAKE_CURRENT_LIST_DIR}/RtfPrintFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RtfText.h
-    ${CMAKE_CURRENT_LIST_DIR}/RtfText.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/RtfText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RtfWord.h
+    ${CMAKE_CURRENT_LIST_DIR}/RtfWord.cpp)
 target_include_directories(shared_ltexts PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(shared_ltexts PUBLIC shared_core platform_graphics Qt6::Core Qt6::Gui)
