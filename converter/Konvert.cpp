@@ -120,6 +120,9 @@ TKonvertMessage FieldTypeMessage(TFieldType type) {
 TKonvertForm::TKonvertForm(QWidget* owner)
     : TLgMForm2(owner), ui(std::make_unique<Ui::TKonvertForm>()),
       saveDialog_(new TSaveDialog(this)) {
+    // The window's name is the one of its global pointer; the .ui's root has another, so
+    // that the generated code does not shadow that pointer.
+    setObjectName(QStringLiteral("KonvertForm"));
     ui->setupUi(this);
     SetMenu(ui->KonvertMenue);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -30,8 +30,10 @@ void makeRed(QLabel* label) {
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* owner) : TLForm2(owner), ui(std::make_unique<Ui::TAboutBox>()) {
-    ui->setupUi(this);
+    // The window's name is the one of its global pointer; the .ui's root has another, so
+    // that the generated code does not shadow that pointer.
     setObjectName(QStringLiteral("AboutBox"));
+    ui->setupUi(this);
     SetBorderIcons(biSystemMenu);
     SetPosition(poScreenCenter);
     setFixedSize(352, 283);

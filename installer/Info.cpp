@@ -12,6 +12,9 @@ TSetupInfoForm::TSetupInfoForm(QWidget* owner)
     : TLgForm(owner), ui(std::make_unique<Ui::TSetupInfoForm>()) {
     // Set before the window is built, as the program-wide form objects are.
     SetupInfoForm = this;
+    // The window's name is the one of its global pointer; the .ui's root has another, so
+    // that the generated code does not shadow that pointer.
+    setObjectName(QStringLiteral("SetupInfoForm"));
     ui->setupUi(this);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);

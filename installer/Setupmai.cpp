@@ -47,6 +47,9 @@ TSetupForm::TSetupForm(QWidget* owner)
     : TLgMForm2(owner), DdeProgman(CreateProgmanLink()), ui(std::make_unique<Ui::TSetupForm>()) {
     // Set before the window is built, as the program-wide form objects are.
     SetupForm = this;
+    // The window's name is the one of its global pointer; the .ui's root has another, so
+    // that the generated code does not shadow that pointer.
+    setObjectName(QStringLiteral("SetupForm"));
     ui->setupUi(this);
     SetMenu(ui->MainMenu);
     setFont(arial(13));

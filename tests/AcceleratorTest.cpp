@@ -197,11 +197,11 @@ TEST_P(Accelerators, DifferInEachGroupOfTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Accelerators, testing::ValuesIn(windowRows()),
-                         [](const auto& info) {
-                             std::string ui = info.param.ui;
+                         [](const auto& row) {
+                             std::string ui = row.param.ui;
                              ui = ui.substr(ui.find('/') + 1);
-                             return info.param.program + "_" + ui.substr(0, ui.find('.')) + "_" +
-                                    info.param.language;
+                             return row.param.program + "_" + ui.substr(0, ui.find('.')) + "_" +
+                                    row.param.language;
                          });
 
 // The calendar server dialog sets its texts in code (CaldavTextKeys): its labels and check boxes.

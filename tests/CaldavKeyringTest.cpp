@@ -128,9 +128,9 @@ private slots:
         // Neither the program's folder nor the home folder holds the password in plain text.
         for (const QString& folder :
              {QDir::homePath(), QString::fromStdString(fx.Lang.Dir.Path())}) {
-            QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (files.hasNext()) {
-                QFile file(files.next());
+            QDirIterator found(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (found.hasNext()) {
+                QFile file(found.next());
                 QVERIFY(file.open(QIODevice::ReadOnly));
                 QVERIFY2(!file.readAll().contains("secret"), qPrintable(file.fileName()));
             }

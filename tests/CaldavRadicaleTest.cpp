@@ -647,7 +647,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       "asks for a user and password (HTTP 401); give the user with --user",
                       30}),
-    [](const testing::TestParamInfo<OddServerCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<OddServerCase>& row) { return row.param.Name; });
 
 // A server whose certificate a private authority signed: refused until that authority is
 // trusted through --ca-file or SSL_CERT_FILE; a file without a certificate is named.
@@ -725,7 +725,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "the certificate file empty.pem cannot be used: no certificate"},
         AuthorityCase{
             "MissingFile", {"--ca-file", "missing.pem"}, false, 1, "missing.pem cannot be used"}),
-    [](const testing::TestParamInfo<AuthorityCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<AuthorityCase>& row) { return row.param.Name; });
 
 // No server behind the port, or one that never answers.
 class CaldavNoServer : public testing::Test {
@@ -825,7 +825,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCall{"ZeroTimeout",
                     {"--caldav", "https://cal.example.org/anna/", "--timeout", "0"},
                     "must be a number of seconds above 0"}),
-    [](const testing::TestParamInfo<RefusedCall>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<RefusedCall>& row) { return row.param.Name; });
 
 } // namespace
 

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"LoopbackLookalike", "http://127.0.0.1.example.org/anna/", false, false},
         UrlCase{"Ftp", "ftp://127.0.0.1/anna/", false, false},
         UrlCase{"NoScheme", "127.0.0.1/anna/", true, false}, UrlCase{"Empty", "", true, false}),
-    [](const testing::TestParamInfo<UrlCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<UrlCase>& row) { return row.param.Name; });
 
 TEST(CaldavCollectionUrl, EndsInSlashWithoutUserQueryOrFragment) {
     const QUrl url = CaldavCollectionUrl("HTTPS://anna@cal.example.org/dav/anna/home?x=1#top");
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"QueryAndFragment", "a b?c#d", "a%20b%3Fc%23d.ics"},
                     NameCase{"Percent", "100%", "100%25.ics"},
                     NameCase{"Utf8", "K\xC3\xB6ln", "K%C3%B6ln.ics"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return info.param.Test; });
+    [](const testing::TestParamInfo<NameCase>& row) { return row.param.Test; });
 
 TEST(CaldavUidOfResource, OtherNamesAreNoEvents) {
     EXPECT_EQ(CaldavUidOfResource(".ics"), "");
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1",
                             "SUMMARY:Schalttag\\; Feier", "DESCRIPTION:Zeile 1\\nZeile 2"),
                  false}),
-    [](const testing::TestParamInfo<SameCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<SameCase>& row) { return row.param.Name; });
 #undef SAME_LINES
 
 // Every address a delivery may send to, for the collection https://cal.example.org/dav/anna/cal/.
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"WithQuery", "/dav/anna/cal/1.ics?export", ""},
         GateCase{"OtherScheme", "ftp://cal.example.org/dav/anna/cal/1.ics", ""},
         GateCase{"Empty", "", ""}),
-    [](const testing::TestParamInfo<GateCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<GateCase>& row) { return row.param.Name; });
 
 TEST(CaldavGate, OriginScopeTakesAnyPathOfTheOriginOnly) {
     const TCaldavGate gate(CaldavCollectionUrl("https://cal.example.org/"),
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                         false},
         MultistatusCase{"OtherRoot", "<html><body>Login</body></html>", false, 0, false},
         MultistatusCase{"Empty", "", false, 0, false}),
-    [](const testing::TestParamInfo<MultistatusCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<MultistatusCase>& row) { return row.param.Name; });
 
 // What a server writes reaches a terminal or a message box without control characters.
 TEST(CaldavShownText, ControlCharactersAndBadBytesBecomeQuestionMarks) {

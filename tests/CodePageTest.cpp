@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "M\xC3\xBCller \xC5\x81\xC3\xB3"
                                 "d\xC5\xBA"},
                     TextFormRow{"chinese", "\xE4\xB8\xAD", "\xE4\xB8\xAD"}),
-    [](const auto& info) {
-        std::string name = info.param.Name;
+    [](const auto& row) {
+        std::string name = row.param.Name;
         for (auto& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 TLngFileForm::Utf8,
                                 {"~FILE=&\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB"}},
                     FileFormRow{"mark only", "\xEF\xBB\xBF", TLngFileForm::Utf8, {}}),
-    [](const auto& info) {
-        std::string name = info.param.Name;
+    [](const auto& row) {
+        std::string name = row.param.Name;
         for (auto& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';

@@ -86,7 +86,7 @@ TEST_P(CommandLineRows, GiveTheCallOrItsUsageError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, CommandLineRows, testing::ValuesIn(rows()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CommandLine, AccessorsOfAParsedCall) {
     const TCommandLine line = ParseCommandLine({"--text", "A", "--text", "B"}, kOptions);

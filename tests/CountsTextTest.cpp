@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FillCase{"PercentBeforeAPlaceholder", "%%1", "%12"},
                     FillCase{"TrailingPercent", "100%", "100%"}, FillCase{"Empty", "", ""},
                     FillCase{"NoPlaceholder", "fertig", "fertig"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ExportCountsText, UndatedLineOnlyWhenRecordsWereSkippedForIt) {
     const std::string counts = "%1 exported, %2 deleted";

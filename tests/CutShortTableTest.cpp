@@ -90,15 +90,16 @@ const std::uint64_t kPage = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, CutWhileOpen,
-    testing::Values(CutCase{"Half", [](const Table& t) { return t.size / 2; }},
-                    CutCase{"AtAPageBoundary",
-                            [](const Table& t) { return t.size / 2 / kPage * kPage; }},
-                    CutCase{"OneByteIntoARecord",
-                            [](const Table& t) { return t.header + t.record * 7000 + 1; }},
-                    CutCase{"InTheLastPage", [](const Table& t) { return t.size - t.record - 5; }},
-                    CutCase{"LastRecordShortByOne", [](const Table& t) { return t.size - 2; }},
-                    CutCase{"AllRecords", [](const Table& t) { return t.header; }}),
-    [](const testing::TestParamInfo<CutCase>& info) { return info.param.name; });
+    testing::Values(
+        CutCase{"Half", [](const Table& table) { return table.size / 2; }},
+        CutCase{"AtAPageBoundary",
+                [](const Table& table) { return table.size / 2 / kPage * kPage; }},
+        CutCase{"OneByteIntoARecord",
+                [](const Table& table) { return table.header + table.record * 7000 + 1; }},
+        CutCase{"InTheLastPage", [](const Table& table) { return table.size - table.record - 5; }},
+        CutCase{"LastRecordShortByOne", [](const Table& table) { return table.size - 2; }},
+        CutCase{"AllRecords", [](const Table& table) { return table.header; }}),
+    [](const testing::TestParamInfo<CutCase>& row) { return row.param.name; });
 
 TEST(CutWhileOpen, AWholeTableReadsToTheEnd) {
     TempDir dir;

@@ -141,8 +141,8 @@ TEST_P(SampleExports, GiveTheBytesOfTheFirstExport) {
 INSTANTIATE_TEST_SUITE_P(Samples, SampleExports,
                          testing::Values("termine.dbf", "termine_dos.dbf", "termine.db",
                                          "geburtstage.db"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& row) {
+                             std::string name = row.param;
                              for (auto& c : name)
                                  if (c == '.')
                                      c = '_';
@@ -247,6 +247,6 @@ INSTANTIATE_TEST_SUITE_P(Tables, RandomExports,
                                          RandomTable{"DbaseNoCodePage", 0x00, 0, false},
                                          RandomTable{"ParadoxAnsi", 0, 1252, true},
                                          RandomTable{"ParadoxDos437", 0, 437, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

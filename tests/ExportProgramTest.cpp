@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "termine.dbf",
                                {"--format", "dif", "--date", "DATUM", "--text", "ORT"},
                                {{"DATUM", "ORT"}, false, false}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct ErrorCase {
     const char* name;
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"@/termine.dbf", "@/termine.db", "--date", "DATUM", "--text", "ORT", "-o", "x"},
                   2,
                   "more than one table"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ExportProgram, IcsGetsItsExtensionAndReportsTheCounts) {
     TempDir dir;
@@ -541,6 +541,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "language-driver byte 0x98",
                      "Erna M\xC2\x81ller"},
         CodePageCase{"MarkedTableSaysNothing", nullptr, 0x02, {}, nullptr, "Erna Müller"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

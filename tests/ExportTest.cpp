@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportDates,
                              DateCase{"ShortYearAndTime", "07.03.98 10:00:00", "07.03.1998"},
                              DateCase{"DateAndWord", "07.03.1998 abends", "07.03.1919"},
                              DateCase{"LettersInTheDate", "0a.03.1998 10:00:00", "0a.03.1919"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A line through the writer, in a buffer of exactly the room it asks for (the sanitizer catches
 // a line that takes more).
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Zeile 1 Zeile 2 Zeile 3 Ende", 0},
                     ChangedCase{"MemoLinesAnsi", "a\r\n\r\nb", true, "a  b", 0},
                     ChangedCase{"EmptyLines", "\n", false, " ", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ExportText, EveryLengthAndByteAsTheCodePageSaysAndNothingBeyond) {
     // The conversion goes eight bytes at a time: every length around the word size, every
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"LineBreakIsABlank", "01.02.2000", false, "a\r\nb",
                              "\"01.02.2000\",\"\",\"a b\"\r\n"},
                     LineCase{"EmptyDateAndText", "", false, "", "\"..19\",\"\",\"\"\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct NameCase {
     const char* name;
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"DotsInFolderAndName", "/a.b/c.d.e", "/a.b/c.dif"},
         NameCase{"NoFolder", "Export.txt", "Export.dif"},
         NameCase{"NoFolderNoDot", "Export", "Export.dif"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A dBASE table with a text column holding date texts, so that every date form can be tried.
 std::string writeDbf(const TempDir& dir, const std::vector<std::vector<std::string>>& rows) {
@@ -517,6 +517,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportProgress,
                                          ProgressCase{"DifCancelledLater", TExportFormat::Dif, 2},
                                          ProgressCase{"IcsToTheEnd", TExportFormat::Ics, 0},
                                          ProgressCase{"IcsCancelledLater", TExportFormat::Ics, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

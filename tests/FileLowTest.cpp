@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(FileLow, FileCopyFaults,
                                            FaultCase{"SecondWriteFails", false, 2, -1, EIO, true},
                                            FaultCase{"WriteMovesNothing", false, 3, 0, 0, true},
                                            FaultCase{"SecondReadFails", true, 2, -1, EIO, false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // Writes at most a few bytes per call and is interrupted now and then.
 class ChoppyIo : public IFileLowIo {
@@ -475,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "a b;$(echo c)|d/unz zip"},
                       ProgramCase{"ExeNameOfALinuxProgram", "bin/unz", "bin/unz.exe"},
                       ProgramCase{"ExeNameThatExists", "bin/unz.exe", "bin/unz.exe"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(ExecProgramTest, EmptyArgumentIsLeftOut) {
     const std::string program = InstallProbe("unz");
@@ -522,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"EmptyPath", "", nullptr, 0}, FailCase{"Folder", ".", nullptr, 0},
                       FailCase{"NotExecutable", "unz", "#!/bin/sh\nexit 0\n", 0644},
                       FailCase{"NotAProgram", "unz", "\x01\x02garbage", 0755}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // The unpacking step of an unattended run waits for its program and reads its exit code.
 TEST_F(ExecProgramTest, RunProgramAndWaitGivesTheExitCode) {

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"CutAtTheEnd", "x\xE6\x97", {'x', R, R}, false},
                     DecodeCase{"CutBeforeAscii", "\xE6\x97z", {R, R, 'z'}, false},
                     DecodeCase{"Empty", "", {}, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 struct ShowCase {
     const char* Name;
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "a\xC0\xAF"
                              "b",
                              "a??b"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Utf8Decoding, LooksLikeUtf8OnlyWithValidBytesOverAscii) {
     EXPECT_TRUE(LooksLikeUtf8("W\xC3\xA4hlen"));       // "Wählen" in UTF-8

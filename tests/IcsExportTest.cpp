@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"ColonAndQuoteStay", "Er: \"ja\"", "Er: \"ja\""},
                     TextCase{"TabStays", "a\tb", "a\tb"},
                     TextCase{"ControlsDropped", std::string("a\x01\x1F\x7F", 4) + "b", "ab"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Every physical line has at most 75 octets and ends in CR LF; continuation lines begin with a
 // blank followed by the start of a character; unfolding gives the line back.
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"ThreeOctetCharacters", "SUMMARY:" + repeat(kEuro, 30), {74, 25}},
                     FoldCase{
                         "MixedLong", "SUMMARY:" + repeat("a" + kUe + kEuro, 40), {75, 75, 73, 28}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 class IcsDates : public testing::TestWithParam<TextCase> {};
 
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"DayZero", "00.01.2000", ""}, TextCase{"YearZero", "01.01.0000", ""},
                     TextCase{"Empty", "", ""}, TextCase{"NoLeadingZeros", "1.2.1999", ""},
                     TextCase{"Letters", "ab.cd.efgh", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IcsStamp, IsUtc) {
     EXPECT_EQ(IcsStamp(0), "19700101T000000Z");
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"Lf", "Zahnarzt\num 10, Hof", "Zahnarzt", "Zahnarzt\\num 10\\, Hof"},
                     LinesCase{"BlankFirstLine", "\r\n  \r\nGeburtstag\r\nOma", "Geburtstag",
                               "\\n  \\nGeburtstag\\nOma"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IcsFileName, GetsTheExtensionByTheSameRule) {
     EXPECT_EQ(ExportFileName(FilePath("/a.b/Export.txt"), "ics").Bytes(), "/a.b/Export.ics");
@@ -293,7 +293,7 @@ TEST_P(IcsTables, OneAllDayEventPerRecordWithARealDate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Yearly, IcsTables, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Yearly" : "Once"; });
+                         [](const auto& row) { return row.param ? "Yearly" : "Once"; });
 
 TEST(IcsTables, ExportTableWritesTheCalendarWithAStampOfNow) {
     TempDir dir;

@@ -135,19 +135,21 @@ TEST_P(WalkChangeTest, AChangeEndsTheWalk) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WalkChangeTest,
     ::testing::Values(
-        ChangeCase{"PutString", [](TLText& t) { t.PutString("a", ""); }, "<B> rest", true},
+        ChangeCase{"PutString", [](TLText& text) { text.PutString("a", ""); }, "<B> rest", true},
         ChangeCase{"PutStrings",
-                   [](TLText& t) {
-                       t.PutStrings({{"b", "1"}});
+                   [](TLText& text) {
+                       text.PutStrings({{"b", "1"}});
                    },
                    "<A>1 rest", true},
-        ChangeCase{"InsertText", [](TLText& t) { t.InsertText("<C>", 0); }, "<C><A><B> rest", true},
-        ChangeCase{"ReplaceText", [](TLText& t) { t.ReplaceText("R", 6, 6); }, "<A><B>Rrest", true},
+        ChangeCase{"InsertText", [](TLText& text) { text.InsertText("<C>", 0); }, "<C><A><B> rest",
+                   true},
+        ChangeCase{"ReplaceText", [](TLText& text) { text.ReplaceText("R", 6, 6); }, "<A><B>Rrest",
+                   true},
         // What leaves the document as it was keeps the walk.
-        ChangeCase{"PutString without marker", [](TLText& t) { t.PutString("none", "1"); },
+        ChangeCase{"PutString without marker", [](TLText& text) { text.PutString("none", "1"); },
                    "<A><B> rest", false},
-        ChangeCase{"reading", [](TLText& t) { (void)t.Text(); }, "<A><B> rest", false},
-        ChangeCase{"empty insertion", [](TLText& t) { t.InsertText("", 2); }, "<A><B> rest",
+        ChangeCase{"reading", [](TLText& text) { (void)text.Text(); }, "<A><B> rest", false},
+        ChangeCase{"empty insertion", [](TLText& text) { text.InsertText("", 2); }, "<A><B> rest",
                    false}));
 
 TEST(VariableWalk, ReadingMidWalkSeesTheReplacements) {

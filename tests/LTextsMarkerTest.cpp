@@ -262,8 +262,8 @@ TEST_P(CodePageTemplateTest, ValueIsTheSameUnicodeText) {
 
 INSTANTIATE_TEST_SUITE_P(Templates, CodePageTemplateTest,
                          ::testing::Values("cp1251.rtf", "cp936.rtf", "mac.rtf", "greek-font.rtf"),
-                         [](const auto& info) {
-                             std::string n = info.param.substr(0, info.param.find('.'));
+                         [](const auto& row) {
+                             std::string n = row.param.substr(0, row.param.find('.'));
                              n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
                              return n;
                          });
@@ -413,8 +413,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"PUNKT", 1},
                                   {"ZELLE", 1}},
                                  {"c=<x>", "<VERSTECKT>", "<BESCHREIBUNG>"}}),
-    [](const auto& info) {
-        const std::string& f = info.param.file;
+    [](const auto& row) {
+        const std::string& f = row.param.file;
         return f.substr(7, f.find('.') - 7);
     });
 

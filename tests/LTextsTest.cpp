@@ -12,8 +12,8 @@ protected:
     LTextFixture T;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<TVariant>& info) {
-    return VariantName(info.param);
+std::string ParamName(const ::testing::TestParamInfo<TVariant>& row) {
+    return VariantName(row.param);
 }
 
 } // namespace

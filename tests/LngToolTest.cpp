@@ -57,8 +57,8 @@ TEST_P(LngToolProblems, CheckFindsTheLinesKinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LngTool, LngToolProblems, testing::ValuesIn(LngProblemLines()),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
+                         [](const auto& row) {
+                             std::string name = row.param.Name;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
@@ -502,7 +502,7 @@ TEST_P(LngToolImport, GivesTheFileOrRefusesByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LngTool, LngToolImport, testing::ValuesIn(ImportRows()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // Placeholders and accelerators compared with the reference language's line of the same key.
 struct ReferenceRow {
@@ -552,7 +552,7 @@ std::vector<ReferenceRow> ReferenceRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(LngTool, LngToolReference, testing::ValuesIn(ReferenceRows()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // --help, a usage line per command, and file errors that name the file.
 TEST(LngTool, HelpUsageAndFileErrorsNameTheFile) {
@@ -763,7 +763,7 @@ std::vector<CheckFileRow> CheckFileRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(LngTool, LngToolCheckFile, testing::ValuesIn(CheckFileRows()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // scramble and descramble write every line with CR LF, whatever breaks the input has; a file
 // that has them already is turned where it stands, the same bytes either way.

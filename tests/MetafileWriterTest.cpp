@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         DibCase{"ARGB32Premultiplied", [] { return colour(QImage::Format_ARGB32_Premultiplied); },
                 32, 0},
         DibCase{"RGBA8888", [] { return colour(QImage::Format_RGBA8888); }, 32, 0}),
-    [](const ::testing::TestParamInfo<DibCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DibCase>& row) { return row.param.name; });
 
 TEST(DibWriter, NullImageHasNoDib) {
     TDib dib;

@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "T/Dadeviz",
                     {},
                     "\"a\" ,\n\"b\"("}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(ItemCommandTest, HelpFileWithCommasInItsFolder) {
     fs::create_directories(Dir.File("a, b"));

@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"CommasBlanksUtf8", "Programme, Tools/Da, de viz \xFC\x80", true},
         SequenceCase{"ShellCharacters",
                      "A $B 100% \"q\" 'r' `s` back\\slash;&|(x) M\xFCller/Dadeviz", true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 struct TitleCase {
     const char* Name;
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"CommasAndParentheses", "Termine, alle (10 Tage)", "Termine, alle (10 Tage)"},
         TitleCase{"Specials", " \\ 100% $x\t", "\\ 100% $x"},
         TitleCase{"Umlauts", "T\xFCrkei \x80", "T\xC3\xBCrkei \xE2\x82\xAC"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // What a registration wrote, names of files aside: every entry and the group files.
 struct Written {
@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Newlines", "Q\n)]\n[CreateGroup(Autostart)]\n[AddItem(/bin/sh,x",
                   "Q\n)]\n[CreateGroup(Autostart)]\n[AddItem(/bin/sh,x"},
         TitleCase{"PathLike", "../../../../../../bin/sh", "../../../../../../bin/sh"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(ProgmanLinkTest, TwoCommandsInOneTextAreOneCommandWithItsText) {
     TXdgProgmanLink link;

@@ -121,8 +121,8 @@ std::vector<FaultCase> allFaults() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, SafeFileFaults, testing::ValuesIn(allFaults()),
-                         [](const auto& info) {
-                             return std::string(info.param.W->Name) + faultName(info.param.F);
+                         [](const auto& row) {
+                             return std::string(row.param.W->Name) + faultName(row.param.F);
                          });
 
 TEST(SafeFile, ReplacesKeepingPermissionsAndFollowsLinks) {

@@ -45,6 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "\tq~! 4-# i$$19$(\"'$-  "},
                     KnownScramble{"Empty", "", ""},
                     KnownScramble{"OutsideTheBand", "\x7F\x80 \x1F", "\x7F\x80 \x1F"}),
-    [](const testing::TestParamInfo<KnownScramble>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<KnownScramble>& row) { return row.param.name; });
 
 } // namespace

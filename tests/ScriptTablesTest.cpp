@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Erna M\xC2\x81ller", // byte 0x81, undefined in 1252, kept as it was
                                "\"16.08.1931\",\"\",\"Erna M\x81ller\"\r\n",
                                0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Two fields whose names differ only in case: each is found by its own spelling, another
 // spelling is ambiguous and refused with the list of the fields.
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvFields,
                                          CsvCase{"LineBreak", "a\r\nb", "\"a\r\nb\""},
                                          CsvCase{"Lf", "a\nb", "\"a\nb\""},
                                          CsvCase{"Blanks", " a ", " a "}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ScriptTablesCsv, HeaderLineAndAllChosenColumns) {
     TempDir dir;
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Salvage,
                          testing::Values(SalvageCase{"CutInHalf", 129 + 57 * 2 + 20, 2, 1, 3},
                                          SalvageCase{"CutAfterTheFirst", 129 + 57, 1, 2, 2},
                                          SalvageCase{"OnlyTheHeader", 129, 0, 3, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // 43 records of 44 bytes in blocks of 1 KiB (23 to a block): 23 in the first, 20 in the second.
 ParadoxFixture paradoxTable(const std::string& path) {

@@ -264,7 +264,7 @@ std::vector<FaultRow> faultRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Setup, UpgradeFault, ::testing::ValuesIn(faultRows()),
-                         [](const auto& info) { return info.param.Name; });
+                         [](const auto& row) { return row.param.Name; });
 
 // A run killed between its steps (or halfway through a copy): the next run, or an uninstall,
 // first puts the earlier installation back, temporary files included.
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Setup, Overlap,
                                            OverlapRow{"equal_with_dots", "Programme/../Quelle"},
                                            OverlapRow{"inside", "Quelle/Dadeviz"},
                                            OverlapRow{"holding", ""}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // A source that cannot be written (a CD, a share): read, never written; the settings come from
 // its own setup.ini.
@@ -637,7 +637,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TamperRow{"run_begun_absolute", "run-begun\tVICTIM\n", true},
                       TamperRow{"run_aside_dotdot", "run-aside\tDOTDOT\n", true},
                       TamperRow{"run_done_dotdot", "run-done\tDOTDOT\t8\tx\n", true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // The same as a user (root's child as "nobody", who owns everything here and so could remove
 // the victim): the record's outside names still touch nothing outside the target.
@@ -730,8 +730,8 @@ TEST_P(PlantedLink, IsReplacedNotFollowed) {
 INSTANTIATE_TEST_SUITE_P(
     Setup, PlantedLink,
     ::testing::Values(
-        LinkRow{"record",
-                [](const TSetupManifest&, const std::string& t) { return t + "/" + ManifestName; }},
+        LinkRow{"record", [](const TSetupManifest&,
+                             const std::string& target) { return target + "/" + ManifestName; }},
         LinkRow{"note",
                 [](const TSetupManifest& r, const std::string&) { return r.Notes[0].Bytes(); }},
         LinkRow{"menu_entry",
@@ -741,11 +741,11 @@ INSTANTIATE_TEST_SUITE_P(
         LinkRow{"group_file",
                 [](const TSetupManifest& r, const std::string&) { return r.Groups[0].Bytes(); }},
         LinkRow{"kept_name",
-                [](const TSetupManifest&, const std::string& t) {
-                    return t + "/liesmich.txt.kept-by-setup";
+                [](const TSetupManifest&, const std::string& target) {
+                    return target + "/liesmich.txt.kept-by-setup";
                 },
                 "liesmich.txt.kept-by-setup-2"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // One run per target: a second run, or an uninstall, while one holds the target is refused
 // with the message and changes nothing; afterwards the result equals one clean run.

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         NameCase{"system_entry_elsewhere", "/usr/share/applications/vornaxel-x.desktop", false,
                  false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(Uninstalling, RemoveDataAndEmptyTarget) {
     fs::remove(Target + "/user.txt");
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--uninstall", "--remove-data", "/opt/D"},
                     true,
                     TSetupMode::Uninstall}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(SetupOptions, ValuesAreKeptAsGiven) {
     const auto parsed = ParseSetupOptions({"--unattended", "--target", "/opt/a, b ü", "--language",

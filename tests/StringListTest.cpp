@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineBreakCase{"only_break", "\r\n", {""}},
                       LineBreakCase{
                           "umlauts_kept", "\xE4\xF6\xFC=\xC4\r\n", {"\xE4\xF6\xFC=\xC4"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StringList, SaveWritesCrLfAfterEveryLine) {
     TempDir dir;

@@ -165,8 +165,8 @@ TEST_P(SingleByteCodePage, EveryUpperByteIsOneCharacter) {
     }
 }
 
-std::string pageName(const testing::TestParamInfo<int>& info) {
-    return "CP" + std::to_string(info.param);
+std::string pageName(const testing::TestParamInfo<int>& row) {
+    return "CP" + std::to_string(row.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(TableCodePage, OfferedCodePage, testing::ValuesIn(OfferedCodePages()),

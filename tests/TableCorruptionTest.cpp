@@ -219,7 +219,7 @@ TEST_P(DamagedTable, ErrorOrEmptyValuesWithinASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, DamagedTable, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The undamaged tables read completely, so that the matrix damages working tables.
 TEST(DamagedTable, UndamagedTablesRead) {

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(CodePages, DbfShapelibOracle,
                                          ShapelibCase{"CpgFile850", "850", "CP850"},
                                          ShapelibCase{"CpgFileUtf8", "UTF-8", "UTF-8"},
                                          ShapelibCase{"CpgFileAnsi1250", "ANSI 1250", "CP1250"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Tables written by python3-dbf into one folder, with what python3-dbf reads from them.
 class DbfPythonOracle : public testing::Test {

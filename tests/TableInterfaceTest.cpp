@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"UpperCaseExtension", true, "KALENDER.DB", "KALENDER.DB"},
                     NameCase{"ParadoxWithoutExtension", true, "KALENDER", "KALENDER.DB"},
                     NameCase{"ExtensionCaseDiffers", true, "kalender", "KALENDER.DB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TableInterface, FilesThatAreNoReadableTable) {
     TempDir dir;

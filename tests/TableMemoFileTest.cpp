@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemoCase{"FoxProMissing", DbfMemoFixture::Format::FoxPro, 0xF5, ".fpt", -1, 3, 1},
         MemoCase{"FoxProCutInLastMemo", DbfMemoFixture::Format::FoxPro, 0xF5, ".fpt", 1000, 1, 5},
         MemoCase{"FoxProWhole", DbfMemoFixture::Format::FoxPro, 0xF5, ".fpt", 1 << 20, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A table whose records refer to no memo needs no memo file.
 TEST(TableMemo, NoMemoReferredNoMemoFileNeeded) {

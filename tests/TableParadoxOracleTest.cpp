@@ -280,7 +280,7 @@ TEST_P(ParadoxPxlibOracle, ValuesEqualWhatPxlibReads) {
 INSTANTIATE_TEST_SUITE_P(CodePages, ParadoxPxlibOracle,
                          testing::Values(PxlibCase{"Ansi1252", 1252}, PxlibCase{"Oem850", 850},
                                          PxlibCase{"Oem437", 437}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct FixtureCase {
     const char* name;
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, ParadoxFixtureOracle,
                                          FixtureCase{"Paradox7", 12, 2, false, 437},
                                          FixtureCase{"Paradox7ChainReversed", 12, 2, true, 1252},
                                          FixtureCase{"Paradox4ChainReversed", 5, 1, true, 850}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // pxlib writes memo files it cannot read back; the values are what was written.
 TEST(ParadoxMemo, MemosPxlibWrote) {
@@ -425,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Passwords, ParadoxPxlibScrambled,
                                          PxlibPasswordCase{"ManyBlocks", "Kennwort 2", 2000},
                                          PxlibPasswordCase{"LongPassword",
                                                            "ein sehr langes Kennwort!", 300}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Our own writer's tables and memo files, scrambled by pxlib's block functions: every version,
 // and a header that holds only the key's half without a checksum, which needs the password.
@@ -515,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScrambleCase{"NoChecksumEmptyPassword", 5, 2, false, "", "set the environment variable"},
         ScrambleCase{"NoChecksumPasswordGiven", 12, 2, false, "Geheim7", nullptr},
         ScrambleCase{"NoChecksumWrongPassword", 12, 2, false, "falsch", "does not unscramble"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 

@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "L\xFC"
                                 "beck"},
                                {"30.11.1987", "Bj\xF6rn \xC5str\xF6m", "Hamburg"}}),
-    [](const auto& info) {
-        std::string name = info.param.file;
+    [](const auto& row) {
+        std::string name = row.param.file;
         for (auto& ch : name)
             if (ch == '.')
                 ch = '_';

@@ -188,7 +188,7 @@ const FormCase kParadoxCases[] = {
     {"GraphicIsEmpty", Format::Paradox7, 0x10, 12, PxBlobField("ab", 12, 0), ""},
 };
 
-auto caseName = [](const auto& info) { return std::string(info.param.name); };
+auto caseName = [](const auto& row) { return std::string(row.param.name); };
 INSTANTIATE_TEST_SUITE_P(DBase, TextForm, testing::ValuesIn(kDBaseCases), caseName);
 INSTANTIATE_TEST_SUITE_P(Paradox, TextForm, testing::ValuesIn(kParadoxCases), caseName);
 
