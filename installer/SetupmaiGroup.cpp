@@ -28,29 +28,23 @@ void TSetupForm::endRegistration(TInstallSequence& steps) {
 void TSetupForm::TimerTimer() {
     ++State.StepCounter;
     Application().ProcessMessages();
+    // A registration that ended meanwhile sends nothing more.
+    if (!Timer()->isActive())
+        return;
     TSetupFrontEnd frontEnd(*this);
     TInstallSequence steps = sequence(frontEnd);
     TInstallRun* journal = Run && !Run->Ended() ? Run.get() : nullptr;
-    const int step = State.StepCounter;
-    if (step == gsShowGroup) {
-        // Counted on before the box, so that ticks behind the box go on with gsDatesItem.
-        ++State.StepCounter;
-        if (!steps.SendGroupStep(*DdeProgman, journal, step)) {
-            State.GroupStepFailed = true;
-            steps.SayGroupStepFailed(step);
-        }
-        return;
-    }
-    if (step == gsAutostartGroup && !AutoQuilmCeckBox()->isChecked()) {
-        State.StepCounter = gsSkipAutostart;
-        return;
-    }
-    if (GroupCommands(step, steps.GroupTexts()).empty() || step > gsShowProductGroup) {
-        endRegistration(steps);
-        return;
-    }
-    if (Timer()->isActive() && !steps.SendGroupStep(*DdeProgman, journal, step)) {
-        steps.FailGroup(journal, step);
+    switch (steps.RegisterState(*DdeProgman, journal, State.StepCounter)) {
+    case TGroupStateEnd::Done:
+        break;
+    case TGroupStateEnd::FailedGoOn:
+        State.GroupStepFailed = true;
+        break;
+    case TGroupStateEnd::Failed:
         Close();
+        break;
+    case TGroupStateEnd::Finished:
+        endRegistration(steps);
+        break;
     }
 }

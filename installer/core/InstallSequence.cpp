@@ -228,7 +228,7 @@ TGroupTexts TInstallSequence::GroupTexts() {
     return texts;
 }
 
-bool TInstallSequence::SendGroupStep(IProgmanLink& link, TInstallRun* run, int step) {
+bool TInstallSequence::sendGroupState(IProgmanLink& link, TInstallRun* run, int step) {
     for (const auto& command : GroupCommands(step, GroupTexts())) {
         const bool sent = link.ExecuteMacro(command, false);
         // Recorded as they are written, so that a killed run's entries are known.
@@ -240,6 +240,27 @@ bool TInstallSequence::SendGroupStep(IProgmanLink& link, TInstallRun* run, int s
             return false;
     }
     return true;
+}
+
+TGroupStateEnd TInstallSequence::RegisterState(IProgmanLink& link, TInstallRun* run, int& step) {
+    if (step == gsShowGroup) {
+        // Counted on before the box, so that ticks behind the box go on with gsDatesItem.
+        ++step;
+        if (sendGroupState(link, run, gsShowGroup))
+            return TGroupStateEnd::Done;
+        SayGroupStepFailed(gsShowGroup);
+        return TGroupStateEnd::FailedGoOn;
+    }
+    if (step == gsAutostartGroup && !request_.Autostart) {
+        step = gsSkipAutostart;
+        return TGroupStateEnd::Done;
+    }
+    if (step > gsShowProductGroup || GroupCommands(step, GroupTexts()).empty())
+        return TGroupStateEnd::Finished;
+    if (sendGroupState(link, run, step))
+        return TGroupStateEnd::Done;
+    FailGroup(run, step);
+    return TGroupStateEnd::Failed;
 }
 
 void TInstallSequence::FailGroup(TInstallRun* run, int step) {

@@ -71,6 +71,14 @@ public:
     virtual void BetweenSteps(const std::string& step);
 };
 
+// What one registration state came to.
+enum class TGroupStateEnd {
+    Done,       // sent (or passed over); the next state follows
+    FailedGoOn, // failed and said so; the registration goes on (gsShowGroup)
+    Failed,     // failed: said, the run rolled back, the registration over
+    Finished,   // no state left: the registration ends here
+};
+
 // One run's steps. Each returns false when the run ends there (after its box; a run that had
 // begun is then rolled back).
 class TInstallSequence {
@@ -95,14 +103,16 @@ public:
     bool Unpack(TInstallRun& run);
     // The question before a registration.
     bool WantsGroup();
-    // The commands of one registration state, each recorded by run (null: no record) as it is
-    // written; false when one failed.
-    bool SendGroupStep(IProgmanLink& link, TInstallRun* run, int step);
+    // The registration's state step (the caller counts it on before): its commands sent, each
+    // recorded by run (null: no record) as it is written. gsShowGroup counts step on past the
+    // state after it (that one has no commands); without the autostart entry the autostart
+    // states are passed over (step becomes gsSkipAutostart). The window runs one state per
+    // tick of its timer, the run without a window one after the other.
+    TGroupStateEnd RegisterState(IProgmanLink& link, TInstallRun* run, int& step);
     // A state failed: the front end stops the registration (and records its entries), the run
     // is rolled back and the box names the state (0: the service could not be opened).
     void FailGroup(TInstallRun* run, int step);
-    // A state that the registration goes on after (gsShowGroup) failed, or the service could
-    // not be opened (0) where the files stay: its box.
+    // The service could not be opened (gsNotStarted) where the files stay: its box.
     void SayGroupStepFailed(int step);
     // The run committed (the user's kept files named) or, when the record cannot be written,
     // rolled back after its box.
@@ -118,6 +128,7 @@ public:
 
 private:
     bool makeTarget(bool& made);
+    bool sendGroupState(IProgmanLink& link, TInstallRun* run, int step);
     bool fail(TInstallRun& run, const std::string& what);
     std::string text(TSetupMessage message) { return frontEnd_.Text(message); }
 

@@ -168,19 +168,16 @@ bool RunInstallation(const TInstallRequest& request, IProgmanLink* link, const T
             return journal.AboutToWriteOutside(FilePath(path));
         });
         RemoveOlderEntries(*run, *link);
-        for (int step = gsCreateGroup; step <= gsShowProductGroup; ++step) {
-            if (step == gsAutostartGroup && !request.Autostart)
+        for (int step = gsNotStarted + 1;; ++step) {
+            const int state = step;
+            const TGroupStateEnd end = sequence.RegisterState(*link, run.get(), step);
+            if (end == TGroupStateEnd::Failed)
+                return false;
+            if (end == TGroupStateEnd::Finished)
                 break;
-            if (!sequence.SendGroupStep(*link, run.get(), step)) {
-                // The second state goes on after its failure, as in the window.
-                if (step != gsShowGroup) {
-                    sequence.FailGroup(run.get(), step);
-                    return false;
-                }
-                stepFailed = true;
-                sequence.SayGroupStepFailed(step);
-            }
-            frontEnd.BetweenSteps("group step " + std::to_string(step));
+            // The second state goes on after its failure, as in the window.
+            stepFailed = stepFailed || end == TGroupStateEnd::FailedGoOn;
+            frontEnd.BetweenSteps("group step " + std::to_string(state));
         }
         RecordRegistration(*run, *link);
         link->CloseLink();
