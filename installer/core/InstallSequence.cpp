@@ -36,7 +36,6 @@ std::string trimmed(const std::string& text) {
 void IInstallFrontEnd::TargetState(const FilePath&, TSetupMessage) {}
 void IInstallFrontEnd::PassBegins() {}
 void IInstallFrontEnd::Copying(const FilePath&, int, int) {}
-void IInstallFrontEnd::PassEnded() {}
 void IInstallFrontEnd::CopyEnded() {}
 void IInstallFrontEnd::WhileUnpacking() {}
 void IInstallFrontEnd::GroupStopped() {}
@@ -185,7 +184,6 @@ bool TInstallSequence::CopyDisks(TInstallRun& run) {
                                                              : copied.Reason));
             frontEnd_.BetweenSteps("copied " + name.Bytes());
         }
-        frontEnd_.PassEnded();
         if (disk < request_.Settings.NumberOfDisks)
             frontEnd_.Say(mtConfirmation, text(smInsertDisk) + " " + IntToStr(disk + 1));
     }

@@ -57,10 +57,9 @@ public:
     // The target folder was found (smAlreadyExists), is being made (smCreated), or could not
     // be made (smCannotBeCreated, before the box that says why).
     virtual void TargetState(const FilePath& target, TSetupMessage state);
-    // A disk's pass begins and ends; each file (n of count) before it is copied.
+    // A disk's pass begins; each file (n of count) before it is copied.
     virtual void PassBegins();
     virtual void Copying(const FilePath& targetFile, int n, int count);
-    virtual void PassEnded();
     // The copy is over (after the last disk), before the unpacking.
     virtual void CopyEnded();
     // While the unpacking program runs.
@@ -112,7 +111,8 @@ public:
     // A state failed: the front end stops the registration (and records its entries), the run
     // is rolled back and the box names the state (0: the service could not be opened).
     void FailGroup(TInstallRun* run, int step);
-    // The service could not be opened (gsNotStarted) where the files stay: its box.
+    // A failure that ends no run: gsShowGroup (the registration goes on), or the service that
+    // cannot be opened where the files stay (gsNotStarted). Its box.
     void SayGroupStepFailed(int step);
     // The run committed (the user's kept files named) or, when the record cannot be written,
     // rolled back after its box.
