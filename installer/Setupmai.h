@@ -4,6 +4,7 @@
 // tick of its Timer. Texts are CP1252, paths use "/".
 #include "GroupCommands.h"
 #include "InstallRun.h"
+#include "InstallSequence.h"
 #include "Lgmfor2s.h"
 #include "ProgmanLink.h"
 #include "SetupMessages.h"
@@ -27,6 +28,7 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TGauge;
 class TPanel;
+class TSetupFrontEnd;
 struct TSetupManifest;
 
 // The version shown in the info box.
@@ -60,7 +62,8 @@ struct TSetupState {
 class TSetupForm : public TLgMForm2 {
     Q_OBJECT
 protected:
-    friend struct TFormFactory; // made by CreateForm/MakeForm only
+    friend struct TFormFactory;  // made by CreateForm/MakeForm only
+    friend class TSetupFrontEnd; // records the registration when it stops
     explicit TSetupForm(QWidget* owner = nullptr);
 
 public:
@@ -125,20 +128,16 @@ private:
     void handle(void (TSetupForm::*handler)());
     void readSettings();
     void setDefaultDirectories();
+    // The installation sequence over this window's values, reporting to frontEnd.
+    TInstallSequence sequence(TSetupFrontEnd& frontEnd) const;
     // Steps of the run in copy mode; false when the run ends there.
-    bool copyProduct();
-    bool makeTargetDirectory();
-    bool unpack();
+    bool copyProduct(TInstallSequence& steps, TSetupFrontEnd& frontEnd);
     // Begins the transaction; false (after its box) when the record cannot be written.
-    bool beginRun(bool targetMade);
+    bool beginRun(TInstallSequence& steps, bool targetMade);
     // The run's end: committed, or (after its box) rolled back; false when it was rolled back.
-    bool commitRun();
-    void askForGroup();
-    // Sends one command; when it fails, the error box and the end of the registration.
-    void sendOrEnd(const std::string& command, const std::string& suffix);
-    void endRegistration();
-    // The success box and the end of the window.
-    void finish();
+    bool commitRun(TInstallSequence& steps);
+    void askForGroup(TInstallSequence& steps);
+    void endRegistration(TInstallSequence& steps);
     // The installation record (SetupmaiRecord.cpp, with RecordFiles): the older items of
     // the product removed before a registration, the entries the registration wrote.
     void removeOlderItems();
@@ -152,18 +151,8 @@ private:
     bool settingsRead_ = true;
 };
 
-// Undoes the window's run in progress and gives the line its boxes add about it: the earlier
-// installation is back, or what could not be put back.
-std::string RollBackRun(TSetupForm& form);
-
-// The program-wide main window: set while it exists. The file copy reports its progress on it,
-// and the unattended run drives it.
+// The program-wide main window: set while it exists.
 extern QPointer<TSetupForm> SetupForm;
-
-// Copies the plain files of SourceDir into the existing folder TargetDir (both without a
-// trailing "/"), never replacing an appointment data file the target has, and shows the
-// progress on SetupForm. A failure ends the program after its error box.
-void CopyDirectory(const FilePath& SourceDir, const FilePath& TargetDir);
 
 // Draws the whole window at once (no input is handled), as a long copy goes on.
 void PaintWindow(QWidget* window);

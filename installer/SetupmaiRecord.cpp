@@ -15,16 +15,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-namespace {
-
-// Where the link keeps the target of the product's last installation.
-FilePath lastTargetFile(const IProgmanLink& link) {
-    const std::string data = link.DataFolder();
-    return data.empty() ? FilePath() : FilePath(data + "/vornaxel/setup-" + ProgName + ".target");
-}
-
-} // namespace
-
 bool TSetupForm::writeRecord(const FilePath& target, const TSetupManifest& manifest) {
     try {
         WriteManifest(target, manifest);
@@ -45,7 +35,7 @@ void TSetupForm::removeOlderItems() {
     // The items of this target's last registration and of the product's last installation
     // elsewhere; both records then list no entries any more.
     std::vector<FilePath> targets{State.TargetPath};
-    const FilePath last = lastTargetFile(*DdeProgman);
+    const FilePath last = LastTargetNote(*DdeProgman);
     if (!last.empty() && FileStateOf(last) == TFileState::Regular) {
         try {
             const FilePath older(ReadWholeFile(last));
@@ -75,7 +65,7 @@ void TSetupForm::removeOlderItems() {
 
 void TSetupForm::recordEntries() {
     const auto written = DdeProgman->WrittenFiles();
-    const FilePath last = lastTargetFile(*DdeProgman);
+    const FilePath last = LastTargetNote(*DdeProgman);
     if (Run && !Run->Ended()) {
         RecordRegistration(*Run, *DdeProgman);
         return;

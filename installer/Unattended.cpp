@@ -113,9 +113,11 @@ void forgetLastTarget(const FilePath& target, TUninstallResult& result) {
     const auto link = CreateProgmanLink();
     if (!link->OpenLink())
         return;
-    const std::string folder = link->DataFolder() + "/vornaxel";
+    const FilePath note = LastTargetNote(*link);
     link->CloseLink();
-    const FilePath note(folder + "/setup-" + ProgName + ".target");
+    if (note.empty())
+        return;
+    const std::string folder = note.Bytes().substr(0, note.Bytes().find_last_of('/'));
     try {
         if (FileStateOf(note) != TFileState::Regular || FilePath(ReadWholeFile(note)) != target)
             return;

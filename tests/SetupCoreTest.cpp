@@ -2,7 +2,9 @@
 // leaves the earlier installation byte for byte (files, journal, menu folders, the appointment
 // file); a killed run is undone by the next one; the uninstall removes only what setup wrote
 // and the user has not changed; a target that overlaps the source is refused at once.
+#include "DataFile.h"
 #include "FileLow.h"
+#include "GroupCommands.h"
 #include "Installation.h"
 #include "SetupManifest.h"
 #include "SudoOwner.h"
@@ -941,3 +943,41 @@ TEST_F(SetupCore, TargetInsideTheSourceThroughABindMountIsRefused) {
 }
 
 } // namespace
+
+// The data-file rule, as the copy, the registration and the uninstall ask it.
+struct DataFileRow {
+    const char* Name;     // the source file's name
+    const char* InTarget; // the data file the target has ("" none)
+    bool Kept;            // the copy leaves the target's alone
+    const char* Argument; // the data file the menu items open
+    bool TargetHasOne;    // the target has a data file
+};
+
+class DataFileRule : public ::testing::TestWithParam<DataFileRow> {};
+
+TEST_P(DataFileRule, OneAnswerForEveryStep) {
+    const DataFileRow& row = GetParam();
+    TempDir dir;
+    const std::string target = dir.File("ziel");
+    fs::create_directories(target);
+    if (*row.InTarget)
+        WriteFileBytes(target + "/" + row.InTarget, "meine Termine");
+    EXPECT_EQ(KeepsDataFile(FilePath(target), FilePath(row.Name)), row.Kept);
+    EXPECT_EQ(DataFileArgument(target), row.Argument);
+    EXPECT_EQ(IsDataFileName(FilePath(row.Name)), std::string(row.Name) == "TERMINE.QLM" ||
+                                                      std::string(row.Name) == "termine.qlm" ||
+                                                      std::string(row.Name) == "Termine.Qlm");
+    EXPECT_EQ(DataFileInTarget(FilePath(target)).empty(), !row.TargetHasOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, DataFileRule,
+    ::testing::Values(DataFileRow{"TERMINE.QLM", "TERMINE.QLM", true, "TERMINE.QLM", true},
+                      DataFileRow{"termine.qlm", "TERMINE.QLM", true, "TERMINE.QLM", true},
+                      DataFileRow{"Termine.Qlm", "termine.qlm", true, "termine.qlm", true},
+                      DataFileRow{"TERMINE.QLM", "", false, "TERMINE.QLM", false},
+                      DataFileRow{"TERMINE.QLM.bak", "TERMINE.QLM", false, "TERMINE.QLM", true},
+                      DataFileRow{"sub/TERMINE.QLM", "TERMINE.QLM", false, "TERMINE.QLM", true},
+                      DataFileRow{"Dadeviz", "TERMINE.QLM", false, "TERMINE.QLM", true},
+                      DataFileRow{"TERMINE.QLM", "TERMINE.QLX", false, "TERMINE.QLM", false}),
+    [](const auto& info) { return "row" + std::to_string(info.index); });

@@ -4,6 +4,7 @@
 // the link to the program-group service; and the ends of the program on copy errors.
 #include "AAUT1.h"
 #include "DirectoryListBox.h"
+#include "Installation.h"
 #include "LTrans.h"
 #include "SetupFixture.h"
 #include "SetupManifest.h"
@@ -68,6 +69,48 @@ time_t mTime(const std::string& path) {
 
 std::string probeOutput(const TempDir& dir) {
     return dir.File("probe.out");
+}
+
+// Every occurrence of from in text replaced by to.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// What a run did to its target and the group service, the target's name replaced by "<T>".
+struct RunTrace {
+    std::vector<std::string> Texts;
+    std::vector<std::string> Files;   // name and content
+    std::vector<std::string> Journal; // the record's files, or "no record"
+    std::vector<std::string> Commands;
+    bool Succeeded = false;
+};
+
+RunTrace traceOf(const std::string& target, std::vector<std::string> texts,
+                 const TFakeProgmanLink& link, bool succeeded) {
+    RunTrace trace;
+    for (auto& text : texts)
+        trace.Texts.push_back(replaced(text, target, "<T>"));
+    if (fs::is_directory(target)) {
+        for (const auto& name : namesIn(target))
+            trace.Files.push_back(name + "=" + ReadFileBytes(target + "/" + name));
+        try {
+            const TSetupManifest record = ReadManifest(FilePath(target));
+            trace.Journal.push_back(record.Running ? "running" : "ended");
+            for (const auto& file : record.Files)
+                trace.Journal.push_back(file.Bytes());
+            for (const auto& entry : record.Entries)
+                trace.Journal.push_back("entry " + entry.Bytes());
+        } catch (const EInOutError&) {
+            trace.Journal.push_back("no record");
+        }
+    }
+    for (const auto& command : link.Commands())
+        trace.Commands.push_back(replaced(command, target, "<T>"));
+    trace.Succeeded = succeeded;
+    return trace;
 }
 
 } // namespace
@@ -832,6 +875,99 @@ private slots:
         QCOMPARE(shown.rfind(form->Messages[smCopyError] + " " + source + ": ", 0), size_t(0));
         QCOMPARE(f.Watch.Boxes.back().Type, mtError);
         QCOMPARE(f.Watch.Boxes.back().Buttons, TMsgDlgButtons(mbOK));
+    }
+
+    // The same run through the window and through the run without one: the same messages (the
+    // window's group question aside), files, record and menu commands.
+    void bothFrontEndsDoTheSame_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("fresh target") << "";
+        QTest::newRow("data file in the target") << "data file";
+        QTest::newRow("second disk") << "two disks";
+        QTest::newRow("unpacking fails") << "unpacking";
+        QTest::newRow("registration state fails") << "group";
+        QTest::newRow("second state fails, the group stands") << "show group";
+        QTest::newRow("target inside the source") << "overlap";
+    }
+    void bothFrontEndsDoTheSame() {
+        QFETCH(QString, fault);
+        const std::string disks = fault == "two disks" ? "2" : "1";
+        const std::string unpacking =
+            fault == "unpacking" ? "UNZIPPROGNAME=unz\nZIPFILE=d.zip\n" : "";
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=" + disks + "\n" + unpacking);
+        TSetupForm* form = f.Create();
+        const std::string source =
+            f.Folder("quelle", {{"setup.exe", "s"}, {"Dadeviz", "p"}, {"TERMINE.QLM", "leer"}});
+        WriteFileBytes(source + "/unz", "#!/bin/sh\nexit 3\n");
+        fs::permissions(source + "/unz", fs::perms::owner_all);
+        const auto prepare = [&](const std::string& parent) {
+            f.Folder(parent);
+            if (fault == "data file")
+                f.Folder(parent + "/Dadeviz", {{"termine.qlm", "meine"}});
+            return fault == "overlap" ? source + "/" + parent : f.Work.File(parent);
+        };
+        const auto breakLink = [&](TFakeProgmanLink& link) {
+            if (fault == "group")
+                link.FailCall(4);
+            if (fault == "show group")
+                link.FailCall(2);
+        };
+
+        // The window: Start, the answers a person agreeing gives, then the timer's ticks.
+        const std::string windowParent = prepare("fenster");
+        if (fault == "overlap")
+            fs::create_directories(windowParent);
+        f.Use(source, windowParent);
+        breakLink(*f.Link);
+        try {
+            form->StartBtnClick();
+        } catch (const EHaltForTesting&) {
+        }
+        for (int tick = 0; tick < 30 && form->Timer()->isActive(); ++tick)
+            form->TimerTimer();
+        std::vector<std::string> windowTexts;
+        for (const auto& text : f.Texts())
+            if (text != form->Messages[smGroupQuestion])
+                windowTexts.push_back(text);
+        const RunTrace window =
+            traceOf(windowParent + "/Dadeviz", windowTexts, *f.Link, form->Succeeded());
+
+        // The run without a window, in the window's language.
+        const std::string scriptParent = prepare("skript");
+        TFakeProgmanLink link;
+        breakLink(link);
+        TInstallRequest request;
+        request.Source = FilePath(source);
+        request.Target = FilePath(scriptParent + "/Dadeviz");
+        request.Settings.NumberOfDisks = std::stoi(disks);
+        if (fault == "unpacking") {
+            request.Settings.UnzipProgName = "unz";
+            request.Settings.ZipFileName = "d.zip";
+        }
+        std::vector<std::string> scriptTexts;
+        TInstallTalk talk;
+        talk.Text = [form](TSetupMessage message) {
+            return message == smFileCopyError ? form->Messages[smFileCopyError]
+                                              : form->Messages[message];
+        };
+        talk.Say = [&](TMsgDlgType, const std::string& text) { scriptTexts.push_back(text); };
+        const bool ok = RunInstallation(request, &link, talk);
+        const RunTrace script = traceOf(scriptParent + "/Dadeviz", scriptTexts, link, ok);
+
+        QCOMPARE(script.Texts, window.Texts);
+        QCOMPARE(script.Files, window.Files);
+        QCOMPARE(script.Journal, window.Journal);
+        QCOMPARE(script.Commands, window.Commands);
+        QCOMPARE(script.Succeeded, window.Succeeded);
+        // Each row did what it is there for.
+        const bool succeeds = fault.isEmpty() || fault == "data file" || fault == "two disks";
+        QCOMPARE(window.Succeeded, succeeds);
+        QVERIFY(window.Texts.size() >= (fault == "overlap" ? 1u : 2u));
+        QCOMPARE(window.Files.empty(), !succeeds && fault != "show group");
+        QCOMPARE(window.Commands.empty(), fault == "overlap" || fault == "unpacking");
+        if (fault == "data file")
+            QVERIFY(std::find(window.Files.begin(), window.Files.end(), "termine.qlm=meine") !=
+                    window.Files.end());
     }
 };
 

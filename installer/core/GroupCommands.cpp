@@ -1,12 +1,12 @@
 #include "GroupCommands.h"
 
-#include "ItemCommand.h"
+#include "DataFile.h"
 #include "Setupgl.h"
 
 std::string DataFileArgument(const std::string& target) {
-    // As the program's name is found in any case: a program opening its argument finds it.
-    const std::string found = FindProgramFile(target + "/termine.qlm");
-    return found.empty() ? std::string("TERMINE.QLM") : found.substr(found.find_last_of('/') + 1);
+    // The name as it lies in the target: a program opening its argument finds it.
+    const std::string found = DataFileInTarget(FilePath(target));
+    return found.empty() ? std::string(DataFileName) : found.substr(found.find_last_of('/') + 1);
 }
 
 std::vector<std::string> GroupCommands(int step, const TGroupTexts& t) {

@@ -36,5 +36,5 @@ struct TGroupTexts {
 // its own); none for the end states. The autostart states are sent only where asked for.
 std::vector<std::string> GroupCommands(int step, const TGroupTexts& texts);
 
-// The data file's name as it lies in the target ("TERMINE.QLM" when there is none).
+// The data file's name as it lies in the target (DataFileName when there is none).
 std::string DataFileArgument(const std::string& target);

@@ -14,34 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool isProgram(const FilePath& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
-
-// Without leading and trailing blanks and control characters.
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
-std::string upperAtoZ(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-} // namespace
-
 bool ReadInstallSettings(const FilePath& iniFile, TInstallSettings& settings) {
     settings = {};
     try {
@@ -132,163 +104,89 @@ void RecordRegistration(TInstallRun& run, const IProgmanLink& link) {
     }
 }
 
+namespace {
+
+// The front end of a run without a window: every question answered as the request says.
+class TalkFrontEnd final : public IInstallFrontEnd {
+public:
+    TalkFrontEnd(const TInstallTalk& talk, IProgmanLink* link) : talk_(talk), link_(link) {}
+
+    // The registration records what it writes into this run.
+    void Registering(TInstallRun* run) { run_ = run; }
+
+    std::string Text(TSetupMessage message) override { return talk_.Text(message); }
+    void Say(TMsgDlgType type, const std::string& text) override { talk_.Say(type, text); }
+    bool Ask(TInstallQuestion question, const std::string& text) override {
+        // The copy is confirmed in the log as the window's box would ask for it; the group was
+        // asked for by giving a link.
+        if (question == TInstallQuestion::StartCopy)
+            talk_.Say(mtConfirmation, text);
+        return true;
+    }
+    void GroupStopped() override {
+        if (!link_)
+            return;
+        if (run_ && !run_->Ended())
+            RecordRegistration(*run_, *link_);
+        link_->CloseLink();
+    }
+    void BetweenSteps(const std::string& step) override {
+        if (talk_.BetweenSteps)
+            talk_.BetweenSteps(step);
+    }
+
+private:
+    const TInstallTalk& talk_;
+    IProgmanLink* link_;
+    TInstallRun* run_ = nullptr;
+};
+
+} // namespace
+
 bool RunInstallation(const TInstallRequest& request, IProgmanLink* link, const TInstallTalk& talk) {
-    const auto text = talk.Text;
-    const auto between = [&](const std::string& step) {
-        if (talk.BetweenSteps)
-            talk.BetweenSteps(step);
-    };
-    const FilePath& source = request.Source;
-    const FilePath& target = request.Target;
-    if (FindProgramFile((source + "/setup.exe").Bytes()).empty()) {
-        talk.Say(mtError, text(smSomeFilesMissingInSource) + " (" +
-                              ShowPath(source + "/" + PathFromAnsi(ProgName)) + ".exe)");
-        return false;
-    }
-    if (TargetOverlapsSource(source, target)) {
-        talk.Say(mtError, text(smTargetHoldsSource) + " " + ShowPath(target));
-        return false;
-    }
-    talk.Say(mtConfirmation, text(smStartCopy) + " " + ShowPath(target));
-    // The target; a missing parent is made too (the run cannot go on without it).
+    TalkFrontEnd frontEnd(talk, link);
+    TInstallSequence sequence(request, frontEnd);
     bool made = false;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(target.Bytes(), ec)) {
-        const std::string bytes = target.Bytes();
-        // The folders made on the way belong to the person the run is for.
-        std::vector<std::string> missing;
-        for (std::string up = bytes.substr(0, bytes.find_last_of('/'));
-             !up.empty() && !std::filesystem::exists(up, ec);
-             up = up.substr(0, up.find_last_of('/')))
-            missing.push_back(up);
-        std::filesystem::create_directories(bytes.substr(0, bytes.find_last_of('/')), ec);
-        for (const auto& folder : missing)
-            HandOverToUser(FilePath(folder));
-        // Another run may have made it a moment ago: then it is there, not made by this one.
-        if (::mkdir(target.c_str(), 0777) == 0)
-            made = true;
-        else if (errno != EEXIST || !std::filesystem::is_directory(target.Bytes(), ec)) {
-            talk.Say(mtError, ShowPath(target) + " " + text(smCannotBeCreated) + ": " +
-                                  SysErrorMessage(errno));
+    std::unique_ptr<TInstallRun> run;
+    if (!sequence.CheckSource() || !sequence.ConfirmTarget() || !sequence.MakeTarget(made) ||
+        !sequence.Begin(run, made) || !sequence.CopyDisks(*run) || !sequence.Unpack(*run))
+        return false;
+    bool stepFailed = false;
+    if (link) {
+        if (!sequence.WantsGroup() || !link->OpenLink()) {
+            sequence.FailGroup(run.get(), 0);
             return false;
         }
-    }
-    TInstallRun run(source, target);
-    if (const TStepResult begun = run.Begin(made); !begun) {
-        if (begun.Error == EWOULDBLOCK)
-            talk.Say(mtError, text(smAnotherSetupRuns) + " " + ShowPath(target));
-        else
-            talk.Say(mtError, text(smRecordNotWritten) + " " +
-                                  ShowPath(target + "/" + ManifestName) + ": " + begun.Reason);
-        return false;
-    }
-    for (const auto& line : run.Ignored())
-        talk.Say(mtWarning, text(smRecordLineIgnored) + " " + Utf8ToAnsi(line));
-    const auto sayKept = [&] {
-        for (const auto& kept : run.KeptUserFiles())
-            talk.Say(mtInformation, text(smUserFileKept) + " " + ShowPath(kept));
-    };
-    const auto fail = [&](const std::string& what) {
-        const std::vector<std::string> errors = run.Rollback();
-        std::string said = what + "\n";
-        if (errors.empty()) {
-            said += text(smInstallationUndone);
-        } else {
-            said += text(smUninstallFailed);
-            for (const auto& error : errors)
-                said += "\n" + Utf8ToAnsi(error);
-        }
-        talk.Say(mtError, said);
-        return false;
-    };
-    between("begun");
-    for (int disk = 1; disk <= request.Settings.NumberOfDisks; ++disk) {
-        std::vector<FilePath> names;
-        try {
-            names = PlainFiles(source);
-        } catch (const EInOutError& e) {
-            return fail(text(smCopyError) + e.Message());
-        }
-        for (const FilePath& name : names) {
-            if (upperAtoZ(name.Bytes()) == "TERMINE.QLM" &&
-                !FindProgramFile((target + "/termine.qlm").Bytes()).empty()) {
-                talk.Say(mtInformation, text(smDataFileNotOverwritten));
-                continue;
-            }
-            const TStepResult copied = run.CopyFile(source + "/" + name, name);
-            if (!copied)
-                return fail(text(smFileCopyError) + " " + ShowPath(source + "/" + name) + "\n" +
-                            copied.Reason);
-            between("copied " + name.Bytes());
-        }
-        if (disk < request.Settings.NumberOfDisks)
-            talk.Say(mtConfirmation, text(smInsertDisk) + " " + IntToStr(disk + 1));
-    }
-    const std::string unzip = trimmed(request.Settings.UnzipProgName);
-    const std::string zip = trimmed(request.Settings.ZipFileName);
-    if (!unzip.empty() && !zip.empty()) {
-        const FilePath program = target + "/" + PathFromAnsi(unzip);
-        const TUnpackResult unpacked = run.Unpack(program, PathFromAnsi(zip));
-        if (!unpacked.Started)
-            return fail(text(smProgramNotStarted) + " " + ShowPath(program) +
-                        (unpacked.Reason.empty() ? "" : "\n" + unpacked.Reason));
-        if (unpacked.ExitCode != 0)
-            return fail(text(smUnpackingFailed) + " " + ShowPath(program) + " (" +
-                        IntToStr(unpacked.ExitCode) + ")");
-        between("unpacked");
-    }
-    if (link) {
-        if (!link->OpenLink())
-            return fail(text(smGroupNotCreated) + " (0)");
+        frontEnd.Registering(run.get());
         // Each menu and autostart file is journaled before it is put in place.
         struct HookScope {
             IProgmanLink& Link;
             ~HookScope() { Link.SetBeforeWrite({}); }
         } hook{*link};
-        link->SetBeforeWrite(
-            [&run](const std::string& path) { return run.AboutToWriteOutside(FilePath(path)); });
-        RemoveOlderEntries(run, *link);
-        TGroupTexts texts;
-        texts.Target = target.Bytes();
-        texts.DatesTitle = AnsiToUtf8(text(smDatesTitle));
-        texts.QuilmTitle = AnsiToUtf8(text(smQuilmTitle));
-        texts.HelpTitle = AnsiToUtf8(text(smConverterHelpTitle));
-        texts.UninstallTitle = AnsiToUtf8(text(smUninstallTitle));
-        texts.HasUninstaller = isProgram(target + "/setup");
-        bool stepFailed = false;
-        for (int step = gsCreateGroup; step <= gsShowProductGroup; ++step) {
-            if (step == gsAutostartGroup && !request.Autostart)
+        TInstallRun& journal = *run;
+        link->SetBeforeWrite([&journal](const std::string& path) {
+            return journal.AboutToWriteOutside(FilePath(path));
+        });
+        RemoveOlderEntries(*run, *link);
+        for (int step = gsNotStarted + 1;; ++step) {
+            const int state = step;
+            const TGroupStateEnd end = sequence.RegisterState(*link, run.get(), step);
+            if (end == TGroupStateEnd::Failed)
+                return false;
+            if (end == TGroupStateEnd::Finished)
                 break;
-            for (const auto& command : GroupCommands(step, texts)) {
-                const bool sent = link->ExecuteMacro(command, false);
-                RecordRegistration(run, *link);
-                if (sent)
-                    continue;
-                // The second state goes on after its failure, as in the window.
-                if (step == gsShowGroup) {
-                    stepFailed = true;
-                    talk.Say(mtError, text(smGroupNotCreated) + " (2)");
-                    continue;
-                }
-                link->CloseLink();
-                return fail(text(smGroupNotCreated) + (step == gsCreateGroup ? " (" : "(") +
-                            std::to_string(step) + ")");
-            }
-            between("group step " + std::to_string(step));
+            // The second state goes on after its failure, as in the window.
+            stepFailed = stepFailed || end == TGroupStateEnd::FailedGoOn;
+            frontEnd.BetweenSteps("group step " + std::to_string(state));
         }
+        RecordRegistration(*run, *link);
         link->CloseLink();
-        // A failed second state: the group stands, as in the window, but no success is said.
-        if (stepFailed) {
-            if (!run.Commit())
-                return fail(text(smRecordNotWritten) + " " + ShowPath(target + "/" + ManifestName));
-            sayKept();
-            return false;
-        }
     }
-    if (const TStepResult committed = run.Commit(); !committed)
-        return fail(text(smRecordNotWritten) + " " + ShowPath(target + "/" + ManifestName) + ": " +
-                    committed.Reason);
-    sayKept();
-    talk.Say(mtInformation, text(smSucceeded));
+    if (!sequence.Commit(*run))
+        return false;
+    // A failed second state: the group stands, as in the window, but no success is said.
+    if (stepFailed)
+        return false;
+    sequence.Succeeded();
     return true;
 }

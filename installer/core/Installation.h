@@ -1,36 +1,21 @@
 #pragma once
-// A whole installation over TInstallRun as one plain loop: the source test, the target, the
-// copy of every disk, the unpacking program, the program group, and the end (committed, or
-// rolled back after any failure). The run without a window drives it; tests run it with
-// faults. Texts come from the caller (the language files), reports go back through Say.
+// The whole installation sequence (InstallSequence.h) driven without a window, in one go: its
+// questions answered from the request, its reports sent to Say. The run without a window uses
+// it; tests run it with faults. Texts come from the caller (the language files).
 #include "Dialogs.h"
 #include "InstallRun.h"
+#include "InstallSequence.h"
 #include "ProgmanLink.h"
 #include "SetupMessages.h"
 
 #include <functional>
 #include <string>
 
-// The installer's settings from the source's setup.ini.
-struct TInstallSettings {
-    int NumberOfDisks = 0;
-    std::string UnzipProgName; // CP1252, as read
-    std::string ZipFileName;
-};
-
 // The installer's settings of a source: its setup.ini, read whether or not the folder can be
 // written. False when NUMBEROFDISKS is missing or no number (what was read before stays).
 bool ReadInstallSettings(const FilePath& iniFile, TInstallSettings& settings);
 // The settings file of the installation source the program lies in (its own setup.ini).
 FilePath SourceSettingsFile();
-
-struct TInstallRequest {
-    FilePath Source;
-    FilePath Target; // absolute, without a trailing "/"
-    TInstallSettings Settings;
-    bool Group = true;     // register the program group
-    bool Autostart = true; // with the autostart entry
-};
 
 struct TInstallTalk {
     // The text of a message entry in the current language (CP1252).
