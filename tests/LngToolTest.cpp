@@ -464,6 +464,25 @@ std::vector<ImportRow> ImportRows() {
          "~A=a\x01"
          "bc\r\n",
          ""},
+        // Strings are decoded where they stand: escapes, continuations and a context after its
+        // msgid, each entry's key and value kept while the rest is dropped.
+        {"po_escapes_continuations_and_order_decoded_in_place", "po",
+         kHeader + poEntry("~\\101", "A long source text the import does not keep", "x\\\"y\\\\z") +
+             "msgctxt \"~\" \"B\"\nmsgid \"\"\n\"Pear\"\nmsgstr \"\"\n\"Poi\"\n\n\"re\"\n\n" +
+             "msgid \"Cherry\"\nmsgctxt \"~C\"\nmsgstr \"Ce\\x72ise\"\n",
+         "", "~A=x\"y\\z\r\n~B=Poire\r\n~C=Cerise\r\n", ""},
+        {"ts_entities_and_bytes", "ts",
+         tsFile(tsMessage("~A", "a&amp;b&lt;c") +
+                "    <message>\n        <source>B</source>\n        <comment>~B</comment>\n"
+                "        <translation>x<byte value=\"x1\"/>y</translation>\n    </message>\n"),
+         "", "~A=a&b<c\r\n~B=x\x01y\r\n", ""},
+        // The n-th line of a key in the replaced file answers the n-th entry of that key.
+        {"po_lines_of_one_key_answer_in_their_order", "po",
+         kHeader + poEntry("~A", "Apple", "") + poEntry("~X", "X", "Iks") +
+             poEntry("~A", "Apple (line 3)", "",
+                     "#. Duplicate key: the programs read line 1 only.\n"),
+         "~A=Un\r\n~X=x\r\n~A=Deux\r\n~A=Trois\r\n", "~A=Un\r\n~X=Iks\r\n~A=Deux\r\n",
+         "2 untranslated entries (empty or the key) left the translation of "},
         {"po_entry_without_key", "po", kHeader + "msgid \"Apple\"\nmsgstr \"Pomme\"\n", "", "",
          "PO line 5 (msgid \"Apple\"): an entry without msgctxt (the key)"},
         {"ts_message_without_key", "ts",
@@ -503,6 +522,42 @@ TEST_P(LngToolImport, GivesTheFileOrRefusesByName) {
 
 INSTANTIATE_TEST_SUITE_P(LngTool, LngToolImport, testing::ValuesIn(ImportRows()),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+// An import is written as it is made: a refusal found after megabytes of lines still leaves the
+// earlier file as it was, no temporary file, and nothing on standard output.
+TEST(LngTool, ImportRefusedLateWritesNothing) {
+    TempDir dir;
+    std::string po = kHeader;
+    for (int i = 0; i < 40000; ++i)
+        po += poEntry("~KEY_" + std::to_string(i), "Source text " + std::to_string(i),
+                      "Translated text of some length " + std::to_string(i));
+    dir.Write("ok.po", po);
+    dir.Write("late.po", po + poEntry("~LAST", "Last", "Ostatni \xC5\x82"));
+    dir.Write("out", "~KEY_0=Earlier\r\n");
+    for (const char* file : {"late.po", "ok.po"}) {
+        const ToolRun toOut = run({"import-po", dir.File(file), "-o", "-", "--plain"});
+        const ToolRun toFile = run({"import-po", dir.File(file), "-o", dir.File("out"), "--plain"});
+        if (std::string(file) == "late.po") {
+            EXPECT_EQ(toOut.code, 1);
+            EXPECT_EQ(toOut.out, "");
+            EXPECT_EQ(toFile.code, 1);
+            EXPECT_NE(toFile.err.find("entry 40001 (key \"~LAST\"): character U+0142"),
+                      std::string::npos)
+                << toFile.err;
+            EXPECT_EQ(dir.Read("out"), "~KEY_0=Earlier\r\n");
+        } else {
+            EXPECT_EQ(toOut.code, 0) << toOut.err;
+            EXPECT_EQ(toFile.code, 0) << toFile.err;
+            EXPECT_EQ(toOut.out.size(), dir.Read("out").size());
+            EXPECT_EQ(dir.Read("out").rfind("~KEY_0=Translated text of some length 0\r\n", 0), 0u);
+        }
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(dir.Path().c_str()))
+            ++files;
+        EXPECT_EQ(files, 3u); // ok.po, late.po, out
+    }
+}
 
 // Placeholders and accelerators compared with the reference language's line of the same key.
 struct ReferenceRow {

@@ -6,15 +6,85 @@
 #include "Languages.h"
 #include "LngCheck.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 const char* const kNoEqualsNote = "Line without \"=\": kept as it is, nothing to translate.";
 const char* const kDuplicateNote = "Duplicate key: the programs read line ";
 const char* const kEmptyKeyNote = "Empty key: the line begins with \"=\".";
 const char* const kVerbatimKeyNote = "Key as it stands: its \"|\" is part of it.";
+
+const char* const kRetiredWords[2] = {"obsolete", "vanished"};
+
+std::uint8_t RetiredMark(std::string_view word) {
+    for (std::uint8_t i = 0; i < 2; ++i)
+        if (word == kRetiredWords[i])
+            return static_cast<std::uint8_t>(i + 1);
+    return 0;
+}
+
+std::string_view TLngEntryTable::Retired(size_t i) const {
+    return Entries[i].Retired ? kRetiredWords[Entries[i].Retired - 1] : std::string_view();
+}
+
+TLngReadEntry& TLngEntryTable::Append(std::string_view key, std::string_view value) {
+    const size_t at = Texts.size();
+    Texts.append(key);
+    Texts.append(value);
+    return Adopt(at, key.size(), value.size());
+}
+
+TLngReadEntry& TLngEntryTable::Adopt(size_t keyAt, size_t keyLength, size_t valueLength) {
+    if (keyAt + keyLength + valueLength >= 0xFFFFFFFFu)
+        throw std::runtime_error("over 4 GB of texts; no language file is that large");
+    TLngReadEntry e;
+    e.KeyAt = static_cast<std::uint32_t>(keyAt);
+    e.KeyLength = static_cast<std::uint32_t>(keyLength);
+    e.ValueAt = static_cast<std::uint32_t>(keyAt + keyLength);
+    e.ValueLength = static_cast<std::uint32_t>(valueLength);
+    Entries.push_back(e);
+    return Entries.back();
+}
+
+void TLngEntryTable::SetReadNote(TLngReadEntry& entry, std::string note) {
+    Notes.push_back(std::move(note));
+    entry.Note = static_cast<std::uint32_t>(Notes.size());
+}
+
+std::vector<TLngEntry> TLngEntryTable::ToEntries() const {
+    std::vector<TLngEntry> out;
+    out.reserve(Entries.size());
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        TLngEntry e;
+        e.Line = static_cast<int>(i) + 1;
+        e.Key = Key(i);
+        e.Value = Value(i);
+        e.HasEquals = Entries[i].HasEquals;
+        e.Fuzzy = Entries[i].Fuzzy;
+        e.DuplicateNote = Entries[i].DuplicateNote;
+        e.Retired = Retired(i);
+        e.ReadNote = ReadNote(i);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void ReleaseUnusedTail(std::string& text) {
+    // Whole pages past the text (and its terminating zero) only; their content is never read.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t from = (begin + text.size() + 1 + page - 1) / page * page;
+    const std::uintptr_t to = (begin + text.capacity() + 1) / page * page;
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
 
 namespace {
 std::string upperKey(const std::string& utf8Line) {

@@ -3,6 +3,7 @@
 // line becomes one entry, in order, so that an export followed by an import gives the file
 // again byte for byte. Texts are UTF-8.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,52 @@ struct TLngEntry {
     // (length variants, a context read without its header), or empty.
     std::string ReadNote;
 };
+
+// Entries read from a tool's file with their texts in one buffer: a large file's import holds
+// no string per text. Line of an entry is its index + 1.
+struct TLngReadEntry {
+    std::uint32_t KeyAt = 0, KeyLength = 0, ValueAt = 0, ValueLength = 0;
+    std::uint32_t Note = 0; // ReadNote: 1 + its index in Notes, or 0
+    bool HasEquals = true;
+    bool Fuzzy = false;
+    bool DuplicateNote = false;
+    std::uint8_t Retired = 0; // 0, or 1 + the index of its word in kRetiredWords
+};
+
+struct TLngEntryTable {
+    std::string Texts;
+    std::deque<TLngReadEntry> Entries; // no copy of them all when they grow
+
+    std::vector<std::string> Notes;
+
+    size_t Size() const { return Entries.size(); }
+    std::string_view Key(size_t i) const {
+        return std::string_view(Texts).substr(Entries[i].KeyAt, Entries[i].KeyLength);
+    }
+    std::string_view Value(size_t i) const {
+        return std::string_view(Texts).substr(Entries[i].ValueAt, Entries[i].ValueLength);
+    }
+    std::string_view Retired(size_t i) const;
+    std::string_view ReadNote(size_t i) const {
+        return Entries[i].Note ? std::string_view(Notes[Entries[i].Note - 1]) : std::string_view();
+    }
+    // An entry whose texts are appended to Texts.
+    TLngReadEntry& Append(std::string_view key, std::string_view value);
+    // An entry whose key and value the reader has placed at the end of Texts (key first).
+    TLngReadEntry& Adopt(size_t keyAt, size_t keyLength, size_t valueLength);
+    void SetReadNote(TLngReadEntry& entry, std::string note);
+    // The entries with strings of their own (Source stays empty).
+    std::vector<TLngEntry> ToEntries() const;
+};
+
+// The words of the retired marks, "obsolete" and "vanished".
+extern const char* const kRetiredWords[2];
+// The mark's number for TLngReadEntry::Retired, or 0 for none.
+std::uint8_t RetiredMark(std::string_view word);
+
+// Gives the memory of text's bytes past its size back to the system (a reader that decoded a
+// large file in place keeps only its front).
+void ReleaseUnusedTail(std::string& text);
 
 // The note of a duplicate key's entry (the importer looks for its beginning).
 extern const char* const kDuplicateNote;

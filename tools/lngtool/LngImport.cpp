@@ -5,20 +5,85 @@
 #include "LngTool.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
-struct EarlierLine {
-    std::string Line;
-    std::string Value;
-    bool Translated = false; // a value that is neither empty nor the key
+// Keys by their hash, equal hashes in the order of their index; a key is compared again where
+// it stands. Sixteen bytes a key instead of a map node with a copy of it.
+struct KeyRef {
+    std::size_t Hash;
+    std::uint32_t Index;
+    bool operator<(const KeyRef& other) const {
+        return Hash != other.Hash ? Hash < other.Hash : Index < other.Index;
+    }
 };
 
-std::string upperKey(const std::string& utf8Key) {
-    return UpperCaseGerman(Utf8ToAnsi(utf8Key));
+std::size_t hashOf(std::string_view key) {
+    return std::hash<std::string_view>()(key);
 }
+
+// The run of refs with a hash: [first, last).
+std::pair<size_t, size_t> runOf(const std::vector<KeyRef>& refs, std::size_t hash) {
+    const auto first = std::lower_bound(refs.begin(), refs.end(), KeyRef{hash, 0});
+    auto last = first;
+    while (last != refs.end() && last->Hash == hash)
+        ++last;
+    return {static_cast<size_t>(first - refs.begin()), static_cast<size_t>(last - refs.begin())};
+}
+
+std::string upperKey(std::string_view utf8Key) {
+    return UpperCaseGerman(Utf8ToAnsi(std::string(utf8Key)));
+}
+
+std::string_view keyOfLine(std::string_view line) {
+    return line.substr(0, line.find('='));
+}
+
+// The lines of the replaced file by their key: the n-th line of a key answers the n-th entry of
+// that key, so each is taken once, in the file's order.
+class EarlierLines {
+public:
+    explicit EarlierLines(const TLngLinesView& lines) : lines_(lines) {
+        std::string scratch;
+        refs_.reserve(lines.Count());
+        for (size_t i = 0; i < lines.Count(); ++i)
+            refs_.push_back(
+                {hashOf(keyOfLine(lines.Utf8(i, scratch))), static_cast<std::uint32_t>(i)});
+        std::sort(refs_.begin(), refs_.end());
+        taken_.assign(refs_.size(), false);
+        skip_.assign(refs_.size(), 0);
+    }
+
+    // The next line of key not taken yet, taken now; or none.
+    std::optional<std::string> Take(std::string_view key) {
+        const auto [first, last] = runOf(refs_, hashOf(key));
+        if (first == last)
+            return std::nullopt;
+        std::string scratch;
+        // Taken lines at the front of a run are skipped at once: a key many lines share costs
+        // no more than one.
+        for (size_t k = first + skip_[first]; k < last; ++k) {
+            if (taken_[k])
+                continue;
+            const std::string_view line = lines_.Utf8(refs_[k].Index, scratch);
+            if (keyOfLine(line) != key)
+                continue;
+            taken_[k] = true;
+            while (first + skip_[first] < last && taken_[first + skip_[first]])
+                ++skip_[first];
+            return std::string(line);
+        }
+        return std::nullopt;
+    }
+
+private:
+    const TLngLinesView& lines_;
+    std::vector<KeyRef> refs_;
+    std::vector<bool> taken_;
+    std::vector<std::uint32_t> skip_; // at a run's first ref: how many at its front are taken
+};
 
 // A report's section: its count and title, then one line per entry.
 void section(std::string& report, const std::vector<std::string>& items, const std::string& title,
@@ -30,85 +95,139 @@ void section(std::string& report, const std::vector<std::string>& items, const s
         report += "  " + item + "\n";
 }
 
+// For each live entry whose key (upper-cased, as the programs compare keys) an earlier live
+// entry has: its index and the earlier one's, in the entries' order.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> repeatedKeys(const TLngEntryTable& t) {
+    std::vector<KeyRef> refs;
+    refs.reserve(t.Size());
+    for (size_t i = 0; i < t.Size(); ++i)
+        if (!t.Entries[i].Retired && !TrimmedCopy(std::string(t.Key(i))).empty())
+            refs.push_back({hashOf(upperKey(t.Key(i))), static_cast<std::uint32_t>(i)});
+    std::sort(refs.begin(), refs.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> repeated;
+    for (size_t run = 0; run < refs.size();) {
+        size_t end = run + 1;
+        while (end < refs.size() && refs[end].Hash == refs[run].Hash)
+            ++end;
+        if (end - run > 1) {
+            const std::string firstUpper = upperKey(t.Key(refs[run].Index));
+            for (size_t j = run + 1; j < end; ++j) {
+                const std::string upper = upperKey(t.Key(refs[j].Index));
+                size_t i = run;
+                if (upper != firstUpper)
+                    while (i < j && upperKey(t.Key(refs[i].Index)) != upper)
+                        ++i;
+                if (i < j)
+                    repeated.emplace_back(refs[j].Index, refs[i].Index);
+            }
+        }
+        run = end;
+    }
+    std::sort(repeated.begin(), repeated.end());
+    return repeated;
+}
+
 } // namespace
 
-std::string EntryWhere(const std::string& file, const TLngEntry& entry) {
-    return file + ": entry " + std::to_string(entry.Line) + " (key \"" + ShownText(entry.Key) +
+std::string EntryWhere(const std::string& file, int line, std::string_view key) {
+    return file + ": entry " + std::to_string(line) + " (key \"" + ShownText(std::string(key)) +
            "\"): ";
 }
 
-TLngImport ApplyImportRule(const std::vector<TLngEntry>& entries,
-                           const std::vector<std::string>& earlier,
-                           const TLngImportOptions& options) {
-    // The n-th line of a key in the replaced file answers the n-th entry of that key.
-    std::map<std::string, std::vector<EarlierLine>> before;
-    for (const auto& line : earlier) {
-        const auto eq = line.find('=');
-        EarlierLine l{line, eq == std::string::npos ? std::string() : line.substr(eq + 1), false};
-        const std::string key = line.substr(0, eq);
-        l.Translated = eq != std::string::npos && !IsUntranslatedValue(key, l.Value);
-        before[key].push_back(std::move(l));
-    }
+std::string EntryWhere(const std::string& file, const TLngEntry& entry) {
+    return EntryWhere(file, entry.Line, entry.Key);
+}
+
+TLngImport ApplyImportRule(const TLngEntryTable& entries, const TLngLinesView& earlier,
+                           const TLngImportOptions& options,
+                           const std::function<void(size_t, std::string_view)>& write) {
+    EarlierLines before(earlier);
     // Keys of live entries: asked only about retired ones, so built only when there are any.
-    std::set<std::string> liveKeys;
-    if (std::any_of(entries.begin(), entries.end(),
-                    [](const auto& e) { return !e.Retired.empty(); }))
-        for (const auto& e : entries)
-            if (e.Retired.empty())
-                liveKeys.insert(e.Key);
+    std::vector<KeyRef> liveKeys;
+    if (std::any_of(entries.Entries.begin(), entries.Entries.end(),
+                    [](const auto& e) { return e.Retired != 0; })) {
+        liveKeys.reserve(entries.Size());
+        for (size_t i = 0; i < entries.Size(); ++i)
+            if (!entries.Entries[i].Retired)
+                liveKeys.push_back({hashOf(entries.Key(i)), static_cast<std::uint32_t>(i)});
+        std::sort(liveKeys.begin(), liveKeys.end());
+    }
+    const auto isLive = [&](std::string_view key) {
+        const auto [first, last] = runOf(liveKeys, hashOf(key));
+        for (size_t k = first; k < last; ++k)
+            if (entries.Key(liveKeys[k].Index) == key)
+                return true;
+        return false;
+    };
+    const auto repeated = repeatedKeys(entries);
+    size_t nextRepeated = 0;
     TLngImport result;
-    std::map<std::string, size_t> seen;   // key: entries of it so far
-    std::map<std::string, int> firstLive; // upper-cased key: its first entry
     std::vector<std::string> guesses, untranslated, retired, notes;
     const std::string guess = options.Po ? "fuzzy" : "unfinished";
-    for (const auto& e : entries) {
-        const std::string where = EntryWhere(options.File, e);
+    std::string line;
+    for (size_t i = 0; i < entries.Size(); ++i) {
+        const TLngReadEntry& e = entries.Entries[i];
+        const int number = static_cast<int>(i) + 1;
+        const std::string_view key = entries.Key(i);
+        const std::string_view value = entries.Value(i);
+        const std::string where = EntryWhere(options.File, number, key);
         const std::string entry =
-            "entry " + std::to_string(e.Line) + " (key \"" + ShownText(e.Key) + "\"): ";
-        const auto found = before.find(e.Key);
-        const size_t n = found != before.end() ? seen[e.Key]++ : 0;
-        const EarlierLine* held =
-            found != before.end() && n < found->second.size() ? &found->second[n] : nullptr;
-        if (!e.ReadNote.empty())
-            notes.push_back(entry + e.ReadNote);
-        if (!e.Retired.empty()) {
+            "entry " + std::to_string(number) + " (key \"" + ShownText(std::string(key)) + "\"): ";
+        const std::optional<std::string> heldLine = before.Take(key);
+        if (!entries.ReadNote(i).empty())
+            notes.push_back(entry + std::string(entries.ReadNote(i)));
+        if (e.Retired) {
             // The key left the translation; a line of the replaced file goes with it only when
             // no live entry has the key, and then it is said (or kept).
-            if (liveKeys.count(e.Key) || !held)
+            if (!heldLine || isLive(key))
                 continue;
+            const std::string word(entries.Retired(i));
             if (options.KeepRetired) {
-                retired.push_back(entry + e.Retired + ", kept \"" + ShownText(held->Line) + "\"");
-                result.Lines.push_back({&e, held->Line});
+                retired.push_back(entry + word + ", kept \"" + ShownText(*heldLine) + "\"");
+                write(i, *heldLine);
             } else {
-                retired.push_back(entry + e.Retired + ", the line \"" + ShownText(held->Line) +
-                                  "\" of " + options.Out + " is not written");
+                retired.push_back(entry + word + ", the line \"" + ShownText(*heldLine) + "\" of " +
+                                  options.Out + " is not written");
             }
             continue;
         }
-        if (!TrimmedCopy(e.Key).empty()) {
-            const auto [first, fresh] = firstLive.emplace(upperKey(e.Key), e.Line);
-            if (!fresh && !e.DuplicateNote)
-                result.Errors += where + "the key of entry " + std::to_string(first->second) +
+        if (nextRepeated < repeated.size() && repeated[nextRepeated].first == i) {
+            if (!e.DuplicateNote)
+                result.Errors += where + "the key of entry " +
+                                 std::to_string(repeated[nextRepeated].second + 1) +
                                  " again (the programs read only the first)\n";
+            ++nextRepeated;
         }
-        TLngEntry out = e;
-        const bool final = !IsUntranslatedValue(e.Key, e.Value);
+        std::string_view out = value;
+        std::string heldValue;
+        const bool final = !IsUntranslatedValue(std::string(key), std::string(value));
         if (e.HasEquals && (e.Fuzzy || !final)) {
-            const std::string shown = "\"" + ShownText(e.Value) + "\"";
-            if (held && held->Translated) {
-                out.Value = held->Value;
-                const std::string kept = ", kept \"" + ShownText(held->Value) + "\"";
+            const std::string shown = "\"" + ShownText(std::string(value)) + "\"";
+            const auto eq = heldLine ? heldLine->find('=') : std::string::npos;
+            if (eq != std::string::npos)
+                heldValue = heldLine->substr(eq + 1);
+            const bool heldTranslated =
+                eq != std::string::npos && !IsUntranslatedValue(heldLine->substr(0, eq), heldValue);
+            if (heldTranslated) {
+                out = heldValue;
+                const std::string kept = ", kept \"" + ShownText(heldValue) + "\"";
                 if (e.Fuzzy && final)
                     guesses.push_back(where + guess + " " + shown + kept);
-                else if (out.Value != e.Value)
-                    untranslated.push_back(entry + (e.Fuzzy ? guess + " " : "") +
-                                           (TrimmedCopy(e.Value).empty() ? "empty" : shown) + kept);
+                else if (out != value)
+                    untranslated.push_back(
+                        entry + (e.Fuzzy ? guess + " " : "") +
+                        (TrimmedCopy(std::string(value)).empty() ? "empty" : shown) + kept);
             } else if (e.Fuzzy && final) {
-                out.Value.clear();
+                out = std::string_view();
                 guesses.push_back(where + guess + " " + shown + ", left untranslated");
             }
         }
-        result.Lines.push_back({&e, LineOfEntry(out)});
+        line.assign(key);
+        if (e.HasEquals) {
+            line += '=';
+            line.append(out);
+        }
+        write(i, line);
     }
     std::string& r = result.Report;
     if (!guesses.empty()) {

@@ -5,21 +5,18 @@
 // would drop is named or kept; a key twice is refused unless our own export marked it so.
 #include "LngEntries.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-struct TLngImportLine {
-    const TLngEntry* Entry; // what the line came from, for messages about it
-    std::string Line;       // UTF-8
-};
 
 // "FILE: entry N (key "K"): ", the beginning of a message about an entry.
 std::string EntryWhere(const std::string& file, const TLngEntry& entry);
+std::string EntryWhere(const std::string& file, int line, std::string_view key);
 
 struct TLngImport {
-    std::vector<TLngImportLine> Lines;
     std::string Report; // what the translator should hear (standard error), or empty
-    std::string Errors; // refusals, each naming its entry; then nothing is written
+    std::string Errors; // refusals, each naming its entry; then nothing is to be written
 };
 
 struct TLngImportOptions {
@@ -29,7 +26,9 @@ struct TLngImportOptions {
     bool KeepRetired = false; // a retired entry keeps the replaced file's line of its key
 };
 
-// earlier: the lines (UTF-8) of the file the import replaces; empty when there is none.
-TLngImport ApplyImportRule(const std::vector<TLngEntry>& entries,
-                           const std::vector<std::string>& earlier,
-                           const TLngImportOptions& options);
+// earlier: the lines (UTF-8) of the file the import replaces; none when there is none.
+// write: each line (UTF-8) of the new file in order, with the entry it came from (an index of
+// entries); what is handed over is valid during the call only.
+TLngImport ApplyImportRule(const TLngEntryTable& entries, const TLngLinesView& earlier,
+                           const TLngImportOptions& options,
+                           const std::function<void(size_t, std::string_view)>& write);

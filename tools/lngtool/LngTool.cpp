@@ -14,7 +14,12 @@
 #include "TsFile.h"
 #include "Utf8.h"
 
+#include <QFile>
 #include <QIODevice>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -500,7 +505,9 @@ int join(const Options& o) {
 // replaced only when all is written (a failed run leaves the old one).
 class Output {
 public:
-    explicit Output(const std::string& name) : name_(name) {
+    // holdStandardOutput: standard output gets the whole text at Commit only.
+    explicit Output(const std::string& name, bool holdStandardOutput = false)
+        : name_(name), hold_(holdStandardOutput) {
         if (name.empty() || name == "-")
             return;
         try {
@@ -512,7 +519,7 @@ public:
     std::string& Buffer() { return buffer_; }
     // Writes out what the buffer holds once it is large.
     void Pass() {
-        if (buffer_.size() >= kChunk)
+        if (buffer_.size() >= kChunk && (replacement_ || !hold_))
             flush();
     }
     void Commit() {
@@ -541,6 +548,7 @@ private:
         buffer_.clear();
     }
     std::string name_;
+    bool hold_ = false;
     std::string buffer_;
     std::unique_ptr<TReplacement> replacement_;
 };
@@ -564,9 +572,11 @@ private:
 // A language file's lines as views into bytes, its one buffer (descrambled where it stands),
 // checked as readLines checks them.
 TLngLinesView lineViews(const std::string& name, const Options& o, bool scrambled,
-                        std::string& bytes) {
+                        std::string& bytes, TLngFileForm* formOut = nullptr) {
     bytes = readBytes(name);
     const TLngFileForm form = LngFileFormOf(bytes);
+    if (formOut)
+        *formOut = form;
     bool ansi = false;
     if (form == TLngFileForm::Utf8) {
         bytes.erase(0, bytes.size() - LngFileBody(bytes, form).size());
@@ -634,57 +644,109 @@ int exportFile(const Options& o, const std::string& command) {
     return 0;
 }
 
-// The lines of the file an import replaces (UTF-8), or none: the import rule keeps its
-// translations.
-// form: the file's form, which the import keeps.
-std::vector<std::string> earlierLines(const Options& o, TLngFileForm& form) {
-    if (o.out == "-" || !FileExists(FilePath(o.out)))
-        return {};
-    Options earlier = o;
-    earlier.fromUtf8 = false;
-    return readLines(o.out, earlier, !o.plain, false, &form);
+// The entries of a PO or TS file; a TS file that is a regular file is read as it streams in.
+TLngEntryTable readEntries(const std::string& file, bool po) {
+    const auto refused = [&](const std::runtime_error& e) {
+        return EContent(file + ": " + e.what() + "\nnothing written");
+    };
+    if (!po && file != "-") {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            QFile device;
+            if (device.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+                try {
+                    return ReadTsTable(&device, static_cast<size_t>(st.st_size));
+                } catch (const std::runtime_error& e) {
+                    throw refused(e);
+                }
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    std::string bytes = readBytes(file);
+    try {
+        return po ? ReadPoTable(std::move(bytes)) : ReadTsTable(bytes);
+    } catch (const std::runtime_error& e) {
+        throw refused(e);
+    }
 }
 
 int importFile(const Options& o, bool po) {
     if (o.files.size() != 1 || o.out.empty())
         throw EUsage(std::string(po ? "import-po" : "import-ts") + " needs one file and -o OUT");
     const std::string& file = o.files[0];
-    const std::string text = readBytes(file);
-    std::vector<TLngEntry> entries;
-    try {
-        entries = po ? ReadPo(text) : ReadTs(text);
-    } catch (const std::runtime_error& e) {
-        throw EContent(file + ": " + e.what() + "\nnothing written");
-    }
+    const TLngEntryTable entries = readEntries(file, po);
     TLngImportOptions options;
     options.File = file;
     options.Out = o.out;
     options.Po = po;
     options.KeepRetired = o.keepRetired;
+    // The file the import replaces, whose translations the import rule keeps, and whose form
+    // the import keeps.
     TLngFileForm form = TLngFileForm::Cp1252;
-    const auto earlier = earlierLines(o, form);
+    std::string earlierBytes;
+    const std::vector<std::string> none;
+    TLngLinesView earlier(none);
+    if (o.out != "-" && FileExists(FilePath(o.out))) {
+        Options asStored = o;
+        asStored.fromUtf8 = false;
+        earlier = lineViews(o.out, asStored, !o.plain, earlierBytes, &form);
+    }
     if (o.utf8)
         form = TLngFileForm::Utf8;
-    const TLngImport imported = ApplyImportRule(entries, earlier, options);
-    std::string errors = imported.Errors;
-    TStringList lines;
-    for (const auto& l : imported.Lines) {
-        if (l.Line.find_first_of("\r\n") != std::string::npos)
-            errors += EntryWhere(file, *l.Entry) + "a line break; a language line holds none\n";
-        if (form == TLngFileForm::Utf8) {
-            lines.Add(o.plain ? l.Line : ScrambleLine(l.Line));
-            continue;
+    // Written as it is made into the replacement, which is committed only when no entry was
+    // refused (standard output is held until then); a file that cannot be written is named
+    // after the refusals.
+    std::unique_ptr<Output> out;
+    std::string fileFault;
+    const auto output = [&]() -> Output* {
+        if (!out && fileFault.empty()) {
+            try {
+                out = std::make_unique<Output>(o.out, true);
+                if (form == TLngFileForm::Utf8)
+                    out->Buffer() = kUtf8FileMark;
+            } catch (const EFile& e) {
+                fileFault = e.what();
+            }
         }
-        const TForeignCharacter f = FirstCharacterNotInCodePage(l.Line);
-        if (f.Column > 0)
-            errors += EntryWhere(file, *l.Entry) + "character " + DescribeCharacter(f.Character) +
-                      " is not in code page 1252 (--utf8 writes the UTF-8 form)\n";
-        const std::string ansi = Utf8ToAnsi(l.Line);
-        lines.Add(o.plain ? ansi : ScrambleLine(ansi));
-    }
+        return out.get();
+    };
+    std::string errors;
+    std::string scratch;
+    const TLngImport imported =
+        ApplyImportRule(entries, earlier, options, [&](size_t i, std::string_view line) {
+            const auto where = [&] {
+                return EntryWhere(file, static_cast<int>(i) + 1, entries.Key(i));
+            };
+            if (line.find_first_of("\r\n") != std::string_view::npos)
+                errors += where() + "a line break; a language line holds none\n";
+            if (form == TLngFileForm::Utf8) {
+                scratch.assign(line);
+            } else {
+                scratch.assign(line);
+                const TForeignCharacter f = FirstCharacterNotInCodePage(scratch);
+                if (f.Column > 0)
+                    errors += where() + "character " + DescribeCharacter(f.Character) +
+                              " is not in code page 1252 (--utf8 writes the UTF-8 form)\n";
+                scratch = Utf8ToAnsi(scratch);
+            }
+            if (!errors.empty())
+                return; // nothing is written
+            Output* to = output();
+            if (!to)
+                return;
+            to->Buffer() += o.plain ? scratch : ScrambleLine(scratch);
+            to->Buffer() += "\r\n";
+            to->Pass();
+        });
+    errors = imported.Errors + errors;
     if (!errors.empty())
         throw EContent(errors.substr(0, errors.size() - 1) + "\nnothing written");
-    writeLines(lines, o.out, form);
+    if (!output())
+        throw EFile(fileFault);
+    out->Commit();
     std::cerr << imported.Report;
     return 0;
 }

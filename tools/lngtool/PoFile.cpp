@@ -42,83 +42,86 @@ std::string comment(std::string_view text) {
     return out;
 }
 
-// The string of a PO line beginning with a quote; throws on a malformed one.
-std::string unquote(const std::string& line, size_t from, int number) {
+// Decodes the string of a PO line beginning with a quote at text[from] (the line ends at end)
+// to text[w...], which lies at or before it: decoded text is never longer, so a file is decoded
+// where it stands. Throws on a malformed string.
+void unquote(std::string& text, size_t from, size_t end, int number, size_t& w) {
     const auto fail = [number](const char* what) {
         throw EPoFormat("PO line " + std::to_string(number) + ": " + what);
     };
-    if (from >= line.size() || line[from] != '"')
+    if (from >= end || text[from] != '"')
         fail("a quoted string is expected");
-    std::string out;
+    const auto put = [&](char c) { text[w++] = c; };
     size_t i = from + 1;
-    for (; i < line.size() && line[i] != '"'; ++i) {
-        if (line[i] != '\\') {
-            out += line[i];
+    for (; i < end && text[i] != '"'; ++i) {
+        if (text[i] != '\\') {
+            put(text[i]);
             continue;
         }
-        if (++i >= line.size())
+        if (++i >= end)
             fail("the string ends in an escape");
-        const char e = line[i];
+        const char e = text[i];
         switch (e) {
         case 'n':
-            out += '\n';
+            put('\n');
             break;
         case 't':
-            out += '\t';
+            put('\t');
             break;
         case 'r':
-            out += '\r';
+            put('\r');
             break;
         case 'a':
-            out += '\a';
+            put('\a');
             break;
         case 'b':
-            out += '\b';
+            put('\b');
             break;
         case 'f':
-            out += '\f';
+            put('\f');
             break;
         case 'v':
-            out += '\v';
+            put('\v');
             break;
         case '\\':
         case '"':
         case '\'':
         case '?':
-            out += e;
+            put(e);
             break;
         case 'x': {
             int value = 0, digits = 0;
-            while (i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 1]))) {
-                value = value * 16 + std::stoi(std::string(1, line[++i]), nullptr, 16);
+            while (i + 1 < end && std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
+                const char d = text[++i];
+                value = value * 16 + (d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
+                if (value > 0xFF)
+                    value = 0x100; // no overflow on a long run of digits
                 ++digits;
             }
             if (digits == 0 || value > 0xFF)
                 fail("a bad \\x escape");
-            out += static_cast<char>(value);
+            put(static_cast<char>(value));
             break;
         }
         default:
             if (e < '0' || e > '7')
                 fail("an unknown escape");
             int value = e - '0';
-            for (int n = 0;
-                 n < 2 && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '7'; ++n)
-                value = value * 8 + (line[++i] - '0');
+            for (int n = 0; n < 2 && i + 1 < end && text[i + 1] >= '0' && text[i + 1] <= '7'; ++n)
+                value = value * 8 + (text[++i] - '0');
             if (value > 0xFF)
                 fail("a bad octal escape");
-            out += static_cast<char>(value);
+            put(static_cast<char>(value));
         }
     }
-    if (i >= line.size())
+    if (i >= end)
         fail("the string is not closed");
-    for (++i; i < line.size(); ++i) {
-        if (line[i] == '"') // strings side by side are one, as lconvert ends a \x escape
-            return out + unquote(line, i, number);
-        if (line[i] != ' ' && line[i] != '\t')
+    for (++i; i < end; ++i) {
+        if (text[i] == '"') // strings side by side are one, as lconvert ends a \x escape
+            return unquote(text, i, end, number, w);
+        if (text[i] != ' ' && text[i] != '\t')
             fail("text after the string");
     }
-    return out;
 }
 
 std::string revisionDate() {
@@ -130,14 +133,20 @@ std::string revisionDate() {
     return text;
 }
 
+// A decoded string's place in the text.
+struct Span {
+    size_t at = 0, length = 0;
+};
+
 struct PoMessage {
     bool hasContext = false;
     bool hasId = false;
     bool obsolete = false;
     bool fuzzy = false;
     bool plural = false;
-    std::string context, id, str;
-    std::vector<std::string> notes;
+    Span context, id, str;
+    // Our notes ("#."), as our export and lconvert (one TS note of several) write them.
+    bool noEqualsNote = false, emptyKeyNote = false, verbatimKeyNote = false, duplicateNote = false;
     int firstLine = 0;
 };
 
@@ -263,14 +272,12 @@ bool splitQtContext(const std::string& context, std::string& key) {
     return false;
 }
 
-std::string keyNamed(const PoMessage& m) {
-    return "PO line " + std::to_string(m.firstLine) + " (key \"" + m.context + "\")";
+std::string keyNamed(const PoMessage& m, std::string_view context) {
+    return "PO line " + std::to_string(m.firstLine) + " (key \"" + std::string(context) + "\")";
 }
 
-} // namespace
-
-std::string PoText(const std::string& bytes) {
-    std::string text = bytes;
+// The PO file's bytes made UTF-8 where they stand.
+void poTextInPlace(std::string& text) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3); // a byte order mark some editors write
     const std::string charset = declaredCharset(text);
@@ -279,75 +286,203 @@ std::string PoText(const std::string& bytes) {
     if (!IsValidUtf8(text))
         throw EPoFormat("not valid UTF-8 (the header declares " +
                         (charset.empty() ? std::string("no charset") : charset) + ")");
+}
+
+} // namespace
+
+std::string PoText(const std::string& bytes) {
+    std::string text = bytes;
+    poTextInPlace(text);
     return text;
 }
 
-std::vector<TLngEntry> ReadPo(const std::string& bytes) {
-    const std::string text = PoText(bytes);
-    std::vector<PoMessage> messages;
+TLngEntryTable ReadPoTable(std::string text) {
+    poTextInPlace(text);
+    TLngEntryTable table;
+    // Strings are decoded to text[w...]; a finished entry's key and value move to text[kept...],
+    // the rest of the message is dropped.
+    size_t w = 0, kept = 0;
+    std::string scratch;
     PoMessage current;
-    std::string* target = nullptr; // the string that continuation lines extend
+    Span* target = nullptr; // the string that continuation lines extend
     bool seenStr = false;
+    bool qtContexts = false;
+    std::string refused;
+    const auto view = [&](const Span& span) {
+        return std::string_view(text).substr(span.at, span.length);
+    };
+    const auto take = [&](PoMessage& m) {
+        if (!m.hasContext && m.id.length == 0 && !m.obsolete) {
+            qtContexts = view(m.str).find("X-Qt-Contexts: true") != std::string_view::npos;
+            return; // the header
+        }
+        if (m.obsolete && !m.hasContext)
+            return; // retired and without a key: no line of ours
+        // lconvert writes no msgctxt for an empty key: ours when it carries our note.
+        if (!m.hasContext && (m.noEqualsNote || m.emptyKeyNote))
+            m.hasContext = true;
+        if (!m.hasContext) {
+            refused += "PO line " + std::to_string(m.firstLine) + " (msgid \"" +
+                       std::string(view(m.id)) + "\"): an entry without msgctxt (the key)\n";
+            return;
+        }
+        bool hasEquals = true;
+        bool ours = false; // a line of our own export: its context is the key as it stands
+        if (m.noEqualsNote) {
+            hasEquals = false;
+            ours = true;
+        }
+        if (m.emptyKeyNote || m.verbatimKeyNote)
+            ours = true;
+        // A key of ours begins with "~" and a letter; lconvert's form escapes a "~" as "~~", so
+        // a plain "~KEY" is the key with or without lconvert's header.
+        const std::string_view c = view(m.context);
+        const bool plain =
+            ours || (c.size() >= 2 && c[0] == '~' && c[1] != '~' && c[1] != '|') || c == "~";
+        std::string key;
+        std::string note;
+        bool split = false;
+        if (!plain) {
+            const std::string context(c);
+            split = splitQtContext(context, key);
+            if (qtContexts) {
+                if (!split) {
+                    if (!m.obsolete)
+                        refused += keyNamed(m, c) + ": a Qt context without \"|key\"\n";
+                    return;
+                }
+            } else if (c.find('|') != std::string_view::npos) {
+                // "context|key" without the header that says so: lconvert's form when its key
+                // part is an escaped key ("|~~KEY"), else nobody's key.
+                if (!split || c.find("|~~") == std::string_view::npos) {
+                    if (!m.obsolete)
+                        refused += keyNamed(m, c) +
+                                   ": a context with \"|\" but without the header "
+                                   "\"X-Qt-Contexts: true\" (lconvert's \"context|key\"?)\n";
+                    return;
+                }
+                note = "lconvert's context \"" + context +
+                       "\" read as its key without the header X-Qt-Contexts";
+            } else {
+                split = false;
+            }
+        }
+        if (m.plural && !m.obsolete) {
+            refused += keyNamed(m, split ? std::string_view(key) : c) +
+                       ": a plural entry (msgid_plural, msgstr[n]); a language line holds one "
+                       "text\n";
+            return;
+        }
+        std::string_view value = hasEquals ? view(m.str) : std::string_view();
+        // Qt's tools join length variants with U+2762: the first is the text.
+        const auto variant = value.find("\xE2\x9D\xA2");
+        if (variant != std::string_view::npos) {
+            value = value.substr(0, variant);
+            note = "length variants: the first taken";
+        }
+        scratch.assign(split ? std::string_view(key) : c);
+        const size_t keyLength = scratch.size();
+        scratch.append(value);
+        std::copy(scratch.begin(), scratch.end(), text.begin() + static_cast<std::ptrdiff_t>(kept));
+        TLngReadEntry& e = table.Adopt(kept, keyLength, scratch.size() - keyLength);
+        kept += scratch.size();
+        e.HasEquals = hasEquals;
+        e.DuplicateNote = m.duplicateNote;
+        e.Fuzzy = m.fuzzy;
+        if (m.obsolete)
+            e.Retired = RetiredMark("obsolete");
+        if (!note.empty())
+            table.SetReadNote(e, std::move(note));
+    };
     const auto finish = [&] {
         if (current.hasId)
-            messages.push_back(current);
+            take(current);
         current = PoMessage();
         target = nullptr;
         seenStr = false;
+        w = kept;
     };
     int number = 0;
     size_t pos = 0;
-    while (pos <= text.size()) {
+    const size_t size = text.size();
+    while (pos <= size) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
+            end = size;
+        size_t at = pos; // the line is text[at, lineEnd)
+        size_t lineEnd = end;
         pos = end + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos) {
-            if (end == text.size())
+        if (lineEnd > at && text[lineEnd - 1] == '\r')
+            --lineEnd;
+        const auto skipBlanks = [&](size_t from) {
+            while (from < lineEnd && (text[from] == ' ' || text[from] == '\t'))
+                ++from;
+            return from;
+        };
+        at = skipBlanks(at);
+        if (at == lineEnd) {
+            if (end == size)
                 break;
             continue;
         }
-        line = line.substr(first);
+        const auto startsWith = [&](size_t from, std::string_view prefix) {
+            return std::string_view(text).substr(from, lineEnd - from).rfind(prefix, 0) == 0;
+        };
         // A retired entry ("#~") is read like any other and dropped at the end, so that it
         // neither swallows the entry after it nor leaves its strings to it.
         bool obsolete = false;
-        if (line.rfind("#~", 0) == 0) {
+        if (startsWith(at, "#~")) {
             obsolete = true;
-            line = line.substr(2);
-            if (!line.empty() && line[0] == '|')
+            at += 2;
+            if (at < lineEnd && text[at] == '|')
                 continue; // a previous msgid of a retired entry
-            first = line.find_first_not_of(" \t");
-            if (first == std::string::npos)
+            at = skipBlanks(at);
+            if (at == lineEnd)
                 continue;
-            line = line.substr(first);
         }
-        if (line[0] == '#') {
+        if (text[at] == '#') {
             if (seenStr)
                 finish();
-            if (line.rfind("#.", 0) == 0)
-                current.notes.push_back(
-                    line.substr(line.find_first_not_of(" ", 2) == std::string::npos
-                                    ? line.size()
-                                    : line.find_first_not_of(" ", 2)));
-            if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos)
+            if (startsWith(at, "#.")) {
+                size_t from = at + 2;
+                while (from < lineEnd && text[from] == ' ')
+                    ++from;
+                const std::string_view note = std::string_view(text).substr(from, lineEnd - from);
+                if (note.rfind(kNoEqualsNote, 0) == 0)
+                    current.noEqualsNote = true;
+                if (note.find(kEmptyKeyNote) != std::string_view::npos)
+                    current.emptyKeyNote = true;
+                if (note.find(kVerbatimKeyNote) != std::string_view::npos)
+                    current.verbatimKeyNote = true;
+                if (note.find(kDuplicateNote) != std::string_view::npos)
+                    current.duplicateNote = true;
+            }
+            if (startsWith(at, "#,") &&
+                std::string_view(text).substr(at, lineEnd - at).find("fuzzy") !=
+                    std::string_view::npos)
                 current.fuzzy = true;
             continue;
         }
-        if (line[0] == '"') {
+        if (text[at] == '"') {
             if (!target)
                 throw EPoFormat("PO line " + std::to_string(number) +
                                 ": a string without a keyword");
-            *target += unquote(line, 0, number);
+            // The target is always the string decoded last, so its continuation follows it.
+            unquote(text, at, lineEnd, number, w);
+            target->length = w - target->at;
             continue;
         }
-        const auto space = line.find_first_of(" \t");
-        const std::string keyword = line.substr(0, space);
-        const size_t valueAt = space == std::string::npos ? line.size() : line.find('"', space);
+        size_t space = at;
+        while (space < lineEnd && text[space] != ' ' && text[space] != '\t')
+            ++space;
+        const std::string keyword = text.substr(at, space - at);
+        size_t valueAt = lineEnd;
+        if (space < lineEnd) {
+            valueAt = text.find('"', space);
+            if (valueAt == std::string::npos || valueAt > lineEnd)
+                valueAt = lineEnd;
+        }
         // A msgctxt or msgid after a msgstr, or of the other kind (retired or not), begins the
         // next entry.
         if ((keyword == "msgctxt" || keyword == "msgid") &&
@@ -355,28 +490,37 @@ std::vector<TLngEntry> ReadPo(const std::string& bytes) {
             finish();
         if (keyword == "msgctxt" || keyword == "msgid")
             current.obsolete = obsolete;
+        const auto decode = [&](Span& span) {
+            span.at = w;
+            unquote(text, valueAt, lineEnd, number, w);
+            span.length = w - span.at;
+        };
         if (keyword == "msgctxt") {
             current.hasContext = true;
             current.firstLine = number;
-            current.context = unquote(line, valueAt, number);
+            decode(current.context);
             target = &current.context;
         } else if (keyword == "msgid") {
             if (!current.firstLine)
                 current.firstLine = number;
             current.hasId = true;
-            current.id = unquote(line, valueAt, number);
+            decode(current.id);
             target = &current.id;
         } else if (keyword == "msgid_plural") {
             current.plural = true;
             target = nullptr;
-            unquote(line, valueAt, number);
+            const size_t mark = w;
+            unquote(text, valueAt, lineEnd, number, w);
+            w = mark;
         } else if (keyword == "msgstr") {
-            current.str = unquote(line, valueAt, number);
+            decode(current.str);
             target = &current.str;
             seenStr = true;
         } else if (keyword.rfind("msgstr[", 0) == 0) {
             current.plural = true;
-            unquote(line, valueAt, number);
+            const size_t mark = w;
+            unquote(text, valueAt, lineEnd, number, w);
+            w = mark;
             target = nullptr;
             seenStr = true;
         } else {
@@ -385,92 +529,14 @@ std::vector<TLngEntry> ReadPo(const std::string& bytes) {
         }
     }
     finish();
-    bool qtContexts = false;
-    std::vector<TLngEntry> entries;
-    std::string refused;
-    for (auto& m : messages) {
-        if (!m.hasContext && m.id.empty() && !m.obsolete) {
-            qtContexts = m.str.find("X-Qt-Contexts: true") != std::string::npos;
-            continue; // the header
-        }
-        if (m.obsolete && !m.hasContext)
-            continue; // retired and without a key: no line of ours
-        // lconvert writes no msgctxt for an empty key: ours when it carries our note.
-        if (!m.hasContext && std::any_of(m.notes.begin(), m.notes.end(), [](const auto& note) {
-                return note.rfind(kNoEqualsNote, 0) == 0 ||
-                       note.find(kEmptyKeyNote) != std::string::npos;
-            }))
-            m.hasContext = true;
-        if (!m.hasContext) {
-            refused += "PO line " + std::to_string(m.firstLine) + " (msgid \"" + m.id +
-                       "\"): an entry without msgctxt (the key)\n";
-            continue;
-        }
-        TLngEntry e;
-        bool ours = false; // a line of our own export: its context is the key as it stands
-        // Our notes, also as lconvert writes a TS file's one note of several ("... only.").
-        for (const auto& note : m.notes) {
-            if (note.rfind(kNoEqualsNote, 0) == 0) {
-                e.HasEquals = false;
-                ours = true;
-            }
-            if (note.find(kEmptyKeyNote) != std::string::npos ||
-                note.find(kVerbatimKeyNote) != std::string::npos)
-                ours = true;
-            if (note.find(kDuplicateNote) != std::string::npos)
-                e.DuplicateNote = true;
-        }
-        // A key of ours begins with "~" and a letter; lconvert's form escapes a "~" as "~~", so
-        // a plain "~KEY" is the key with or without lconvert's header.
-        const std::string& c = m.context;
-        const bool plain =
-            ours || (c.size() >= 2 && c[0] == '~' && c[1] != '~' && c[1] != '|') || c == "~";
-        std::string key;
-        const bool split = !plain && splitQtContext(c, key);
-        if (plain) {
-        } else if (qtContexts) {
-            if (!split) {
-                if (!m.obsolete)
-                    refused += keyNamed(m) + ": a Qt context without \"|key\"\n";
-                continue;
-            }
-            m.context = key; // lconvert's "context|key"
-        } else if (c.find('|') != std::string::npos) {
-            // "context|key" without the header that says so: lconvert's form when its key part
-            // is an escaped key ("|~~KEY"), else nobody's key.
-            if (!split || c.find("|~~") == std::string::npos) {
-                if (!m.obsolete)
-                    refused += keyNamed(m) +
-                               ": a context with \"|\" but without the header "
-                               "\"X-Qt-Contexts: true\" (lconvert's \"context|key\"?)\n";
-                continue;
-            }
-            e.ReadNote =
-                "lconvert's context \"" + c + "\" read as its key without the header X-Qt-Contexts";
-            m.context = key;
-        }
-        if (m.plural && !m.obsolete) {
-            refused += keyNamed(m) +
-                       ": a plural entry (msgid_plural, msgstr[n]); a language line holds one "
-                       "text\n";
-            continue;
-        }
-        e.Line = static_cast<int>(entries.size()) + 1;
-        e.Key = m.context;
-        e.Source = m.id;
-        e.Value = e.HasEquals ? m.str : std::string();
-        // Qt's tools join length variants with U+2762: the first is the text.
-        const auto variant = e.Value.find("\xE2\x9D\xA2");
-        if (variant != std::string::npos) {
-            e.Value.erase(variant);
-            e.ReadNote = "length variants: the first taken";
-        }
-        e.Fuzzy = m.fuzzy;
-        if (m.obsolete)
-            e.Retired = "obsolete";
-        entries.push_back(std::move(e));
-    }
     if (!refused.empty())
         throw EPoFormat(refused.substr(0, refused.size() - 1));
-    return entries;
+    text.resize(kept);
+    ReleaseUnusedTail(text);
+    table.Texts = std::move(text);
+    return table;
+}
+
+std::vector<TLngEntry> ReadPo(const std::string& bytes) {
+    return ReadPoTable(bytes).ToEntries();
 }

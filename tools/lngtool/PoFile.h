@@ -34,3 +34,5 @@ std::string PoText(const std::string& bytes);
 // Retired entries are skipped wherever they stand; lconvert's "context|key" form is read;
 // plural entries and entries without a key are refused, each named.
 std::vector<TLngEntry> ReadPo(const std::string& bytes);
+// ReadPo for large files: the bytes are decoded where they stand and become the table's texts.
+TLngEntryTable ReadPoTable(std::string bytes);

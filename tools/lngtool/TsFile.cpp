@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -155,11 +156,14 @@ std::string WriteTs(const std::vector<TLngEntry>& entries, const std::string& fi
     return out.toStdString();
 }
 
-std::vector<TLngEntry> ReadTs(const std::string& text) {
-    QXmlStreamReader xml(QByteArray::fromStdString(text));
-    std::vector<TLngEntry> entries;
+TLngEntryTable ReadTsTable(QIODevice* device, size_t sizeHint) {
+    QXmlStreamReader xml(device);
+    TLngEntryTable table;
+    // Decoded texts are never longer than the file: reserved memory is only taken when used.
+    table.Texts.reserve(sizeHint);
     std::string refused;
     bool sawTs = false;
+    std::string key, value, source, note;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -168,7 +172,12 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
             sawTs = true;
         if (xml.name() != QLatin1String("message"))
             continue; // into the TS and its contexts
-        TLngEntry e;
+        key.clear();
+        value.clear();
+        source.clear();
+        note.clear();
+        bool hasEquals = true, duplicateNote = false;
+        std::uint8_t retired = 0;
         bool hasComment = false;
         bool unfinished = false;
         const bool numerus =
@@ -177,51 +186,55 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
         while (xml.readNextStartElement()) {
             const auto name = xml.name();
             if (name == QLatin1String("comment")) {
-                e.Key = elementText(xml);
+                key = elementText(xml);
                 hasComment = true;
             } else if (name == QLatin1String("source")) {
-                e.Source = elementText(xml);
+                source = elementText(xml);
             } else if (name == QLatin1String("extracomment")) {
-                const std::string note = elementText(xml);
-                if (note.rfind(kNoEqualsNote, 0) == 0)
-                    e.HasEquals = false;
-                if (note.find(kDuplicateNote) != std::string::npos)
-                    e.DuplicateNote = true;
+                const std::string extra = elementText(xml);
+                if (extra.rfind(kNoEqualsNote, 0) == 0)
+                    hasEquals = false;
+                if (extra.find(kDuplicateNote) != std::string::npos)
+                    duplicateNote = true;
             } else if (name == QLatin1String("translation")) {
                 const auto type = xml.attributes().value(QLatin1String("type"));
                 if (type == QLatin1String("obsolete") || type == QLatin1String("vanished"))
-                    e.Retired = type.toString().toStdString();
+                    retired = RetiredMark(type.toString().toStdString());
                 unfinished = type == QLatin1String("unfinished");
                 if (numerus) { // its forms are <numerusform> elements: nothing of ours
                     xml.skipCurrentElement();
                     continue;
                 }
                 if (xml.attributes().value(QLatin1String("variants")) == QLatin1String("yes"))
-                    e.Value = firstVariant(xml, e.ReadNote);
+                    value = firstVariant(xml, note);
                 else
-                    e.Value = elementText(xml);
+                    value = elementText(xml);
             } else {
                 xml.skipCurrentElement();
             }
         }
-        if (!e.Retired.empty() && (!hasComment || numerus))
+        if (retired && (!hasComment || numerus))
             continue; // retired and none of ours
         if (!hasComment) {
-            refused += "TS line " + std::to_string(line) + " (source \"" + e.Source +
+            refused += "TS line " + std::to_string(line) + " (source \"" + source +
                        "\"): a message without its key (the comment)\n";
             continue;
         }
         if (numerus) {
-            refused += "TS line " + std::to_string(line) + " (key \"" + e.Key +
+            refused += "TS line " + std::to_string(line) + " (key \"" + key +
                        "\"): a plural message (numerus=\"yes\"); a language line holds one "
                        "text\n";
             continue;
         }
-        if (!e.HasEquals)
-            e.Value.clear();
+        if (!hasEquals)
+            value.clear();
+        TLngReadEntry& e = table.Append(key, value);
+        e.HasEquals = hasEquals;
+        e.DuplicateNote = duplicateNote;
+        e.Retired = retired;
         e.Fuzzy = unfinished;
-        e.Line = static_cast<int>(entries.size()) + 1;
-        entries.push_back(std::move(e));
+        if (!note.empty())
+            table.SetReadNote(e, note);
     }
     if (xml.hasError())
         throw ETsFormat("TS line " + std::to_string(xml.lineNumber()) + ": " +
@@ -230,5 +243,16 @@ std::vector<TLngEntry> ReadTs(const std::string& text) {
         throw ETsFormat("no <TS> element");
     if (!refused.empty())
         throw ETsFormat(refused.substr(0, refused.size() - 1));
-    return entries;
+    return table;
+}
+
+TLngEntryTable ReadTsTable(const std::string& text) {
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    buffer.open(QIODevice::ReadOnly);
+    return ReadTsTable(&buffer, text.size());
+}
+
+std::vector<TLngEntry> ReadTs(const std::string& text) {
+    return ReadTsTable(text).ToEntries();
 }

@@ -36,3 +36,6 @@ private:
 };
 
 std::vector<TLngEntry> ReadTs(const std::string& text);
+// ReadTs for large files, streamed from device (sizeHint: its size, or 0).
+TLngEntryTable ReadTsTable(QIODevice* device, size_t sizeHint);
+TLngEntryTable ReadTsTable(const std::string& text);
