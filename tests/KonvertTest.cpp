@@ -367,6 +367,66 @@ private slots:
         QCOMPARE(ReadFileBytes(fx->Out("cli.dif")), bytes);
     }
 
+    // One request through both front ends: what the window and vornaxel-export are given
+    // becomes the same request, and the one runner writes the same bytes (an iCalendar file
+    // apart from its time of export).
+    void oneRequestThroughBothFrontEnds_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<int>("fileType"); // the save dialog's, from 1: dif, ics, csv
+        QTest::addColumn<bool>("yearly");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("csv, two texts")
+            << "termine.dbf" << QStringList{"DATUM", "BETREFF", "ORT"} << 3 << false << false;
+        QTest::newRow("ics, yearly")
+            << "termine.dbf" << QStringList{"DATUM", "BETREFF"} << 2 << true << false;
+        QTest::newRow("dif of a damaged table, salvaged")
+            << "kaputt.dbf" << QStringList{"GEBURT", "NAME"} << 1 << false << true;
+    }
+    void oneRequestThroughBothFrontEnds() {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QFETCH(int, fileType);
+        QFETCH(bool, yearly);
+        QFETCH(bool, damaged);
+        if (damaged) {
+            const std::string path = fx->Samples + "/" + table.toStdString();
+            std::filesystem::copy_file(std::string(TESTS_DATA_DIR) + "/scripts/familie.dbf", path);
+            std::filesystem::resize_file(path, 129 + 57 * 2 + 10);
+            child<TFileListBox>("InputFileListBox")->Update();
+            fx->Lang.Boxes.AnswerNext(mrYes);
+        }
+        chooseFile(table);
+        if (columns.size() == 3)
+            click("ZweimalText");
+        for (const QString& column : columns)
+            addColumn(column);
+        child<QCheckBox>("JCheck")->setChecked(yearly);
+        fx->Lang.Boxes.SaveNext(fx->Out("window"), fileType);
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+
+        const QString word = QStringList{"dif", "ics", "csv"}[fileType - 1];
+        QStringList args = {QStr(fx->Samples) + "/" + table, "--date", columns[0]};
+        for (int i = 1; i < columns.size(); ++i)
+            args << "--text" << columns[i];
+        if (yearly)
+            args << "--yearly";
+        if (damaged)
+            args << "--salvage";
+        args << "--format" << word << "-o" << QStr(fx->Out("cli"));
+        QCOMPARE(runExportProgram(args), std::string());
+        // DTSTAMP is the time of the export.
+        const auto withoutStamp = [](std::string bytes) {
+            for (size_t at; (at = bytes.find("DTSTAMP:")) != std::string::npos;)
+                bytes.erase(at, bytes.find('\n', at) + 1 - at);
+            return bytes;
+        };
+        const std::string written = ReadFileBytes(fx->Out("window." + word.toStdString()));
+        QVERIFY(!written.empty());
+        QCOMPARE(withoutStamp(ReadFileBytes(fx->Out("cli." + word.toStdString()))),
+                 withoutStamp(written));
+    }
+
     void targetColumnMissingInANewlyChosenTable() {
         writeCustomers(fx->Samples + "/kunden.dbf");
         child<TFileListBox>("InputFileListBox")->Update();

@@ -17,6 +17,13 @@ struct TExportFormatInfo {
     const char* Word;
     // The export file's extension, without the dot; the dialog's filter is "*." and it.
     const char* Extension;
+    // The command line's help of --format WORD: lines of at most 62 characters, "\n" between.
+    const char* Description;
+    // What the counts of an export in this format say: whether records without a readable date
+    // are skipped (and counted), and whether texts are narrowed to a code page (characters
+    // written as look-alikes or "?" counted).
+    bool SkipsUndated;
+    bool NarrowsTexts;
     // Writes every record of the open table (at its first record) into out; does not Close it.
     TExportCounts (*Write)(TTable& table, const TExportOptions& options, TExportFile& out,
                            const TExportProgress& progress);
@@ -29,6 +36,11 @@ const TExportFormatInfo& ExportFormatInfo(TExportFormat format);
 const TExportFormatInfo* FindExportFormat(std::string_view word);
 // "DIF-Format|*.dif|iCalendar|*.ics|...": the save dialog's filter.
 std::string ExportDialogFilter();
+// "dif, ics or csv" and "dif|ics|csv": the words of --format.
+std::string ExportFormatWords();
+std::string ExportFormatChoice();
+// The help of every format, one "  --format WORD   ..." paragraph each.
+std::string ExportFormatsHelp();
 
 // The extension of a format's export file, without the dot.
 const char* ExportExtension(TExportFormat format);
