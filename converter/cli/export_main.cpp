@@ -320,33 +320,26 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
 }
 
 const char* typeName(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftString:
+    switch (FieldKindOf(type)) {
+    case TFieldKind::Text:
         return "text";
-    case TFieldType::ftMemo:
-    case TFieldType::ftFmtMemo:
+    case TFieldKind::Memo:
         return "memo";
-    case TFieldType::ftDate:
+    case TFieldKind::Date:
         return "date";
-    case TFieldType::ftTime:
+    case TFieldKind::Time:
         return "time";
-    case TFieldType::ftDateTime:
+    case TFieldKind::Timestamp:
         return "timestamp";
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftAutoInc:
+    case TFieldKind::Integer:
         return "integer";
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
+    case TFieldKind::Number:
         return "number";
-    case TFieldType::ftBoolean:
+    case TFieldKind::Logical:
         return "logical";
-    case TFieldType::ftBlob:
-    case TFieldType::ftBytes:
-    case TFieldType::ftGraphic:
+    case TFieldKind::Binary:
         return "binary";
-    case TFieldType::ftUnknown:
+    case TFieldKind::Other:
         break;
     }
     return "other";

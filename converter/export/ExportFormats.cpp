@@ -40,10 +40,11 @@ const TExportFormatInfo* FindExportFormat(std::string_view word) {
     return nullptr;
 }
 
-std::string ExportDialogFilter() {
+std::string ExportDialogFilter(const std::function<std::string(const TExportFormatInfo&)>& name) {
     std::string filter;
     for (const TExportFormatInfo& f : ExportFormats())
-        filter += (filter.empty() ? "" : "|") + std::string(f.Name) + "|*." + f.Extension;
+        filter += (filter.empty() ? "" : "|") + (name ? name(f) : std::string(f.Name)) + "|*." +
+                  f.Extension;
     return filter;
 }
 

@@ -4,6 +4,7 @@
 // own unit (Export, IcsExport, CsvExport); this one puts them side by side.
 #include "Export.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,10 @@ const std::vector<TExportFormatInfo>& ExportFormats();
 const TExportFormatInfo& ExportFormatInfo(TExportFormat format);
 // The format of a command-line word, or nullptr.
 const TExportFormatInfo* FindExportFormat(std::string_view word);
-// "DIF-Format|*.dif|iCalendar|*.ics|...": the save dialog's filter.
-std::string ExportDialogFilter();
+// "DIF-Format|*.dif|iCalendar|*.ics|...": the save dialog's filter; name, when given, words a
+// format's file type (in the window's language).
+std::string
+ExportDialogFilter(const std::function<std::string(const TExportFormatInfo&)>& name = {});
 // "dif, ics or csv" and "dif|ics|csv": the words of --format.
 std::string ExportFormatWords();
 std::string ExportFormatChoice();

@@ -172,6 +172,39 @@ std::vector<TRequestIssue> ValidateExportRequest(const TExportRequest& request) 
     return issues;
 }
 
+TFieldKind FieldKindOf(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftString:
+        return TFieldKind::Text;
+    case TFieldType::ftMemo:
+    case TFieldType::ftFmtMemo:
+        return TFieldKind::Memo;
+    case TFieldType::ftDate:
+        return TFieldKind::Date;
+    case TFieldType::ftTime:
+        return TFieldKind::Time;
+    case TFieldType::ftDateTime:
+        return TFieldKind::Timestamp;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftAutoInc:
+        return TFieldKind::Integer;
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+        return TFieldKind::Number;
+    case TFieldType::ftBoolean:
+        return TFieldKind::Logical;
+    case TFieldType::ftBlob:
+    case TFieldType::ftBytes:
+    case TFieldType::ftGraphic:
+        return TFieldKind::Binary;
+    case TFieldType::ftUnknown:
+        break;
+    }
+    return TFieldKind::Other;
+}
+
 std::vector<TExportWarning> TableWarnings(const TTable& table) {
     if (!table.CodePageWarning().empty())
         return {TExportWarning::CodePageUnknown};

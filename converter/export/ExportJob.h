@@ -6,6 +6,7 @@
 #include "CaldavDelivery.h"
 #include "CaldavTarget.h"
 #include "Export.h"
+#include "TableTypes.h"
 
 #include <QList>
 #include <QSslCertificate>
@@ -108,6 +109,22 @@ struct TExportError {
     std::string Text = {};
     std::string Fields = {};
 };
+
+// What kind of field a field list shows (the window's type words, the command line's
+// --list-fields), one place for both.
+enum class TFieldKind {
+    Text,
+    Memo,
+    Date,
+    Time,
+    Timestamp,
+    Integer,
+    Number,
+    Logical,
+    Binary,
+    Other
+};
+TFieldKind FieldKindOf(TFieldType type);
 
 // What an open table says of its code page that its user should hear.
 enum class TExportWarning {

@@ -91,30 +91,27 @@ bool isDateType(TFieldType type) {
 } // namespace
 
 TKonvertMessage FieldTypeMessage(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftString:
+    switch (FieldKindOf(type)) {
+    case TFieldKind::Text:
         return kmTypeText;
-    case TFieldType::ftMemo:
-    case TFieldType::ftFmtMemo:
+    case TFieldKind::Memo:
         return kmTypeMemo;
-    case TFieldType::ftDate:
+    case TFieldKind::Date:
         return kmTypeDate;
-    case TFieldType::ftTime:
+    case TFieldKind::Time:
         return kmTypeTime;
-    case TFieldType::ftDateTime:
+    case TFieldKind::Timestamp:
         return kmTypeTimestamp;
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
+    case TFieldKind::Integer:
+    case TFieldKind::Number:
         return kmTypeNumber;
-    case TFieldType::ftBoolean:
+    case TFieldKind::Logical:
         return kmTypeLogical;
-    default:
-        return kmTypeBinary;
+    case TFieldKind::Binary:
+    case TFieldKind::Other:
+        break;
     }
+    return kmTypeBinary;
 }
 
 TKonvertForm::TKonvertForm(QWidget* owner)
@@ -481,11 +478,9 @@ void TKonvertForm::TranslateForm() {
     // The file types are no keys: their words follow the language, the type chosen stays.
     ui->InputFilterComBox->SetDescriptions(BuiltInText(kDbaseFileText) + "|*.dbf|" +
                                            BuiltInText(kParadoxFileText) + "|*.db");
-    std::string filter;
-    for (const TExportFormatInfo& f : ExportFormats())
-        filter += (filter.empty() ? "" : "|") +
-                  (f.Format == TExportFormat::Dif ? BuiltInText(kDifFormatText) : f.Name) + "|*." +
-                  f.Extension;
+    const std::string filter = ExportDialogFilter([](const TExportFormatInfo& f) {
+        return f.Format == TExportFormat::Dif ? BuiltInText(kDifFormatText) : std::string(f.Name);
+    });
     if (saveDialog_)
         saveDialog_->SetFilter(filter);
 }
