@@ -482,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "the delivery to cal.example.org:8443 was cancelled at the event "
                         "4-ab@vornaxel",
                         "Sending was cancelled. (at the appointment 4-ab@vornaxel)"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // The calendar address is read once: collection, user, and whether it holds a password.
 TEST(CaldavAddress, ReadOnceForEveryUse) {

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                              [](auto& r) { r.Calendar.TimeoutSeconds = 0; }),
                      {P::BadTimeout}},
         ValidateCase{"CalendarNoAddress", calendarRequest(""), {P::AddressRefused}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // A small table of two appointments in the test's folder.
 void writeTable(const std::string& path) {
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::filesystem::create_directory(dir.File("ordner.dif"));
                                 r.Output = FilePath(dir.File("ordner"));
                             }}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(ExportJob, CancelIsAFailureAndKeepsTheEarlierFile) {
     TempDir dir;
