@@ -161,7 +161,7 @@ std::vector<WindowLanguage> windowRows() {
     const std::vector<std::string> shared = {"shared/LSelCos.ui", "shared/Lform2s.ui",
                                              "shared/LngInps.ui"};
     const std::map<std::string, std::vector<std::string>> windows = {
-        {"vornaxel", {"converter/Konvert.ui", "converter/Myabout.ui"}},
+        {"vornaxel", {"converter/window/Konvert.ui", "converter/window/Myabout.ui"}},
         {"setup", {"installer/Setupmai.ui", "installer/Info.ui"}}};
     std::vector<WindowLanguage> rows;
     for (const auto& language : ShippedLanguages(LANGUAGE_LIST))
@@ -199,7 +199,7 @@ TEST_P(Accelerators, DifferInEachGroupOfTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Windows, Accelerators, testing::ValuesIn(windowRows()),
                          [](const auto& row) {
                              std::string ui = row.param.ui;
-                             ui = ui.substr(ui.find('/') + 1);
+                             ui = ui.substr(ui.rfind('/') + 1);
                              return row.param.program + "_" + ui.substr(0, ui.find('.')) + "_" +
                                     row.param.language;
                          });
@@ -237,7 +237,7 @@ TEST(AcceleratorLetter, FollowsTheAmpersand) {
 
 // The check finds a clash where there is one: the window's groups as read from its definition.
 TEST(AcceleratorGroups, ComeFromTheWindowDefinition) {
-    const auto groups = keyGroups(std::string(SOURCE_DIR) + "/converter/Konvert.ui");
+    const auto groups = keyGroups(std::string(SOURCE_DIR) + "/converter/window/Konvert.ui");
     ASSERT_TRUE(groups.count("window"));
     const Group& window = groups.at("window");
     for (const char* key : {"~OK", "~OPTIONS", "~HELP", "~DELETE", "~YEARLY_DATES"})

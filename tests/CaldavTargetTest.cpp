@@ -5,6 +5,7 @@
 #include "CaldavDiscovery.h"
 #include "CaldavGate.h"
 #include "CaldavMultistatus.h"
+#include "CaldavTexts.h"
 #include "FilePath.h"
 #include "IcsExport.h"
 
@@ -347,6 +348,151 @@ TEST(IcsUidOfTable, OnlyThisTablesRecordsOfThisDateColumn) {
     EXPECT_FALSE(IcsUidOfTable("x" + IcsUid(table, "DATUM", 1), table, "DATUM"));
     EXPECT_FALSE(IcsUidOfTable(IcsUid(table, "DATUM", 1).substr(1), table, "DATUM"));
     EXPECT_FALSE(IcsUidOfTable("event-from-another-program@example.org", table, "DATUM"));
+}
+
+} // namespace
+
+namespace {
+
+// One function words a failure for both front ends: the command line's sentences (the event
+// inside them) and the window's language texts (the event after them) from the same failure.
+struct FailureTextCase {
+    const char* Name;
+    TCaldavFailure Failure;
+    const char* Command;
+    const char* Window;
+};
+
+TCaldavFailure failure(TCaldavProblem problem, std::string event = {}, std::string status = {}) {
+    TCaldavFailure f;
+    f.Problem = problem;
+    f.Server = "cal.example.org:8443";
+    f.Event = std::move(event);
+    f.Status = std::move(status);
+    return f;
+}
+
+TCaldavFailure with(TCaldavFailure f, void (*change)(TCaldavFailure&)) {
+    change(f);
+    return f;
+}
+
+// The English language file's texts the rows use.
+std::vector<std::string> windowTexts() {
+    std::vector<std::string> t(kCaldavTextCount);
+    t[ctUnreachable] = "The calendar server %1 cannot be reached: %2";
+    t[ctTimedOut] = "The calendar server %1 stopped answering (time limit reached).";
+    t[ctTooSlow] = "The calendar server %1 is too slow: an answer took longer than %2 seconds.";
+    t[ctNeedsUser] = "The calendar server %1 asks for a user and password; please enter the user.";
+    t[ctNotCalendar] = "There is no calendar at this address on %1 (%2).";
+    t[ctUnreadable] = "The calendar server %1 sent an answer that cannot be read (no calendar "
+                      "listing).";
+    t[ctOutside] = "The calendar server %1 named an address outside the calendar: %2. Nothing "
+                   "was sent there.";
+    t[ctRefused] = "The calendar server %1 refused the appointment %2: %3";
+    t[ctCancelled] = "Sending was cancelled.";
+    t[ctAtEvent] = " (at the appointment %1)";
+    t[ctNetRefused] = "the connection was refused";
+    t[ctNetOther] = "network error %1";
+    t[ctNoCalendarHere] = "a collection, but no calendar";
+    return t;
+}
+
+void PrintTo(const FailureTextCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CaldavFailureWords : public testing::TestWithParam<FailureTextCase> {};
+
+TEST_P(CaldavFailureWords, OneFunctionForBothFrontEnds) {
+    const FailureTextCase& c = GetParam();
+    EXPECT_EQ(CaldavFailureMessage(CaldavCommandTexts(), c.Failure, true).toStdString(), c.Command);
+    EXPECT_EQ(CaldavFailureMessage(windowTexts(), c.Failure).toStdString(), c.Window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaldavFailureWords,
+    testing::Values(
+        FailureTextCase{"RefusedConnection",
+                        with(failure(TCaldavProblem::Unreachable),
+                             [](TCaldavFailure& f) {
+                                 f.Net = TCaldavNetReason::Refused;
+                                 f.NetText = "Connection refused";
+                             }),
+                        "the calendar server cal.example.org:8443 cannot be reached: the "
+                        "connection was refused (Connection refused)",
+                        "The calendar server cal.example.org:8443 cannot be reached: the "
+                        "connection was refused"},
+        FailureTextCase{"OtherNetworkErrorAtAnEvent",
+                        with(failure(TCaldavProblem::Unreachable, "7-ab@vornaxel"),
+                             [](TCaldavFailure& f) {
+                                 f.Net = TCaldavNetReason::Other;
+                                 f.NetCode = 99;
+                             }),
+                        "the calendar server cal.example.org:8443 cannot be reached at the "
+                        "event 7-ab@vornaxel: network error 99",
+                        "The calendar server cal.example.org:8443 cannot be reached: network "
+                        "error 99 (at the appointment 7-ab@vornaxel)"},
+        FailureTextCase{"TimedOutAtAnEvent", failure(TCaldavProblem::TimedOut, "1-ab@vornaxel"),
+                        "the calendar server cal.example.org:8443 stopped answering at the "
+                        "event 1-ab@vornaxel (time limit reached)",
+                        "The calendar server cal.example.org:8443 stopped answering (time limit "
+                        "reached). (at the appointment 1-ab@vornaxel)"},
+        FailureTextCase{
+            "TooSlow",
+            with(failure(TCaldavProblem::TooSlow), [](TCaldavFailure& f) { f.Number = 30; }),
+            "the calendar server cal.example.org:8443 is too slow: its answer took "
+            "longer than the time limit of 30 s (--timeout)",
+            "The calendar server cal.example.org:8443 is too slow: an answer took "
+            "longer than 30 seconds."},
+        FailureTextCase{"NeedsUserNamesNoEventOnTheCommandLine",
+                        failure(TCaldavProblem::NeedsUser, "2-ab@vornaxel"),
+                        "the calendar server cal.example.org:8443 asks for a user and password "
+                        "(HTTP 401); give the user with --user",
+                        "The calendar server cal.example.org:8443 asks for a user and password; "
+                        "please enter the user. (at the appointment 2-ab@vornaxel)"},
+        FailureTextCase{"CollectionWithoutCalendar",
+                        with(failure(TCaldavProblem::NotCalendar),
+                             [](TCaldavFailure& f) { f.Collection = true; }),
+                        "the calendar server cal.example.org:8443 has no calendar at this address "
+                        "(a collection, but no calendar); give the address of a calendar "
+                        "collection",
+                        "There is no calendar at this address on cal.example.org:8443 (a "
+                        "collection, but no calendar)."},
+        FailureTextCase{"Unreadable",
+                        failure(TCaldavProblem::Unreadable, {}, "HTTP 207 (Multi-Status)"),
+                        "the calendar server cal.example.org:8443 sent an answer that cannot be "
+                        "read (HTTP 207 (Multi-Status), no WebDAV listing)",
+                        "The calendar server cal.example.org:8443 sent an answer that cannot be "
+                        "read (no calendar listing)."},
+        FailureTextCase{"Outside",
+                        with(failure(TCaldavProblem::Outside),
+                             [](TCaldavFailure& f) { f.Where = "https://elsewhere.example/x"; }),
+                        "the calendar server cal.example.org:8443 named an address outside the "
+                        "calendar: https://elsewhere.example/x; nothing was sent there",
+                        "The calendar server cal.example.org:8443 named an address outside the "
+                        "calendar: https://elsewhere.example/x. Nothing was sent there."},
+        FailureTextCase{"RefusedEventOnceInTheSentence",
+                        failure(TCaldavProblem::Refused, "3-ab@vornaxel", "HTTP 403 (Forbidden)"),
+                        "the calendar server cal.example.org:8443 refused the event "
+                        "3-ab@vornaxel: HTTP 403 (Forbidden)",
+                        "The calendar server cal.example.org:8443 refused the appointment "
+                        "3-ab@vornaxel: HTTP 403 (Forbidden)"},
+        FailureTextCase{"Cancelled", failure(TCaldavProblem::Cancelled, "4-ab@vornaxel"),
+                        "the delivery to cal.example.org:8443 was cancelled at the event "
+                        "4-ab@vornaxel",
+                        "Sending was cancelled. (at the appointment 4-ab@vornaxel)"}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
+// The calendar address is read once: collection, user, and whether it holds a password.
+TEST(CaldavAddress, ReadOnceForEveryUse) {
+    const TCaldavAddress plain = ParseCaldavAddress("https://anna@cal.example.org/dav/home?x=1");
+    EXPECT_EQ(plain.Collection.toString().toStdString(), "https://cal.example.org/dav/home/");
+    EXPECT_EQ(plain.User, "anna");
+    EXPECT_FALSE(plain.HasPassword);
+    const TCaldavAddress secret = ParseCaldavAddress("https://anna:geheim@cal.example.org/");
+    EXPECT_TRUE(secret.HasPassword);
+    EXPECT_TRUE(ParseCaldavAddress("ftp://cal.example.org/").Collection.isEmpty());
 }
 
 } // namespace

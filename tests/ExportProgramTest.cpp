@@ -282,6 +282,18 @@ TEST(ExportProgram, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.Err, "");
 }
 
+// The help of --format is made from the format table: every row's paragraph, as its row says.
+TEST(ExportProgram, HelpDescribesEveryFormatOfTheTable) {
+    TempDir dir;
+    const RunResult run = runExport(dir, {"--help"});
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Out.find(ExportFormatsHelp()), std::string::npos) << run.Out;
+    for (const TExportFormatInfo& f : ExportFormats())
+        EXPECT_NE(run.Out.find(std::string("  --format ") + f.Word + "   "), std::string::npos)
+            << f.Word;
+    EXPECT_NE(run.Out.find("[--format " + ExportFormatChoice() + "]"), std::string::npos);
+}
+
 } // namespace
 
 namespace {

@@ -367,6 +367,83 @@ private slots:
         QCOMPARE(ReadFileBytes(fx->Out("cli.dif")), bytes);
     }
 
+    // One request through both front ends: what the window and vornaxel-export are given
+    // becomes the same request, and the one runner writes the same bytes (an iCalendar file
+    // apart from its time of export).
+    void oneRequestThroughBothFrontEnds_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<int>("fileType"); // the save dialog's, from 1: dif, ics, csv
+        QTest::addColumn<bool>("yearly");
+        QTest::addColumn<bool>("ansi");
+        QTest::addColumn<int>("codePage"); // chosen in the options menu; 0: as the table says
+        QTest::newRow("csv, two texts")
+            << "termine.dbf" << QStringList{"DATUM", "BETREFF", "ORT"} << 3 << false << false << 0;
+        QTest::newRow("ics, yearly")
+            << "termine.dbf" << QStringList{"DATUM", "BETREFF"} << 2 << true << false << 0;
+        QTest::newRow("dif in code page 1252")
+            << "termine_dos.dbf" << QStringList{"DATUM", "BETREFF"} << 1 << false << true << 0;
+        QTest::newRow("dif of a damaged table, salvaged")
+            << "kaputt.dbf" << QStringList{"GEBURT", "NAME"} << 1 << false << false << 0;
+        QTest::newRow("csv of an unmarked table read in code page 850")
+            << "unmarked850.dbf" << QStringList{"DATUM", "NAME"} << 3 << false << false << 850;
+    }
+    void oneRequestThroughBothFrontEnds() {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QFETCH(int, fileType);
+        QFETCH(bool, yearly);
+        QFETCH(bool, ansi);
+        QFETCH(int, codePage);
+        const std::string path = fx->Samples + "/" + table.toStdString();
+        const bool damaged = table == "kaputt.dbf";
+        if (damaged) {
+            std::filesystem::copy_file(std::string(TESTS_DATA_DIR) + "/scripts/familie.dbf", path);
+            std::filesystem::resize_file(path, 129 + 57 * 2 + 10);
+            fx->Lang.Boxes.AnswerNext(mrYes);
+        } else if (table == "unmarked850.dbf") {
+            std::filesystem::copy_file(std::string(TESTS_DATA_DIR) + "/scripts/unmarked850.dbf",
+                                       path);
+        }
+        child<TFileListBox>("InputFileListBox")->Update();
+        chooseFile(table);
+        if (codePage)
+            child<QAction>(qPrintable(QStringLiteral("CodePage%1Item").arg(codePage)))->trigger();
+        if (columns.size() == 3)
+            click("ZweimalText");
+        for (const QString& column : columns)
+            addColumn(column);
+        child<QCheckBox>("JCheck")->setChecked(yearly);
+        child<QCheckBox>("AnsiCheckBox")->setChecked(ansi);
+        fx->Lang.Boxes.SaveNext(fx->Out("window"), fileType);
+        QCOMPARE(pressOkExpectingTheEnd(), 0);
+
+        const QString word = QStringList{"dif", "ics", "csv"}[fileType - 1];
+        QStringList args = {QStr(path), "--date", columns[0]};
+        for (int i = 1; i < columns.size(); ++i)
+            args << "--text" << columns[i];
+        if (yearly)
+            args << "--yearly";
+        if (ansi)
+            args << "--ansi";
+        if (codePage)
+            args << "--codepage" << QString::number(codePage);
+        if (damaged)
+            args << "--salvage";
+        args << "--format" << word << "-o" << QStr(fx->Out("cli"));
+        QCOMPARE(runExportProgram(args), std::string());
+        // DTSTAMP is the time of the export.
+        const auto withoutStamp = [](std::string bytes) {
+            for (size_t at; (at = bytes.find("DTSTAMP:")) != std::string::npos;)
+                bytes.erase(at, bytes.find('\n', at) + 1 - at);
+            return bytes;
+        };
+        const std::string written = ReadFileBytes(fx->Out("window." + word.toStdString()));
+        QVERIFY(!written.empty());
+        QCOMPARE(withoutStamp(ReadFileBytes(fx->Out("cli." + word.toStdString()))),
+                 withoutStamp(written));
+    }
+
     void targetColumnMissingInANewlyChosenTable() {
         writeCustomers(fx->Samples + "/kunden.dbf");
         child<TFileListBox>("InputFileListBox")->Update();

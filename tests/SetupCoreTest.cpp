@@ -980,4 +980,4 @@ INSTANTIATE_TEST_SUITE_P(
                       DataFileRow{"sub/TERMINE.QLM", "TERMINE.QLM", false, "TERMINE.QLM", true},
                       DataFileRow{"Dadeviz", "TERMINE.QLM", false, "TERMINE.QLM", true},
                       DataFileRow{"TERMINE.QLM", "TERMINE.QLX", false, "TERMINE.QLM", false}),
-    [](const auto& info) { return "row" + std::to_string(info.index); });
+    [](const auto& row) { return "row" + std::to_string(row.index); });

@@ -11,6 +11,10 @@ vornaxel_add_test(NAME export_tests
     DEFINITIONS CONVERTER_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples"
                 TESTS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 
+# The export job both programs share: the request's checks and the runner's typed results.
+vornaxel_add_test(NAME export_job_tests SOURCES ExportJobTest.cpp
+    DEPENDS converter_job tables_fixtures)
+
 # Accelerator letters of both programs' windows in every shipped language.
 vornaxel_add_test(NAME accelerator_tests SOURCES AcceleratorTest.cpp DEPENDS Qt6::Core
     DEFINITIONS SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -91,30 +91,27 @@ bool isDateType(TFieldType type) {
 } // namespace
 
 TKonvertMessage FieldTypeMessage(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftString:
+    switch (FieldKindOf(type)) {
+    case TFieldKind::Text:
         return kmTypeText;
-    case TFieldType::ftMemo:
-    case TFieldType::ftFmtMemo:
+    case TFieldKind::Memo:
         return kmTypeMemo;
-    case TFieldType::ftDate:
+    case TFieldKind::Date:
         return kmTypeDate;
-    case TFieldType::ftTime:
+    case TFieldKind::Time:
         return kmTypeTime;
-    case TFieldType::ftDateTime:
+    case TFieldKind::Timestamp:
         return kmTypeTimestamp;
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
+    case TFieldKind::Integer:
+    case TFieldKind::Number:
         return kmTypeNumber;
-    case TFieldType::ftBoolean:
+    case TFieldKind::Logical:
         return kmTypeLogical;
-    default:
-        return kmTypeBinary;
+    case TFieldKind::Binary:
+    case TFieldKind::Other:
+        break;
     }
+    return kmTypeBinary;
 }
 
 TKonvertForm::TKonvertForm(QWidget* owner)
@@ -227,27 +224,36 @@ void TKonvertForm::InputFileEditChange() {
 }
 
 bool TKonvertForm::openTable(const FilePath& fileName, bool salvage) {
-    try {
-        Table1.Close();
-        Table1.DatabaseName = ExtractFilePath(fileName);
-        Table1.TableName = fileName;
-        Table1.ReadOnly = true;
-        Table1.CodePage = TableCodePage;
-        Table1.Salvage = salvage;
-        Table1.Open();
-        tellCodePage(fileName);
+    TExportRequest request;
+    request.Table = fileName;
+    request.CodePage = TableCodePage;
+    request.Salvage = salvage;
+    const TOpenedTable opened = OpenExportTable(request, Table1);
+    if (!opened.Failure) {
+        tellCodePage(fileName, opened.Warnings);
         return true;
-    } catch (const EDamagedTable& e) {
-        MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
+    }
+    const TExportError& e = *opened.Failure;
+    switch (e.Kind) {
+    case TExportFailure::Damaged:
+        MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.Text, mtError, mbOK, 0);
         // Someone rescuing old data may take what is intact.
         if (!salvage &&
             MessageDlg(Messages[kmSalvageOffer], mtConfirmation, mbYes | mbNo, 0) == mrYes)
             return openTable(fileName, true);
-    } catch (const EDatabaseError& e) {
-        MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
-    } catch (const std::exception& e) {
+        break;
+    case TExportFailure::NotATable:
+        // A folder or FIFO of a table's name: the reader is never started on it.
+        MessageDlg(BuiltInText(kTableErrorText) + "\n" + ShowPath(fileName) + " " + e.Text, mtError,
+                   mbOK, 0);
+        break;
+    case TExportFailure::CannotOpen:
+        MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.Text, mtError, mbOK, 0);
+        break;
+    default:
         // Not a table error: the general error report.
-        MessageDlg(e.what(), mtError, mbOK, 0);
+        MessageDlg(e.Text, mtError, mbOK, 0);
+        break;
     }
     return false;
 }
@@ -291,16 +297,15 @@ void TKonvertForm::buildCodePageMenu() {
     }
 }
 
-void TKonvertForm::tellCodePage(const FilePath& fileName) {
+void TKonvertForm::tellCodePage(const FilePath& fileName,
+                                const std::vector<TExportWarning>& warnings) {
     // A code page chosen in the menu is the user's word; a table already told of is not again.
-    if (!TableCodePage.empty() || fileName == toldCodePage_)
+    if (!TableCodePage.empty() || fileName == toldCodePage_ || warnings.empty())
         return;
-    if (!Table1.CodePageWarning().empty())
+    if (warnings.front() == TExportWarning::CodePageUnknown)
         MessageDlg(Messages[kmCodePageUnknown], mtWarning, mbOK, 0);
-    else if (Table1.MayBeDos())
-        MessageDlg(Messages[kmCodePageDosHint], mtInformation, mbOK, 0);
     else
-        return;
+        MessageDlg(Messages[kmCodePageDosHint], mtInformation, mbOK, 0);
     toldCodePage_ = fileName;
 }
 
@@ -332,65 +337,71 @@ void TKonvertForm::ZweimalTextClick() {
         ui->TargetColListBox->clear();
 }
 
+TExportRequest TKonvertForm::exportRequest() const {
+    TExportRequest request;
+    request.Table = Table1.FileName();
+    request.CodePage = TableCodePage;
+    request.Salvage = Table1.Salvage;
+    // The field names as the table spells them, never the list's shown text with its type word.
+    for (int i = 0; i < std::min(ColumnCount, ui->TargetColListBox->count()); ++i)
+        request.Options.Columns.push_back(
+            ui->TargetColListBox->item(i)->data(Qt::UserRole).toString().toStdString());
+    request.Options.Yearly = ui->JCheck->isChecked();
+    request.Options.Ansi = ui->AnsiCheckBox->isChecked();
+    return request;
+}
+
 void TKonvertForm::OKBitBtnClick() {
     if (ui->TargetColListBox->count() < ColumnCount) {
         MessageDlg(BuiltInText(kMoreFieldsText), mtError, mbOK, 0);
         return;
     }
-    TExportOptions options;
-    for (int i = 0; i < ColumnCount; ++i)
-        options.Columns.push_back(
-            ui->TargetColListBox->item(i)->data(Qt::UserRole).toString().toStdString());
-    options.Yearly = ui->JCheck->isChecked();
-    options.Ansi = ui->AnsiCheckBox->isChecked();
-    TExportCounts counts;
-    try {
-        // The table's folder and name, never an earlier export's: Enter after a cancel must not
-        // replace that file.
-        saveDialog_->SetInitialDir(ExtractFilePath(Table1.FileName()));
-        saveDialog_->SetFileName(ChangeFileExt(ExtractFileName(Table1.FileName()), ""));
-        if (!saveDialog_->Execute())
+    TExportRequest request = exportRequest();
+    // The table's folder and name, never an earlier export's: Enter after a cancel must not
+    // replace that file.
+    saveDialog_->SetInitialDir(ExtractFilePath(Table1.FileName()));
+    saveDialog_->SetFileName(ChangeFileExt(ExtractFileName(Table1.FileName()), ""));
+    if (!saveDialog_->Execute())
+        return;
+    // The chosen file type decides the format and the extension.
+    const auto& formats = ExportFormats();
+    const auto index = static_cast<size_t>(std::max(1, saveDialog_->FilterIndex()) - 1);
+    request.Options.Format = formats[std::min(index, formats.size() - 1)].Format;
+    request.Output = saveDialog_->FileName();
+    Screen().SetCursor(crHourGlass);
+    TExportResult result = exportWithProgress(request);
+    if (result.Failure && result.Failure->Kind == TExportFailure::Damaged) {
+        // Found while reading: the same offer as at opening, then the export once more.
+        Screen().SetCursor(crDefault);
+        MessageDlg(BuiltInText(kTableErrorText) + "\n" + result.Failure->Text, mtError, mbOK, 0);
+        if (Table1.Salvage ||
+            MessageDlg(Messages[kmSalvageOffer], mtConfirmation, mbYes | mbNo, 0) != mrYes ||
+            !openTable(Table1.FileName(), true))
             return;
-        // The chosen file type decides the format and the extension.
-        const auto& formats = ExportFormats();
-        const auto index = static_cast<size_t>(std::max(1, saveDialog_->FilterIndex()) - 1);
-        options.Format = formats[std::min(index, formats.size() - 1)].Format;
-        const FilePath fileName =
-            ExportFileName(saveDialog_->FileName(), ExportExtension(options.Format));
         Screen().SetCursor(crHourGlass);
-        try {
-            counts = exportWithProgress(options, fileName);
-        } catch (const EDamagedTable& e) {
-            // Found while reading: the same offer as at opening, then the export once more.
-            Screen().SetCursor(crDefault);
-            MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.Message(), mtError, mbOK, 0);
-            if (Table1.Salvage ||
-                MessageDlg(Messages[kmSalvageOffer], mtConfirmation, mbYes | mbNo, 0) != mrYes ||
-                !openTable(Table1.FileName(), true))
-                return;
-            Screen().SetCursor(crHourGlass);
-            counts = exportWithProgress(options, fileName);
-        }
-    } catch (const EExportCancelled&) {
-        // A cancel is a failure like any other: an earlier file stays as it was.
-        Screen().SetCursor(crDefault);
-        MessageDlg(BuiltInText(kTableErrorText) + "\n" + Messages[kmExportCancelled], mtError, mbOK,
-                   0);
-        return;
-    } catch (const std::exception& e) {
-        // An earlier file of that name is left as it was; the user may try again. The second
-        // line says which file and why.
-        Screen().SetCursor(crDefault);
-        MessageDlg(BuiltInText(kTableErrorText) + "\n" + e.what(), mtError, mbOK, 0);
-        return;
+        request.Salvage = true;
+        result = exportWithProgress(request);
     }
     Screen().SetCursor(crDefault);
+    if (result.Failure) {
+        // An earlier file of that name is left as it was; the user may try again. The second
+        // line says why (a cancel is a failure like any other).
+        const TExportError& e = *result.Failure;
+        std::string why = e.Text;
+        if (e.Kind == TExportFailure::Cancelled)
+            why = Messages[kmExportCancelled];
+        else if (e.Kind == TExportFailure::WriteProtected)
+            why = ShowPath(result.Written) + ": the file is write-protected.";
+        MessageDlg(BuiltInText(kTableErrorText) + "\n" + why, mtError, mbOK, 0);
+        return;
+    }
+    const TExportCounts& counts = result.Counts;
     std::string done =
         BuiltInText(kConversionDoneText) + "\n" +
         ExportCountsText(Messages[kmExportCounts], Messages[kmExportUndated], counts);
     if (counts.Replaced > 0)
         done += "\n" + FillNumbers(Messages[kmExportReplaced],
-                                   {counts.Replaced, options.Ansi ? 1252 : 850});
+                                   {counts.Replaced, request.Options.Ansi ? 1252 : 850});
     if (counts.Lost > 0)
         done += "\n" + FillNumbers(Messages[kmExportLost], {counts.Lost, counts.FirstLost});
     if (counts.LostMemos > 0)
@@ -405,22 +416,19 @@ void TKonvertForm::CaldavItemClick() {
         MessageDlg(BuiltInText(kMoreFieldsText), mtError, mbOK, 0);
         return;
     }
-    TExportOptions options;
-    options.Format = TExportFormat::Ics;
-    // The field names as the table spells them, never the list's shown text with its type word.
-    for (int i = 0; i < ColumnCount; ++i)
-        options.Columns.push_back(
-            ui->TargetColListBox->item(i)->data(Qt::UserRole).toString().toStdString());
-    options.Yearly = ui->JCheck->isChecked();
+    TExportRequest request = exportRequest();
+    request.Target = TExportTarget::Calendar;
+    request.Options.Format = TExportFormat::Ics;
+    // The calendar's texts are UTF-8 whatever the check box says.
+    request.Options.Ansi = false;
     std::vector<std::string> texts;
     for (int i = 0; i < kCaldavTextCount; ++i)
         texts.push_back(Messages[kmCaldavFirst + i]);
     // The window stays open: the same table may go to another calendar as well.
-    DeliverFromWindow(this, Table1, options, texts, IniFile.get());
+    DeliverFromWindow(this, Table1, request, texts, IniFile.get());
 }
 
-TExportCounts TKonvertForm::exportWithProgress(const TExportOptions& options,
-                                               const FilePath& fileName) {
+TExportResult TKonvertForm::exportWithProgress(const TExportRequest& request) {
     constexpr int kSteps = 1000;
     QProgressDialog progress(this);
     progress.setObjectName(QStringLiteral("ExportProgress"));
@@ -436,7 +444,8 @@ TExportCounts TKonvertForm::exportWithProgress(const TExportOptions& options,
     progress.setMinimumDuration(std::numeric_limits<int>::max());
     QElapsedTimer clock;
     clock.start();
-    return ExportTable(Table1, options, fileName, [&](long long done, long long total) {
+    TExportHooks hooks;
+    hooks.Progress = [&](long long done, long long total) {
         if (!progress.isVisible() && clock.elapsed() >= ProgressDelayMs)
             progress.show();
         if (progress.isVisible()) {
@@ -446,7 +455,8 @@ TExportCounts TKonvertForm::exportWithProgress(const TExportOptions& options,
             QCoreApplication::processEvents();
         }
         return !progress.wasCanceled();
-    });
+    };
+    return RunExport(request, Table1, hooks);
 }
 
 void TKonvertForm::HelpItemClick() {
@@ -471,11 +481,9 @@ void TKonvertForm::TranslateForm() {
     // The file types are no keys: their words follow the language, the type chosen stays.
     ui->InputFilterComBox->SetDescriptions(BuiltInText(kDbaseFileText) + "|*.dbf|" +
                                            BuiltInText(kParadoxFileText) + "|*.db");
-    std::string filter;
-    for (const TExportFormatInfo& f : ExportFormats())
-        filter += (filter.empty() ? "" : "|") +
-                  (f.Format == TExportFormat::Dif ? BuiltInText(kDifFormatText) : f.Name) + "|*." +
-                  f.Extension;
+    const std::string filter = ExportDialogFilter([](const TExportFormatInfo& f) {
+        return f.Format == TExportFormat::Dif ? BuiltInText(kDifFormatText) : std::string(f.Name);
+    });
     if (saveDialog_)
         saveDialog_->SetFilter(filter);
 }

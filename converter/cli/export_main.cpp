@@ -5,14 +5,12 @@
 //   vornaxel-export TABLE --list-fields
 //   vornaxel-export TABLE --date FIELD --text FIELD ... --caldav URL [--user NAME] [--prune]
 #include "CaldavCommand.h"
-#include "CodePage.h"
 #include "DbfCodePage.h"
-#include "Export.h"
 #include "ExportFormats.h"
+#include "ExportJob.h"
 #include "SysUtils.h"
 #include "Table.h"
 #include "TextRecoder.h"
-#include "Utf8.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -21,7 +19,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -29,22 +26,8 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-// "dif, ics or csv", from the format table.
-std::string formatWords() {
-    std::string words;
-    const auto& formats = ExportFormats();
-    for (size_t i = 0; i < formats.size(); ++i)
-        words += std::string(i == 0                    ? ""
-                             : i + 1 == formats.size() ? " or "
-                                                       : ", ") +
-                 formats[i].Word;
-    return words;
-}
-
 std::string usageText() {
-    std::string formats;
-    for (const TExportFormatInfo& f : ExportFormats())
-        formats += std::string(formats.empty() ? "" : "|") + f.Word;
+    const std::string formats = ExportFormatChoice();
     return "Usage: vornaxel-export TABLE --date FIELD --text FIELD [--text FIELD] [--yearly] "
            "[--ansi]\n"
            "                       [--format " +
@@ -54,15 +37,8 @@ std::string usageText() {
            "Writes every record of the dBASE (.dbf) or Paradox (.db) table TABLE as one line\n"
            "  \"date\",\"flag\",\"text\" CR LF\n"
            "into FILE, given the extension \".dif\" as the converter window does.\n"
-           "  --format ics   write an iCalendar file (extension \".ics\") instead: one all-day "
-           "event\n"
-           "                 per record, texts in UTF-8 (the first line of a text as summary, the\n"
-           "                 whole text as description); records without a readable date are "
-           "skipped\n"
-           "  --format csv   write comma-separated values (extension \".csv\", RFC 4180): a "
-           "header\n"
-           "                 line of the field names, then the chosen columns of each record, "
-           "UTF-8\n"
+           // Each format's paragraph from its row of the format table.
+           + ExportFormatsHelp() +
            "  --date FIELD   the date column\n"
            "  --text FIELD   the text column; a second --text adds its text after one blank\n"
            "                 (field names as the table spells them; case does not matter where\n"
@@ -119,14 +95,9 @@ std::string usageText() {
 }
 
 struct Arguments {
-    FilePath Table;
-    FilePath Output;
-    TExportOptions Options;
-    std::string CodePage;
+    // The export job's request: the command line only builds it and reports its result.
+    TExportRequest Request;
     bool ListFields = false;
-    bool Salvage = false;
-    // Set: deliver to a calendar server instead of writing a file.
-    std::optional<TCaldavArguments> Caldav;
     // Set: list the calendars found from an address (no table).
     bool ListCalendars = false;
 };
@@ -138,7 +109,7 @@ std::string shown(const FilePath& path) {
 
 // A message of the library: its texts are CP1252, the table's names in it UTF-8 already.
 std::string SanitizeText(const std::string& message) {
-    return IsValidUtf8(message) ? message : AnsiToUtf8(message);
+    return ExportTextUtf8(message);
 }
 
 int usageError(const std::string& message) {
@@ -213,13 +184,15 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
         return std::nullopt;
     }
     Arguments args;
+    TExportRequest& request = args.Request;
+    TExportOptions& options = request.Options;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         exitCode = usageError("more than one table given (" + bytesOut(positional[1]) + ").");
         return std::nullopt;
     }
     if (!positional.isEmpty())
-        args.Table = FilePath(bytesOut(positional.front()));
+        request.Table = FilePath(bytesOut(positional.front()));
     for (const QCommandLineOption* single : {&date, &output, &format, &codePage, &caldav, &user,
                                              &timeout, &calendarId, &caFile, &listCalendars})
         if (parser.values(*single).size() > 1) {
@@ -230,128 +203,143 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
         const std::string word = bytesOut(parser.value(format));
         const TExportFormatInfo* info = FindExportFormat(word);
         if (!info) {
-            exitCode = usageError("unknown format " + word + " (" + formatWords() + ").");
+            exitCode = usageError("unknown format " + word + " (" + ExportFormatWords() + ").");
             return std::nullopt;
         }
-        args.Options.Format = info->Format;
+        options.Format = info->Format;
     }
     if (parser.isSet(codePage)) {
         // What a .cpg file may say, the option says too: numbers, "CP866", "KOI8-R" ...
         const std::string value = bytesOut(parser.value(codePage));
-        args.CodePage = CpgCodePage(value);
-        if (!TTextRecoder::Supports(args.CodePage)) {
+        request.CodePage = CpgCodePage(value);
+        if (!TTextRecoder::Supports(request.CodePage)) {
             exitCode = usageError("unknown code page " + value + ".");
             return std::nullopt;
         }
     }
     if (parser.isSet(calendarId)) {
-        args.Options.CalendarId = bytesOut(parser.value(calendarId));
-        if (args.Options.CalendarId.empty()) {
+        options.CalendarId = bytesOut(parser.value(calendarId));
+        if (options.CalendarId.empty()) {
             exitCode = usageError("--calendar-id needs a name.");
             return std::nullopt;
         }
     }
-    args.Options.Yearly = parser.isSet(yearly);
-    args.Options.Ansi = parser.isSet(ansi);
+    options.Yearly = parser.isSet(yearly);
+    options.Ansi = parser.isSet(ansi);
     args.ListFields = parser.isSet(listFields);
-    args.Salvage = parser.isSet(salvage);
+    request.Salvage = parser.isSet(salvage);
     // Any calendar option means a delivery; the checks below ask for its address.
-    if (parser.isSet(caldav) || parser.isSet(user) || parser.isSet(prune) ||
-        parser.isSet(insecure) || parser.isSet(timeout) || parser.isSet(caFile)) {
-        TCaldavArguments& caldavArguments = args.Caldav.emplace();
-        caldavArguments.Url = bytesOut(parser.value(caldav));
-        caldavArguments.User = bytesOut(parser.value(user));
-        caldavArguments.Prune = parser.isSet(prune);
-        caldavArguments.Insecure = parser.isSet(insecure);
-        caldavArguments.CaFile = bytesOut(parser.value(caFile));
+    TCalendarSettings& calendar = request.Calendar;
+    const bool delivery = parser.isSet(caldav) || parser.isSet(user) || parser.isSet(prune) ||
+                          parser.isSet(insecure) || parser.isSet(timeout) || parser.isSet(caFile);
+    if (delivery) {
+        request.Target = TExportTarget::Calendar;
+        calendar.Url = bytesOut(parser.value(caldav));
+        calendar.User = bytesOut(parser.value(user));
+        calendar.Prune = parser.isSet(prune);
+        calendar.Insecure = parser.isSet(insecure);
+        calendar.CaFile = bytesOut(parser.value(caFile));
+        if (!parser.isSet(format))
+            options.Format = TExportFormat::Ics;
         if (parser.isSet(timeout)) {
             // Anything but 1 to 86400 seconds is refused below (as 0).
             const std::string seconds = bytesOut(parser.value(timeout));
             char* end = nullptr;
             const long parsed = std::strtol(seconds.c_str(), &end, 10);
-            caldavArguments.TimeoutSeconds =
+            calendar.TimeoutSeconds =
                 !seconds.empty() && end && *end == '\0' && parsed > 0 && parsed <= 86400
                     ? static_cast<int>(parsed)
                     : 0;
         }
     }
-    std::vector<std::string> texts;
-    for (const QString& t : parser.values(text))
-        texts.push_back(bytesOut(t));
     std::string missing;
     if (parser.isSet(listCalendars)) {
-        TCaldavArguments& caldavArguments = args.Caldav ? *args.Caldav : args.Caldav.emplace();
         args.ListCalendars = true;
-        if (parser.isSet(caldav) || parser.isSet(prune) || !args.Table.empty())
+        if (parser.isSet(caldav) || parser.isSet(prune) || !request.Table.empty())
             missing = "--list-calendars takes no table, --caldav or --prune.";
         else
-            missing = CaldavListProblem(caldavArguments, bytesOut(parser.value(listCalendars)));
+            missing = CaldavListProblem(calendar, bytesOut(parser.value(listCalendars)));
         if (!missing.empty()) {
             exitCode = usageError(missing);
             return std::nullopt;
         }
         return args;
     }
-    if (args.Table.empty())
+    // The columns as the job takes them: the date column, then the text columns.
+    const QStringList texts = parser.values(text);
+    if (parser.isSet(date)) {
+        options.Columns.push_back(bytesOut(parser.value(date)));
+        for (const QString& t : texts)
+            options.Columns.push_back(bytesOut(t));
+    }
+    if (!delivery) {
+        request.Output = FilePath(bytesOut(parser.value(output)));
+        request.Target =
+            request.Output.Bytes() == "-" ? TExportTarget::StandardOutput : TExportTarget::File;
+    }
+    const std::vector<TRequestIssue> issues = ValidateExportRequest(request);
+    const auto first = [&](std::initializer_list<TRequestProblem> problems) {
+        for (const TRequestIssue& issue : issues)
+            for (TRequestProblem p : problems)
+                if (issue.Problem == p)
+                    return &issue;
+        return static_cast<const TRequestIssue*>(nullptr);
+    };
+    const TRequestIssue* columnIssue =
+        first({TRequestProblem::NoDateColumn, TRequestProblem::NoTextColumn,
+               TRequestProblem::TooManyTextColumns});
+    const TRequestIssue* calendarIssue =
+        first({TRequestProblem::CalendarNotIcs, TRequestProblem::PasswordInAddress,
+               TRequestProblem::AddressRefused, TRequestProblem::BadTimeout});
+    if (first({TRequestProblem::NoTable}))
         missing = "no table given.";
     else if (args.ListFields)
         return args;
-    else if (!parser.isSet(date))
+    else if (columnIssue && columnIssue->Problem == TRequestProblem::NoDateColumn)
         missing = "no date column given (--date FIELD).";
-    else if (texts.empty())
+    else if (columnIssue && columnIssue->Problem == TRequestProblem::NoTextColumn)
         missing = "no text column given (--text FIELD).";
-    else if (texts.size() > 2)
+    else if (columnIssue)
         missing = "at most two text columns (--text) can be exported.";
-    else if (args.Caldav && args.Caldav->Url.empty())
+    else if (delivery && calendar.Url.empty())
         missing = "--user, --prune, --insecure, --timeout and --ca-file need --caldav URL.";
-    else if (args.Caldav && parser.isSet(output))
+    else if (delivery && parser.isSet(output))
         missing = "-o and --caldav cannot be combined (a file or a calendar server).";
-    else if (args.Caldav && parser.isSet(format) && args.Options.Format != TExportFormat::Ics)
+    else if (calendarIssue && calendarIssue->Problem == TRequestProblem::CalendarNotIcs)
         missing = "--caldav delivers iCalendar events; --format " + bytesOut(parser.value(format)) +
                   " cannot be combined with it.";
-    else if (args.Caldav)
-        missing = CaldavArgumentsProblem(*args.Caldav);
-    else if (!parser.isSet(output) || parser.value(output).isEmpty())
+    else if (calendarIssue)
+        missing = CalendarIssueText(*calendarIssue, calendar.Url);
+    else if (first({TRequestProblem::NoOutput}))
         missing = "no export file given (-o FILE).";
     if (!missing.empty()) {
         exitCode = usageError(missing);
         return std::nullopt;
     }
-    args.Output = FilePath(bytesOut(parser.value(output)));
-    args.Options.StandardOutput = args.Output.Bytes() == "-";
-    args.Options.Columns.push_back(bytesOut(parser.value(date)));
-    args.Options.Columns.insert(args.Options.Columns.end(), texts.begin(), texts.end());
     return args;
 }
 
 const char* typeName(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftString:
+    switch (FieldKindOf(type)) {
+    case TFieldKind::Text:
         return "text";
-    case TFieldType::ftMemo:
-    case TFieldType::ftFmtMemo:
+    case TFieldKind::Memo:
         return "memo";
-    case TFieldType::ftDate:
+    case TFieldKind::Date:
         return "date";
-    case TFieldType::ftTime:
+    case TFieldKind::Time:
         return "time";
-    case TFieldType::ftDateTime:
+    case TFieldKind::Timestamp:
         return "timestamp";
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftAutoInc:
+    case TFieldKind::Integer:
         return "integer";
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
+    case TFieldKind::Number:
         return "number";
-    case TFieldType::ftBoolean:
+    case TFieldKind::Logical:
         return "logical";
-    case TFieldType::ftBlob:
-    case TFieldType::ftBytes:
-    case TFieldType::ftGraphic:
+    case TFieldKind::Binary:
         return "binary";
-    case TFieldType::ftUnknown:
+    case TFieldKind::Other:
         break;
     }
     return "other";
@@ -365,26 +353,16 @@ int listFields(TTable& table) {
     return 0;
 }
 
-// Why a table name names no table file: none there, a folder, or something else.
-std::string notATableFile(const FilePath& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return "does not exist.";
-    if (S_ISDIR(st.st_mode))
-        return "is a folder, not a table file.";
-    return "is not a regular file (a FIFO or device), not a table file.";
-}
-
-bool isRegularFile(const FilePath& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// An export file there that its owner has made read-only (whoever runs the export: root ignores
-// the permission, the window's save dialog does not).
-bool writeProtected(const FilePath& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+// A column the table lacks, or names twice.
+int columnFailure(const FilePath& table, const TExportError& e) {
+    const bool none = e.Kind == TExportFailure::NoSuchField;
+    return failure("the table " + shown(table) +
+                   (none ? " has no field \"" : " has more than one field \"") +
+                   SanitizeText(e.Subject) + "\" (its fields: " + e.Fields +
+                   (none ? ""
+                         : "; name one as " + SanitizeText(e.Subject) +
+                               "#1, #2 ... or by its place, @1, @2 ...") +
+                   ").");
 }
 
 } // namespace
@@ -394,86 +372,80 @@ int main(int argc, char** argv) {
     const std::optional<Arguments> args = parse(argc, argv, exitCode);
     if (!args)
         return exitCode;
+    const TExportRequest& request = args->Request;
     if (args->ListCalendars)
-        return RunCaldavListCalendars(*args->Caldav);
+        return RunCaldavListCalendars(request.Calendar);
 
-    // A relative name is taken from the current folder, once.
-    const FilePath tablePath = AbsolutePath(args->Table);
     TTable table;
-    table.DatabaseName = ExtractFilePath(tablePath);
-    table.TableName = tablePath;
-    table.ReadOnly = true;
-    table.CodePage = args->CodePage;
-    table.Salvage = args->Salvage;
-    try {
-        if (!isRegularFile(tablePath))
-            return failure("the table " + shown(args->Table) + " " + notATableFile(tablePath));
-        table.Open();
-    } catch (const std::exception& e) {
-        return failure("cannot open the table " + shown(args->Table) + ": " +
-                       SanitizeText(e.what()));
+    const TOpenedTable opened = OpenExportTable(request, table);
+    if (opened.Failure) {
+        if (opened.Failure->Kind == TExportFailure::NotATable)
+            return failure("the table " + shown(request.Table) + " " + opened.Failure->Text);
+        return failure("cannot open the table " + shown(request.Table) + ": " +
+                       SanitizeText(opened.Failure->Text));
     }
     // What the code-page mark says that cannot be followed, and a table that looks like DOS
     // without saying so: named, never guessed silently.
-    if (!table.CodePageWarning().empty())
-        std::fprintf(stderr, "vornaxel-export: warning: %s\n",
-                     SanitizeText(table.CodePageWarning()).c_str());
-    if (table.MayBeDos())
-        std::fprintf(stderr,
-                     "vornaxel-export: hint: the table names no code page, and its texts hold "
-                     "bytes code page 1252 leaves undefined, as tables of DOS programs do; if its "
-                     "texts look wrong, try --codepage 850.\n");
+    for (const TExportWarning warning : opened.Warnings) {
+        if (warning == TExportWarning::CodePageUnknown)
+            std::fprintf(stderr, "vornaxel-export: warning: %s\n",
+                         SanitizeText(opened.CodePageText).c_str());
+        else if (warning == TExportWarning::MayBeDos)
+            std::fprintf(stderr,
+                         "vornaxel-export: hint: the table names no code page, and its texts "
+                         "hold bytes code page 1252 leaves undefined, as tables of DOS programs "
+                         "do; if its texts look wrong, try --codepage 850.\n");
+    }
     if (args->ListFields)
         return listFields(table);
-    // Checked before the export file is created, so that a mistyped name leaves no file.
-    for (const std::string& column : args->Options.Columns) {
-        const int found = table.MatchingFields(column);
-        if (found != 1)
-            return failure("the table " + shown(args->Table) +
-                           (found == 0 ? " has no field \"" : " has more than one field \"") +
-                           SanitizeText(column) + "\" (its fields: " + table.FieldList() +
-                           (found == 0 ? ""
-                                       : "; name one as " + SanitizeText(column) +
-                                             "#1, #2 ... or by its place, @1, @2 ...") +
-                           ").");
-    }
 
-    if (args->Caldav)
-        return RunCaldavExport(table, args->Options, *args->Caldav);
+    const auto otherFailure = [&](const TExportError& e) {
+        if (e.Kind == TExportFailure::NoSuchField || e.Kind == TExportFailure::AmbiguousField)
+            return columnFailure(request.Table, e);
+        return failure(SanitizeText(e.Text));
+    };
+    if (request.Target == TExportTarget::Calendar)
+        return RunCaldavCommand(request, table, otherFailure);
 
-    const TExportFormatInfo& format = ExportFormatInfo(args->Options.Format);
-    const FilePath output = args->Options.StandardOutput
-                                ? FilePath("-")
-                                : ExportFileName(args->Output, format.Extension);
-    if (!args->Options.StandardOutput && writeProtected(output))
-        return failure("export to " + shown(output) + " refused: the file is write-protected.");
-    try {
-        const TExportCounts counts = ExportTable(table, args->Options, output);
-        // With the export on standard output the counts go to standard error.
-        FILE* report = args->Options.StandardOutput ? stderr : stdout;
-        std::fprintf(report, "%lld records exported to %s, %lld deleted records skipped",
-                     counts.Exported,
-                     args->Options.StandardOutput ? "standard output" : shown(output).c_str(),
-                     counts.DeletedSkipped);
-        if (args->Options.Format == TExportFormat::Ics)
-            std::fprintf(report, ", %lld records without a readable date skipped",
-                         counts.UndatedSkipped);
-        if (counts.Lost > 0)
-            std::fprintf(report, ", %lld records of the damaged table lost (from record %lld on)",
-                         counts.Lost, counts.FirstLost);
-        if (counts.LostMemos > 0)
-            std::fprintf(report,
-                         ", %lld memo texts of the missing or cut memo file lost (from record "
-                         "%lld on)",
-                         counts.LostMemos, counts.FirstLostMemo);
-        if (counts.Replaced > 0)
-            std::fprintf(report,
-                         ", %lld characters written as look-alikes or \"?\" (the file is in code "
-                         "page %d)",
-                         counts.Replaced, args->Options.Ansi ? 1252 : 850);
-        std::fprintf(report, "\n");
-    } catch (const std::exception& e) {
-        return failure("export to " + shown(output) + " failed: " + SanitizeText(e.what()));
+    const bool toOutput = request.Target == TExportTarget::StandardOutput;
+    const TExportResult result = RunExport(request, table);
+    if (result.Failure) {
+        switch (result.Failure->Kind) {
+        case TExportFailure::WriteProtected:
+            return failure("export to " + shown(result.Written) +
+                           " refused: the file is write-protected.");
+        case TExportFailure::Cancelled:
+        case TExportFailure::Damaged:
+        case TExportFailure::WriteFailed:
+            return failure("export to " + shown(result.Written) +
+                           " failed: " + SanitizeText(result.Failure->Text));
+        default:
+            return otherFailure(*result.Failure);
+        }
     }
+    // With the export on standard output the counts go to standard error.
+    const TExportCounts& counts = result.Counts;
+    const TExportFormatInfo& format = ExportFormatInfo(request.Options.Format);
+    FILE* report = toOutput ? stderr : stdout;
+    std::fprintf(report, "%lld records exported to %s, %lld deleted records skipped",
+                 counts.Exported, toOutput ? "standard output" : shown(result.Written).c_str(),
+                 counts.DeletedSkipped);
+    if (format.SkipsUndated)
+        std::fprintf(report, ", %lld records without a readable date skipped",
+                     counts.UndatedSkipped);
+    if (counts.Lost > 0)
+        std::fprintf(report, ", %lld records of the damaged table lost (from record %lld on)",
+                     counts.Lost, counts.FirstLost);
+    if (counts.LostMemos > 0)
+        std::fprintf(report,
+                     ", %lld memo texts of the missing or cut memo file lost (from record "
+                     "%lld on)",
+                     counts.LostMemos, counts.FirstLostMemo);
+    if (format.NarrowsTexts && counts.Replaced > 0)
+        std::fprintf(report,
+                     ", %lld characters written as look-alikes or \"?\" (the file is in code "
+                     "page %d)",
+                     counts.Replaced, request.Options.Ansi ? 1252 : 850);
+    std::fprintf(report, "\n");
     return 0;
 }

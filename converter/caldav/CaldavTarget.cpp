@@ -23,6 +23,11 @@ QUrl CaldavCollectionUrl(const std::string& text) {
     return url;
 }
 
+TCaldavAddress ParseCaldavAddress(const std::string& text) {
+    const QUrl given(QString::fromStdString(text));
+    return {CaldavCollectionUrl(text), given.userName().toStdString(), !given.password().isEmpty()};
+}
+
 bool CaldavIsLoopback(const QString& host) {
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         return true;

@@ -4,6 +4,7 @@
 // own unit (Export, IcsExport, CsvExport); this one puts them side by side.
 #include "Export.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@ struct TExportFormatInfo {
     const char* Word;
     // The export file's extension, without the dot; the dialog's filter is "*." and it.
     const char* Extension;
+    // The command line's help of --format WORD: lines of at most 62 characters, "\n" between.
+    const char* Description;
+    // What the counts of an export in this format say: whether records without a readable date
+    // are skipped (and counted), and whether texts are narrowed to a code page (characters
+    // written as look-alikes or "?" counted).
+    bool SkipsUndated;
+    bool NarrowsTexts;
     // Writes every record of the open table (at its first record) into out; does not Close it.
     TExportCounts (*Write)(TTable& table, const TExportOptions& options, TExportFile& out,
                            const TExportProgress& progress);
@@ -27,8 +35,15 @@ const std::vector<TExportFormatInfo>& ExportFormats();
 const TExportFormatInfo& ExportFormatInfo(TExportFormat format);
 // The format of a command-line word, or nullptr.
 const TExportFormatInfo* FindExportFormat(std::string_view word);
-// "DIF-Format|*.dif|iCalendar|*.ics|...": the save dialog's filter.
-std::string ExportDialogFilter();
+// "DIF-Format|*.dif|iCalendar|*.ics|...": the save dialog's filter; name, when given, words a
+// format's file type (in the window's language).
+std::string
+ExportDialogFilter(const std::function<std::string(const TExportFormatInfo&)>& name = {});
+// "dif, ics or csv" and "dif|ics|csv": the words of --format.
+std::string ExportFormatWords();
+std::string ExportFormatChoice();
+// The help of every format, one "  --format WORD   ..." paragraph each.
+std::string ExportFormatsHelp();
 
 // The extension of a format's export file, without the dot.
 const char* ExportExtension(TExportFormat format);

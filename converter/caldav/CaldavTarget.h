@@ -5,6 +5,19 @@
 
 #include <string>
 
+// The most one request to a calendar server may take, in seconds, unless the command line's
+// --timeout says otherwise: the window, its search for calendars and the command line alike.
+inline constexpr int kCaldavTimeoutSeconds = 30;
+
+// A calendar address as given, read once: the collection (CaldavCollectionUrl), the user it
+// names, and whether it holds a password (refused: a password belongs in no address).
+struct TCaldavAddress {
+    QUrl Collection;
+    std::string User;
+    bool HasPassword = false;
+};
+TCaldavAddress ParseCaldavAddress(const std::string& text);
+
 // The collection's address as the requests use it: its path ends in "/", without query,
 // fragment or user. Empty (invalid) for a text that is no http or https address.
 QUrl CaldavCollectionUrl(const std::string& text);

@@ -4,6 +4,7 @@
 // file (see Export.h); a successful export ends the program.
 #include "CaldavDialog.h"
 #include "Export.h"
+#include "ExportJob.h"
 #include "Lgmfor2s.h"
 #include "Table.h"
 #include "TextRecoder.h"
@@ -159,14 +160,17 @@ protected:
 
 private:
     void connectHandlers();
-    TExportCounts exportWithProgress(const TExportOptions& options, const FilePath& fileName);
+    // The export job's request of what the window shows: the open table, its code page and
+    // salvage, the chosen columns and check boxes.
+    TExportRequest exportRequest() const;
+    TExportResult exportWithProgress(const TExportRequest& request);
     // Opens the chosen table (salvage: its intact records) and lists its fields; false when it
     // cannot be opened (the box has been shown).
     bool openTable(const FilePath& fileName, bool salvage);
     void listFields();
     void buildCodePageMenu();
     // Says once per table when its code page is unknown or looks like DOS's.
-    void tellCodePage(const FilePath& fileName);
+    void tellCodePage(const FilePath& fileName, const std::vector<TExportWarning>& warnings);
     FilePath toldCodePage_;
     void chooseCodePage(const std::string& codePage);
     void setFonts();

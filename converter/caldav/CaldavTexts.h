@@ -1,18 +1,11 @@
 #pragma once
-// TCaldavDialog: where the window delivers the events to: the calendar collection's address
-// (typed, or chosen by name among the calendars found from a server's or account's address),
-// the user and the password (or the one remembered in the secret service), whether to remember
-// it there, and whether to remove the table's vanished events. OK checks the address and that
-// a password is at hand before the dialog closes.
-#include <QDialog>
+// The calendar delivery's texts: their keys in the language files, and the one function that
+// words a failure for the window and the command line alike.
+#include <QString>
+#include <QStringList>
 
-#include <memory>
 #include <string>
 #include <vector>
-
-namespace Ui {
-class TCaldavDialog;
-}
 
 // The dialog's and the delivery's texts in the current language (CP1252), in this order; their
 // keys are CaldavTextKeys.
@@ -102,36 +95,13 @@ static_assert(CaldavTextKeys[kCaldavTextCount - 1] != nullptr, "a key for every 
 QString CaldavFill(const std::string& pattern, const QStringList& args = {});
 
 struct TCaldavFailure;
-// The message of a failure in the current language: every detail from texts, only the server's
-// own status line ("HTTP 404 (...)") as it sent it.
-QString CaldavFailureMessage(const std::vector<std::string>& texts, const TCaldavFailure& f);
+// The message of a failure, the one place that words it: every detail from texts (the window's:
+// the current language's, indexed by TCaldavText; the command line's: CaldavCommandTexts()), only
+// the server's own status line ("HTTP 404 (...)") as it sent it. The place of the event: where
+// eventInside, the pattern's "%9" (the command line's sentences name it mid-way); else
+// ctAtEvent's text after the message (the language files' way).
+QString CaldavFailureMessage(const std::vector<std::string>& texts, const TCaldavFailure& f,
+                             bool eventInside = false);
 
-class TCaldavDialog : public QDialog {
-    Q_OBJECT
-public:
-    TCaldavDialog(const std::vector<std::string>& texts, QWidget* parent = nullptr);
-    ~TCaldavDialog() override;
-
-    QString Url() const;
-    QString User() const;
-    // Fills the address and the user (the last ones used).
-    void Offer(const QString& url, const QString& user);
-    // The password typed, or after OK the one remembered when none was typed.
-    QString Password() const { return password_; }
-    bool Remember() const;
-    bool Prune() const;
-    // Whether the password came from the secret service.
-    bool Remembered() const { return remembered_; }
-
-    void accept() override;
-
-private:
-    // Finds the calendars of the address typed (a server's, an account's, a calendar's) and
-    // offers them by name; choosing one puts its address into the address field.
-    void findCalendars();
-
-    std::unique_ptr<Ui::TCaldavDialog> ui;
-    const std::vector<std::string>& texts_;
-    QString password_;
-    bool remembered_ = false;
-};
+// The command line's texts for CaldavFailureMessage (English, ASCII, with "%9" for the event).
+const std::vector<std::string>& CaldavCommandTexts();

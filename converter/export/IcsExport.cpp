@@ -1,9 +1,9 @@
 #include "IcsExport.h"
 
 #include "CodePage.h"
-#include "KonvGl.h"
 #include "Table.h"
 #include "ValueText.h"
+#include "Version.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -322,7 +322,7 @@ std::string IcsEvent(const std::string& date, bool yearly, const std::string& te
 
 std::string IcsBegin() {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" +
-           IcsFold(std::string("PRODID:-//Vornaxel//Vornaxel ") + VersionText + "//DE") +
+           IcsFold(std::string("PRODID:-//Vornaxel//Vornaxel ") + ConverterVersionText + "//DE") +
            "CALSCALE:GREGORIAN\r\n";
 }
 

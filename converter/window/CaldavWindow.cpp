@@ -1,30 +1,34 @@
 #include "CaldavWindow.h"
 
 #include "CaldavClient.h"
-#include "CaldavDelivery.h"
 #include "CaldavKeychain.h"
 #include "CaldavTarget.h"
 #include "Dialogs.h"
-#include "IcsExport.h"
 #include "IniFiles.h"
 #include "QtText.h"
-#include "Table.h"
 
 #include <QProgressDialog>
 
-#include <cstdlib>
-
 namespace {
 
-constexpr int kTimeoutMs = 30000;
 // The settings file's section of the last address and user.
 constexpr char kSection[] = "CALDAV";
 // The refused events a message box lists; the rest are counted only.
 constexpr int kListedRefusals = 8;
 
+// The box of a failure that is no server's (the events could not be read, a certificate file
+// that cannot be used).
+std::string otherFailureText(const std::vector<std::string>& texts, const TExportError& e) {
+    if (e.Kind == TExportFailure::NoPassword)
+        return texts[ctNoPassword];
+    if (e.Kind == TExportFailure::CaFile)
+        return "the certificate file " + e.Subject + " cannot be used: " + e.Text + ".";
+    return e.Text;
+}
+
 } // namespace
 
-bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& options,
+bool DeliverFromWindow(QWidget* parent, TTable& table, TExportRequest request,
                        const std::vector<std::string>& texts, TIniFile* settings) {
     TCaldavDialog dialog(texts, parent);
     dialog.setObjectName(QStringLiteral("CaldavDialog"));
@@ -38,25 +42,13 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const QUrl collection = CaldavCollectionUrl(dialog.Url().toStdString());
+    TCalendarSettings& calendar = request.Calendar;
+    calendar.Url = dialog.Url().toStdString();
+    calendar.User = dialog.User().toStdString();
+    calendar.Password = dialog.Password().toStdString();
+    calendar.Prune = dialog.Prune();
+    const QUrl collection = ParseCaldavAddress(calendar.Url).Collection;
 
-    TCaldavEvents events;
-    try {
-        events = ReadCaldavEvents(table, options);
-    } catch (const std::exception& e) {
-        MessageDlg(e.what(), mtError, mbOK, 0);
-        return false;
-    }
-    const std::vector<TIcsItem>& items = events.Items;
-
-    TCaldavLimits limits;
-    limits.RequestMs = kTimeoutMs;
-    limits.RunMs = CaldavRunLimitMs(kTimeoutMs, items.size());
-    TCaldavClient client(TCaldavGate(collection), dialog.User(), dialog.Password(), limits);
-    // A private certificate authority of the user's (as the command line's SSL_CERT_FILE).
-    if (const char* file = std::getenv("SSL_CERT_FILE"))
-        if (const auto authorities = CaldavReadCaFile(QString::fromLocal8Bit(file), nullptr))
-            client.AddCaCertificates(*authorities);
     QProgressDialog progress(parent);
     progress.setObjectName(QStringLiteral("CaldavProgress"));
     progress.setWindowModality(Qt::WindowModal);
@@ -70,32 +62,37 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
     // already wait for a slow server, and Cancel must be at hand then.
     progress.setRange(0, 0);
     progress.setMinimumDuration(0);
-    QObject::connect(&progress, &QProgressDialog::canceled, &client, &TCaldavClient::Abort);
-    progress.show();
 
     QStringList refusals;
-    TCaldavPlan plan;
-    plan.Collection = collection;
-    plan.Prune = dialog.Prune();
-    plan.OwnUid = events.OwnUid;
-    plan.Progress = [&](long long done, long long total) {
+    TExportHooks hooks;
+    hooks.Connected = [&](TCaldavClient& client) {
+        QObject::connect(&progress, &QProgressDialog::canceled, &client, &TCaldavClient::Abort);
+        progress.show();
+    };
+    hooks.CalendarProgress = [&](long long done, long long total) {
         if (progress.maximum() == 0)
             progress.setRange(0, static_cast<int>(std::max(total, 1LL)));
         progress.setValue(static_cast<int>(done));
     };
-    plan.EventFailed = [&](const TCaldavFailure& failed) {
+    hooks.EventFailed = [&](const TCaldavFailure& failed) {
         if (refusals.size() < kListedRefusals)
             refusals << CaldavFailureMessage(texts, failed);
     };
-    const TCaldavResult result = DeliverToCaldav(client, plan, items);
+    const TExportResult result = RunExport(request, table, hooks);
     progress.close();
+    if (result.Failure && result.Failure->Kind != TExportFailure::Stopped &&
+        result.Failure->Kind != TExportFailure::EventsFailed) {
+        MessageDlg(otherFailureText(texts, *result.Failure), mtError, mbOK, 0);
+        return false;
+    }
 
     // Remembered only once the server took it.
-    const bool accepted = !result.Stopped || result.Stopped->Problem == TCaldavProblem::Refused ||
-                          result.Stopped->Problem == TCaldavProblem::ServerError ||
-                          result.Stopped->Problem == TCaldavProblem::NoCollection ||
-                          result.Stopped->Problem == TCaldavProblem::NotCalendar ||
-                          result.Stopped->Problem == TCaldavProblem::Cancelled;
+    const auto& stopped = result.Stopped;
+    const bool accepted = !stopped || stopped->Problem == TCaldavProblem::Refused ||
+                          stopped->Problem == TCaldavProblem::ServerError ||
+                          stopped->Problem == TCaldavProblem::NoCollection ||
+                          stopped->Problem == TCaldavProblem::NotCalendar ||
+                          stopped->Problem == TCaldavProblem::Cancelled;
     if (settings && accepted) {
         try {
             settings->WriteString(kSection, "URL", collection.toString().toStdString());
@@ -112,10 +109,10 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
             keychainProblem = CaldavFill(texts[ctKeychainFailed], {error});
     }
 
-    const TCaldavCounts& c = result.Counts;
+    const TCaldavCounts& c = result.Delivered;
     QStringList lines;
-    if (result.Stopped)
-        lines << CaldavFailureMessage(texts, *result.Stopped);
+    if (stopped)
+        lines << CaldavFailureMessage(texts, *stopped);
     else if (c.Failed == 0)
         lines << QStr(texts[ctDone]);
     lines << CaldavFill(texts[ctCounts], {QString::number(c.Created), QString::number(c.Updated),
@@ -127,8 +124,8 @@ bool DeliverFromWindow(QWidget* parent, TTable& table, const TExportOptions& opt
     }
     if (!keychainProblem.isEmpty())
         lines << keychainProblem;
-    const bool complete = !result.Stopped && c.Failed == 0;
+    const bool complete = !stopped && c.Failed == 0;
     MessageDlg(AnsiStr(lines.join(u'\n')),
-               complete ? mtInformation : (result.Stopped ? mtError : mtWarning), mbOK, 0);
+               complete ? mtInformation : (stopped ? mtError : mtWarning), mbOK, 0);
     return complete;
 }

@@ -5,96 +5,12 @@
 #include "CaldavKeychain.h"
 #include "CaldavTarget.h"
 #include "Dialogs.h"
+#include "ExportJob.h"
 #include "QtText.h"
 #include "ui_CaldavDialog.h"
 
 #include <QApplication>
 #include <QPushButton>
-
-#include <cstdlib>
-
-QString CaldavFill(const std::string& pattern, const QStringList& args) {
-    const QString text = QStr(pattern);
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
-            const qsizetype n = text[i + 1].unicode() - u'1';
-            if (n < args.size()) {
-                out += args[n];
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-QString CaldavFailureMessage(const std::vector<std::string>& texts, const TCaldavFailure& f) {
-    const QString server = QString::fromStdString(f.Server);
-    // The server's status line ("HTTP 404 (...)") is the server's own; every other detail
-    // comes from the language file.
-    const QString status = QString::fromStdString(f.Status);
-    const QString event = QString::fromStdString(f.Event);
-    const QString number = QString::number(f.Number);
-    QString text;
-    switch (f.Problem) {
-    case TCaldavProblem::Unreachable: {
-        const TCaldavText reason = f.Net == TCaldavNetReason::Refused        ? ctNetRefused
-                                   : f.Net == TCaldavNetReason::HostNotFound ? ctNetHost
-                                   : f.Net == TCaldavNetReason::Certificate  ? ctNetCertificate
-                                   : f.Net == TCaldavNetReason::Closed       ? ctNetClosed
-                                                                             : ctNetOther;
-        text = CaldavFill(texts[ctUnreachable],
-                          {server, CaldavFill(texts[reason], {QString::number(f.NetCode)})});
-        break;
-    }
-    case TCaldavProblem::TimedOut:
-        text = CaldavFill(texts[ctTimedOut], {server});
-        break;
-    case TCaldavProblem::TooSlow:
-        text = CaldavFill(texts[ctTooSlow], {server, number});
-        break;
-    case TCaldavProblem::RunTime:
-        text = CaldavFill(texts[ctRunLimit], {server, number});
-        break;
-    case TCaldavProblem::Unauthorized:
-        text = CaldavFill(texts[ctUnauthorized], {server});
-        break;
-    case TCaldavProblem::NeedsUser:
-        text = CaldavFill(texts[ctNeedsUser], {server});
-        break;
-    case TCaldavProblem::NoCollection:
-        text = CaldavFill(texts[ctNoCollection], {server, status});
-        break;
-    case TCaldavProblem::NotCalendar:
-        text = CaldavFill(texts[ctNotCalendar],
-                          {server, !status.isEmpty() ? status
-                                   : f.Collection    ? CaldavFill(texts[ctNoCalendarHere])
-                                                     : CaldavFill(texts[ctSingleResource])});
-        break;
-    case TCaldavProblem::Unreadable:
-        text = CaldavFill(texts[ctUnreadable], {server});
-        break;
-    case TCaldavProblem::TooLarge:
-        text = CaldavFill(texts[ctTooLarge], {server, number});
-        break;
-    case TCaldavProblem::Outside:
-        text = CaldavFill(texts[ctOutside], {server, QString::fromStdString(f.Where)});
-        break;
-    case TCaldavProblem::Refused:
-        return CaldavFill(texts[ctRefused], {server, event, status});
-    case TCaldavProblem::ServerError:
-        text = CaldavFill(texts[ctServerError], {server, status});
-        break;
-    case TCaldavProblem::Cancelled:
-        text = CaldavFill(texts[ctCancelled]);
-        break;
-    }
-    if (!event.isEmpty())
-        text += CaldavFill(texts[ctAtEvent], {event});
-    return text;
-}
 
 TCaldavDialog::TCaldavDialog(const std::vector<std::string>& texts, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TCaldavDialog>()), texts_(texts) {
@@ -136,7 +52,8 @@ void TCaldavDialog::findCalendars() {
     std::string user = User().toStdString();
     const QUrl start = CaldavDiscoveryStart(Url().toStdString(), &user);
     // The window has no --insecure: plain HTTP only on this machine.
-    if (!CaldavUrlRefusal(start, false).empty() || !QUrl(Url()).password().isEmpty()) {
+    if (!CaldavUrlRefusal(start, false).empty() ||
+        ParseCaldavAddress(Url().toStdString()).HasPassword) {
         MessageDlg(texts_[ctBadUrl], mtError, mbOK, 0);
         ui->UrlEdit->setFocus();
         return;
@@ -149,14 +66,15 @@ void TCaldavDialog::findCalendars() {
         ui->PasswordEdit->setFocus();
         return;
     }
-    constexpr int kRequestMs = 30000;
     TCaldavLimits limits;
-    limits.RequestMs = kRequestMs;
-    limits.RunMs = CaldavRunLimitMs(kRequestMs, 0);
+    limits.RequestMs = kCaldavTimeoutSeconds * 1000;
+    limits.RunMs = CaldavRunLimitMs(limits.RequestMs, 0);
     TCaldavClient client(TCaldavGate(start, TCaldavGate::TScope::Origin), User(), password, limits);
-    if (const char* file = std::getenv("SSL_CERT_FILE"))
-        if (const auto authorities = CaldavReadCaFile(QString::fromLocal8Bit(file), nullptr))
-            client.AddCaCertificates(*authorities);
+    // A private certificate authority of the user's (SSL_CERT_FILE), as a delivery trusts it;
+    // one that cannot be read is named when the delivery starts.
+    QList<QSslCertificate> authorities;
+    if (!TrustedAuthorities(TCalendarSettings{}, authorities))
+        client.AddCaCertificates(authorities);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TCaldavDiscovery found = FindCaldavCalendars(client, start);
     QApplication::restoreOverrideCursor();
@@ -197,8 +115,9 @@ bool TCaldavDialog::Prune() const {
 
 void TCaldavDialog::accept() {
     // The window has no --insecure: plain HTTP only on this machine.
-    const QUrl collection = CaldavCollectionUrl(Url().toStdString());
-    if (!CaldavUrlRefusal(collection, false).empty() || !QUrl(Url()).password().isEmpty()) {
+    const TCaldavAddress address = ParseCaldavAddress(Url().toStdString());
+    const QUrl& collection = address.Collection;
+    if (!CaldavUrlRefusal(collection, false).empty() || address.HasPassword) {
         MessageDlg(texts_[ctBadUrl], mtError, mbOK, 0);
         ui->UrlEdit->setFocus();
         return;

@@ -101,6 +101,4 @@ struct TCaldavEvents {
 };
 // Throws as the export does (a column that is no field, a damaged table).
 TCaldavEvents ReadCaldavEvents(TTable& table, const TExportOptions& options);
-
-// One English line for a failure (the command-line program's message).
-std::string CaldavFailureText(const TCaldavFailure& failure);
+// A failure's message: CaldavFailureMessage (CaldavTexts.h).

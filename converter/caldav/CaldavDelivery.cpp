@@ -346,29 +346,6 @@ TCaldavResult TDelivery::Run(const std::vector<TIcsItem>& items) {
     return result_;
 }
 
-std::string netText(const TCaldavFailure& f) {
-    std::string reason;
-    switch (f.Net) {
-    case TCaldavNetReason::Refused:
-        reason = "the connection was refused";
-        break;
-    case TCaldavNetReason::HostNotFound:
-        reason = "the name is unknown";
-        break;
-    case TCaldavNetReason::Certificate:
-        reason = "its certificate cannot be verified";
-        break;
-    case TCaldavNetReason::Closed:
-        reason = "it closed the connection";
-        break;
-    case TCaldavNetReason::Other:
-    case TCaldavNetReason::None:
-        reason = "network error " + std::to_string(f.NetCode);
-        break;
-    }
-    return f.NetText.empty() ? reason : reason + " (" + f.NetText + ")";
-}
-
 } // namespace
 
 qint64 CaldavRunLimitMs(int requestMs, size_t events) {
@@ -378,51 +355,6 @@ qint64 CaldavRunLimitMs(int requestMs, size_t events) {
 TCaldavResult DeliverToCaldav(TCaldavClient& client, const TCaldavPlan& plan,
                               const std::vector<TIcsItem>& items) {
     return TDelivery(client, plan).Run(items);
-}
-
-std::string CaldavFailureText(const TCaldavFailure& failure) {
-    const std::string at = "the calendar server " + failure.Server;
-    const std::string event = failure.Event.empty() ? "" : " at the event " + failure.Event;
-    const std::string number = std::to_string(failure.Number);
-    switch (failure.Problem) {
-    case TCaldavProblem::Unreachable:
-        return at + " cannot be reached" + event + ": " + netText(failure);
-    case TCaldavProblem::TimedOut:
-        return at + " stopped answering" + event + " (time limit reached)";
-    case TCaldavProblem::TooSlow:
-        return at + " is too slow" + event + ": its answer took longer than the time limit of " +
-               number + " s (--timeout)";
-    case TCaldavProblem::RunTime:
-        return at + " is too slow" + event + ": the delivery took longer than its limit of " +
-               number + " min (ten times --timeout and one second per event)";
-    case TCaldavProblem::Unauthorized:
-        return at + " did not accept the user and password" + event + " (HTTP 401)";
-    case TCaldavProblem::NeedsUser:
-        return at + " asks for a user and password (HTTP 401); give the user with --user";
-    case TCaldavProblem::NoCollection:
-        return at + " has no collection at this address (" + failure.Status + ")";
-    case TCaldavProblem::NotCalendar:
-        return at + " has no calendar at this address (" +
-               (!failure.Status.empty() ? failure.Status
-                : failure.Collection    ? std::string("a collection, but no calendar")
-                                        : std::string("a single resource, no collection")) +
-               "); give the address of a calendar collection";
-    case TCaldavProblem::Unreadable:
-        return at + " sent an answer that cannot be read (" + failure.Status +
-               ", no WebDAV listing)";
-    case TCaldavProblem::TooLarge:
-        return at + " sent an answer larger than " + number + " MiB" + event + "; it was not read";
-    case TCaldavProblem::Outside:
-        return at + " named an address outside the calendar" + event + ": " + failure.Where +
-               "; nothing was sent there";
-    case TCaldavProblem::Refused:
-        return at + " refused the event " + failure.Event + ": " + failure.Status;
-    case TCaldavProblem::ServerError:
-        return at + " answered " + failure.Status + event;
-    case TCaldavProblem::Cancelled:
-        return "the delivery to " + failure.Server + " was cancelled" + event;
-    }
-    return at;
 }
 
 TCaldavEvents ReadCaldavEvents(TTable& table, const TExportOptions& options) {
