@@ -5,15 +5,13 @@
 //   vornaxel-export TABLE --list-fields
 //   vornaxel-export TABLE --date FIELD --text FIELD ... --caldav URL [--user NAME] [--prune]
 #include "CaldavCommand.h"
+#include "CommandLine.h"
 #include "DbfCodePage.h"
 #include "ExportFormats.h"
 #include "ExportJob.h"
 #include "SysUtils.h"
 #include "Table.h"
 #include "TextRecoder.h"
-
-#include <QCommandLineParser>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +22,6 @@
 namespace {
 
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 std::string usageText() {
     const std::string formats = ExportFormatChoice();
@@ -113,8 +110,7 @@ std::string SanitizeText(const std::string& message) {
 }
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "vornaxel-export: %s\n%s", message.c_str(), usageText().c_str());
-    return kUsage;
+    return ReportUsageError("vornaxel-export", message, usageText());
 }
 
 int failure(const std::string& message) {
@@ -122,85 +118,51 @@ int failure(const std::string& message) {
     return kFailed;
 }
 
-// Arguments go through the parser as Latin-1, one character per byte, so that file and field
-// names come back as the very bytes the system gave.
-QString bytesIn(const char* arg) {
-    return QString::fromLatin1(arg);
-}
-
-std::string bytesOut(const QString& arg) {
-    return arg.toLatin1().toStdString();
-}
-
-// The option a "Missing value after '--date'." of the parser names.
-std::string quotedIn(const QString& text) {
-    const qsizetype open = text.indexOf(u'\'');
-    const qsizetype close = text.lastIndexOf(u'\'');
-    return open >= 0 && close > open ? bytesOut(text.mid(open + 1, close - open - 1)) : "";
-}
-
-// The parsed arguments, or the exit code of a usage error (or of --help).
+// The parsed arguments, or the exit code of a usage error (or of --help, --version).
 std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
-    QCommandLineParser parser;
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    const QCommandLineOption help(QStringList{"h", "help"});
-    const QCommandLineOption date("date", {}, "FIELD");
-    const QCommandLineOption text("text", {}, "FIELD");
-    const QCommandLineOption output(QStringList{"o", "output"}, {}, "FILE");
-    const QCommandLineOption format("format", {}, "FORMAT");
-    const QCommandLineOption codePage("codepage", {}, "N");
-    const QCommandLineOption yearly("yearly");
-    const QCommandLineOption ansi("ansi");
-    const QCommandLineOption listFields("list-fields");
-    const QCommandLineOption salvage("salvage");
-    const QCommandLineOption caldav("caldav", {}, "URL");
-    const QCommandLineOption user("user", {}, "NAME");
-    const QCommandLineOption prune("prune");
-    const QCommandLineOption insecure("insecure");
-    const QCommandLineOption timeout("timeout", {}, "S");
-    const QCommandLineOption calendarId("calendar-id", {}, "NAME");
-    const QCommandLineOption caFile("ca-file", {}, "FILE");
-    const QCommandLineOption listCalendars("list-calendars", {}, "ADDRESS");
-    parser.addOptions({help, date, text, output, format, codePage, yearly, ansi, listFields,
-                       salvage, caldav, user, prune, insecure, timeout, calendarId, caFile,
-                       listCalendars});
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << bytesIn(argv[i]);
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const std::string name = bytesOut(unknown.front());
-            exitCode = usageError("unknown option " + std::string(name.size() == 1 ? "-" : "--") +
-                                  name + ".");
-        } else {
-            exitCode = usageError(quotedIn(parser.errorText()) + " needs a value.");
-        }
+    const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                               {{"date", 0, true},
+                                                {"text", 0, true, true},
+                                                {"output", 'o', true},
+                                                {"format", 0, true},
+                                                {"codepage", 0, true},
+                                                {"yearly"},
+                                                {"ansi"},
+                                                {"list-fields"},
+                                                {"salvage"},
+                                                {"caldav", 0, true},
+                                                {"user", 0, true},
+                                                {"prune"},
+                                                {"insecure"},
+                                                {"timeout", 0, true},
+                                                {"calendar-id", 0, true},
+                                                {"ca-file", 0, true},
+                                                {"list-calendars", 0, true}});
+    switch (line.Action) {
+    case TCommandLineAction::UsageError:
+        exitCode = usageError(line.Error + ".");
         return std::nullopt;
-    }
-    if (parser.isSet(help)) {
-        std::fputs(usageText().c_str(), stdout);
-        exitCode = 0;
+    case TCommandLineAction::Help:
+        exitCode = ReportHelp(usageText());
         return std::nullopt;
+    case TCommandLineAction::Version:
+        exitCode = ReportVersion("vornaxel-export");
+        return std::nullopt;
+    case TCommandLineAction::Run:
+        break;
     }
     Arguments args;
     TExportRequest& request = args.Request;
     TExportOptions& options = request.Options;
-    const QStringList positional = parser.positionalArguments();
+    const std::vector<std::string>& positional = line.Positional;
     if (positional.size() > 1) {
-        exitCode = usageError("more than one table given (" + bytesOut(positional[1]) + ").");
+        exitCode = usageError("more than one table given (" + positional[1] + ").");
         return std::nullopt;
     }
-    if (!positional.isEmpty())
-        request.Table = FilePath(bytesOut(positional.front()));
-    for (const QCommandLineOption* single : {&date, &output, &format, &codePage, &caldav, &user,
-                                             &timeout, &calendarId, &caFile, &listCalendars})
-        if (parser.values(*single).size() > 1) {
-            exitCode = usageError("--" + bytesOut(single->names().back()) + " given twice.");
-            return std::nullopt;
-        }
-    if (parser.isSet(format)) {
-        const std::string word = bytesOut(parser.value(format));
+    if (!positional.empty())
+        request.Table = FilePath(positional.front());
+    if (line.Has("format")) {
+        const std::string word = line.Value("format");
         const TExportFormatInfo* info = FindExportFormat(word);
         if (!info) {
             exitCode = usageError("unknown format " + word + " (" + ExportFormatWords() + ").");
@@ -208,42 +170,42 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
         }
         options.Format = info->Format;
     }
-    if (parser.isSet(codePage)) {
+    if (line.Has("codepage")) {
         // What a .cpg file may say, the option says too: numbers, "CP866", "KOI8-R" ...
-        const std::string value = bytesOut(parser.value(codePage));
+        const std::string value = line.Value("codepage");
         request.CodePage = CpgCodePage(value);
         if (!TTextRecoder::Supports(request.CodePage)) {
             exitCode = usageError("unknown code page " + value + ".");
             return std::nullopt;
         }
     }
-    if (parser.isSet(calendarId)) {
-        options.CalendarId = bytesOut(parser.value(calendarId));
+    if (line.Has("calendar-id")) {
+        options.CalendarId = line.Value("calendar-id");
         if (options.CalendarId.empty()) {
             exitCode = usageError("--calendar-id needs a name.");
             return std::nullopt;
         }
     }
-    options.Yearly = parser.isSet(yearly);
-    options.Ansi = parser.isSet(ansi);
-    args.ListFields = parser.isSet(listFields);
-    request.Salvage = parser.isSet(salvage);
+    options.Yearly = line.Has("yearly");
+    options.Ansi = line.Has("ansi");
+    args.ListFields = line.Has("list-fields");
+    request.Salvage = line.Has("salvage");
     // Any calendar option means a delivery; the checks below ask for its address.
     TCalendarSettings& calendar = request.Calendar;
-    const bool delivery = parser.isSet(caldav) || parser.isSet(user) || parser.isSet(prune) ||
-                          parser.isSet(insecure) || parser.isSet(timeout) || parser.isSet(caFile);
+    const bool delivery = line.Has("caldav") || line.Has("user") || line.Has("prune") ||
+                          line.Has("insecure") || line.Has("timeout") || line.Has("ca-file");
     if (delivery) {
         request.Target = TExportTarget::Calendar;
-        calendar.Url = bytesOut(parser.value(caldav));
-        calendar.User = bytesOut(parser.value(user));
-        calendar.Prune = parser.isSet(prune);
-        calendar.Insecure = parser.isSet(insecure);
-        calendar.CaFile = bytesOut(parser.value(caFile));
-        if (!parser.isSet(format))
+        calendar.Url = line.Value("caldav");
+        calendar.User = line.Value("user");
+        calendar.Prune = line.Has("prune");
+        calendar.Insecure = line.Has("insecure");
+        calendar.CaFile = line.Value("ca-file");
+        if (!line.Has("format"))
             options.Format = TExportFormat::Ics;
-        if (parser.isSet(timeout)) {
+        if (line.Has("timeout")) {
             // Anything but 1 to 86400 seconds is refused below (as 0).
-            const std::string seconds = bytesOut(parser.value(timeout));
+            const std::string seconds = line.Value("timeout");
             char* end = nullptr;
             const long parsed = std::strtol(seconds.c_str(), &end, 10);
             calendar.TimeoutSeconds =
@@ -253,12 +215,12 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
         }
     }
     std::string missing;
-    if (parser.isSet(listCalendars)) {
+    if (line.Has("list-calendars")) {
         args.ListCalendars = true;
-        if (parser.isSet(caldav) || parser.isSet(prune) || !request.Table.empty())
+        if (line.Has("caldav") || line.Has("prune") || !request.Table.empty())
             missing = "--list-calendars takes no table, --caldav or --prune.";
         else
-            missing = CaldavListProblem(calendar, bytesOut(parser.value(listCalendars)));
+            missing = CaldavListProblem(calendar, line.Value("list-calendars"));
         if (!missing.empty()) {
             exitCode = usageError(missing);
             return std::nullopt;
@@ -266,14 +228,13 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
         return args;
     }
     // The columns as the job takes them: the date column, then the text columns.
-    const QStringList texts = parser.values(text);
-    if (parser.isSet(date)) {
-        options.Columns.push_back(bytesOut(parser.value(date)));
-        for (const QString& t : texts)
-            options.Columns.push_back(bytesOut(t));
+    if (line.Has("date")) {
+        options.Columns.push_back(line.Value("date"));
+        for (const std::string& t : line.All("text"))
+            options.Columns.push_back(t);
     }
     if (!delivery) {
-        request.Output = FilePath(bytesOut(parser.value(output)));
+        request.Output = FilePath(line.Value("output"));
         request.Target =
             request.Output.Bytes() == "-" ? TExportTarget::StandardOutput : TExportTarget::File;
     }
@@ -303,10 +264,10 @@ std::optional<Arguments> parse(int argc, char** argv, int& exitCode) {
         missing = "at most two text columns (--text) can be exported.";
     else if (delivery && calendar.Url.empty())
         missing = "--user, --prune, --insecure, --timeout and --ca-file need --caldav URL.";
-    else if (delivery && parser.isSet(output))
+    else if (delivery && line.Has("output"))
         missing = "-o and --caldav cannot be combined (a file or a calendar server).";
     else if (calendarIssue && calendarIssue->Problem == TRequestProblem::CalendarNotIcs)
-        missing = "--caldav delivers iCalendar events; --format " + bytesOut(parser.value(format)) +
+        missing = "--caldav delivers iCalendar events; --format " + line.Value("format") +
                   " cannot be combined with it.";
     else if (calendarIssue)
         missing = CalendarIssueText(*calendarIssue, calendar.Url);
