@@ -40,7 +40,10 @@ struct TCopiedFile {
     std::string Sha256;
 };
 // CopyFileOrThrow that hashes the blocks as they pass, so the copy is never read again.
-TCopiedFile CopyFileHashed(const FilePath& SourceName, const FilePath& TargetName);
+// Without syncBeforeReplace a copy that replaces a file is not forced to the disk before the
+// rename: for a caller that keeps the old file aside and syncs once at its end.
+TCopiedFile CopyFileHashed(const FilePath& SourceName, const FilePath& TargetName,
+                           bool syncBeforeReplace = true);
 
 // Starts the program ProgramPath with Argument as its one argument (none when Argument is
 // empty), without a shell and without waiting; the program inherits the current folder.

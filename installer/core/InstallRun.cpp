@@ -49,6 +49,14 @@ void makeFoldersTo(const FilePath& root, const FilePath& relative) {
         ::mkdir((root + "/" + name.substr(0, slash)).c_str(), 0700);
 }
 
+void syncFileSystemOf(const FilePath& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0)
+        ::sync();
+    if (fd >= 0)
+        ::close(fd);
+}
+
 bool contains(const std::vector<FilePath>& list, const FilePath& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -262,7 +270,9 @@ TStepResult TInstallRun::CopyFile(const FilePath& sourceFile, const FilePath& re
     if (TStepResult result = append(lines, replaces); !result)
         return result;
     try {
-        const TCopiedFile copied = CopyFileHashed(sourceFile, path);
+        // Not synced one by one: the old file is aside and journaled (synced above), so a
+        // crash before Commit undoes the run; Commit syncs the whole target once.
+        const TCopiedFile copied = CopyFileHashed(sourceFile, path, false);
         HandOverToUser(path);
         run.Done[relative] = {copied.Size, copied.Sha256};
         return append(ManifestLine(
@@ -457,6 +467,10 @@ TStepResult TInstallRun::Commit() {
             return failure(errno);
         kept.push_back(keptName);
     }
+    // What replaced earlier files was not synced file by file: all of it is on the disk
+    // before the record says the run is done (one sync of the target's file system).
+    if (replaced_)
+        syncFileSystemOf(target_);
     TRunLog run = std::move(record_.Run);
     record_.Run = {};
     record_.Running = false;
