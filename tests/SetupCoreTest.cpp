@@ -502,6 +502,57 @@ TEST_F(SetupCore, ReplacedFilesAreKeptAsideUntilTheEnd) {
     EXPECT_FALSE(fs::exists(Target + "/" + AsideFolder));
 }
 
+// The files of the source that replace earlier ones go aside together at the first replaced
+// one (as links: one sync of the journal serves them all). Those not replaced yet become copies
+// before a program runs: one that writes into them in place, then fails or is killed, leaves
+// the earlier files whole.
+class KeptAsideAhead : public SetupCore, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptAsideAhead, SurviveAProgramWritingIntoThem) {
+    const bool killed = GetParam();
+    ASSERT_TRUE(Install());
+    const auto earlier = State();
+    Version("2");
+    WriteFileBytes(Source + "/unz", std::string("#!/bin/sh\nprintf x >> vornaxel\n"
+                                                "printf y >> liesmich.txt\n") +
+                                        (killed ? "kill -9 \"$SETUP_PID\"\n" : "exit 3\n"));
+    const auto upgrade = [&] {
+        TInstallRun run{FilePath(Source), FilePath(Target)};
+        ASSERT_TRUE(run.Begin(false));
+        ASSERT_TRUE(run.CopyFile(FilePath(Source + "/Dadeviz"), FilePath("Dadeviz")));
+        const std::vector<FilePath> aside = ReadManifest(FilePath(Target)).Run.Aside;
+        const auto isAside = [&](const char* name) {
+            return std::find(aside.begin(), aside.end(), FilePath(name)) != aside.end();
+        };
+        for (const char* name : {"Dadeviz", "vornaxel", "liesmich.txt", "setup.exe"})
+            EXPECT_TRUE(isAside(name)) << name;
+        EXPECT_FALSE(isAside("TERMINE.QLM")) << "the data file is not replaced when it exists";
+        EXPECT_EQ(run.Unpack(FilePath(Source + "/unz"), FilePath("daten.zip")).ExitCode, 3);
+        EXPECT_TRUE(run.Rollback().empty());
+    };
+    if (killed) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("SETUP_PID", std::to_string(::getpid()).c_str(), 1);
+            upgrade();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the run was not killed";
+        EXPECT_NE(ReadFileBytes(Target + "/vornaxel"), "vornaxel version 1");
+        EXPECT_TRUE(UndoUnfinishedRun(FilePath(Target)));
+    } else {
+        upgrade();
+    }
+    EXPECT_EQ(State(), earlier);
+    EXPECT_EQ(ReadFileBytes(Target + "/vornaxel"), "vornaxel version 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, KeptAsideAhead, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "killed" : "failed"; });
+
 // Root installing for another person (sudo): everything made in that person's home is theirs,
 // folders included; the uninstall there works for them.
 TEST_F(SetupCore, UnderSudoTheUsersHomeStaysTheirs) {

@@ -228,44 +228,33 @@ TStepResult TInstallRun::Begin(bool targetMade) {
 
 TStepResult TInstallRun::CopyFile(const FilePath& sourceFile, const FilePath& relative) {
     const FilePath path = target_ + "/" + relative;
-    const FilePath asideFolder = target_ + "/" + AsideFolder;
     struct stat st {};
     TRunLog& run = record_.Run;
     std::string lines;
     bool replaces = false;
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    const bool linkedAhead = linkedAside_.erase(relative) > 0;
     // The file of the earlier installation is kept until the run has succeeded (a second disk
     // pass must not keep this run's own copy instead).
-    if (::lstat(path.c_str(), &st) == 0 && !asideNames_.count(relative) &&
-        !begunNames_.count(relative)) {
-        if (::mkdir(asideFolder.c_str(), 0700) != 0 && errno != EEXIST)
-            return failure(errno);
-        HandOverToUser(asideFolder);
-        const FilePath aside = asideFolder + "/" + relative;
-        ::unlink(aside.c_str());
-        if (::link(path.c_str(), aside.c_str()) != 0) {
-            try {
-                CopyFileOrThrow(path, aside);
-            } catch (const EFileError& e) {
-                return failure(e.Error);
-            }
-        }
-        run.Aside.push_back(relative);
-        asideNames_.insert(relative);
-        lines += ManifestLine({"run-aside", relative.Bytes()});
-        // A file setup did not write is the user's: it is kept under a name of its own.
-        if (!recordFiles_.count(relative) && S_ISREG(st.st_mode)) {
-            run.UserFiles.push_back(relative);
-            lines += ManifestLine({"run-user", relative.Bytes()});
-        }
+    if (exists && !asideNames_.count(relative) && !begunNames_.count(relative)) {
+        if (TStepResult kept = keepAside(sourceFile, relative, lines); !kept)
+            return kept;
         replaces = true;
+    }
+    // A file setup did not write is the user's: it is kept under a name of its own.
+    if (exists && (replaces || linkedAhead) && !recordFiles_.count(relative) &&
+        S_ISREG(st.st_mode)) {
+        run.UserFiles.push_back(relative);
+        lines += ManifestLine({"run-user", relative.Bytes()});
     }
     if (!begunNames_.count(relative)) {
         run.Begun.push_back(relative);
         begunNames_.insert(relative);
         lines += ManifestLine({"run-begun", relative.Bytes()});
     }
-    // Before a file is replaced, the record of where its old content lies is on the disk. (A
-    // kill needs no sync: the lines are written before the step goes on.)
+    // Before a file is replaced, the record of where its old content lies is on the disk (for
+    // a file kept aside ahead, it is already). A kill needs no sync: the lines are written
+    // before the step goes on.
     replaced_ = replaced_ || replaces;
     if (TStepResult result = append(lines, replaces); !result)
         return result;
@@ -282,6 +271,84 @@ TStepResult TInstallRun::CopyFile(const FilePath& sourceFile, const FilePath& re
     }
 }
 
+TStepResult TInstallRun::keepAside(const FilePath& sourceFile, const FilePath& relative,
+                                   std::string& lines) {
+    const FilePath asideFolder = target_ + "/" + AsideFolder;
+    if (::mkdir(asideFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        return failure(errno);
+    HandOverToUser(asideFolder);
+    TRunLog& run = record_.Run;
+    const auto keep = [&](const FilePath& name) {
+        run.Aside.push_back(name);
+        asideNames_.insert(name);
+        lines += ManifestLine({"run-aside", name.Bytes()});
+    };
+    const FilePath aside = asideFolder + "/" + relative;
+    ::unlink(aside.c_str());
+    if (::link((target_ + "/" + relative).c_str(), aside.c_str()) != 0) {
+        try {
+            CopyFileOrThrow(target_ + "/" + relative, aside);
+        } catch (const EFileError& e) {
+            return failure(e.Error);
+        }
+    }
+    keep(relative);
+    // The other files of the source folder that are about to replace files of the target go
+    // aside now too (as links: nothing is copied), so that one sync of the journal serves them
+    // all instead of one each. The data file is left out: it is not replaced when it exists.
+    const std::string& source = sourceFile.Bytes();
+    const std::string& name = relative.Bytes();
+    if (name.find('/') != std::string::npos || source.size() <= name.size() ||
+        source.compare(source.size() - name.size() - 1, std::string::npos, "/" + name) != 0)
+        return {};
+    std::vector<FilePath> ahead;
+    try {
+        ahead = PlainFiles(FilePath(source.substr(0, source.size() - name.size() - 1)));
+    } catch (const EInOutError&) {
+        return {};
+    }
+    for (const auto& next : ahead) {
+        const FilePath path = target_ + "/" + next;
+        struct stat st {};
+        if (asideNames_.count(next) || begunNames_.count(next) || IsDataFileName(next) ||
+            ::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            continue;
+        const FilePath nextAside = asideFolder + "/" + next;
+        ::unlink(nextAside.c_str());
+        if (::link(path.c_str(), nextAside.c_str()) != 0)
+            continue; // kept when its turn comes
+        keep(next);
+        linkedAside_.insert(next);
+    }
+    return {};
+}
+
+TStepResult TInstallRun::copyLinkedAside() {
+    // Files kept aside ahead as links that were not replaced share their content with the
+    // target's: a program that writes into them in place would change the kept one too.
+    for (auto it = linkedAside_.begin(); it != linkedAside_.end();) {
+        const FilePath path = target_ + "/" + *it;
+        const FilePath aside = target_ + "/" + AsideFolder + "/" + *it;
+        const FilePath copy = aside + ".copy";
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            try {
+                CopyFileOrThrow(path, copy);
+            } catch (const EFileError& e) {
+                return failure(e.Error);
+            }
+            if (::rename(copy.c_str(), aside.c_str()) != 0) {
+                const int error = errno;
+                ::unlink(copy.c_str());
+                return failure(error);
+            }
+            copiedAside_.insert(*it);
+        }
+        it = linkedAside_.erase(it);
+    }
+    return {};
+}
+
 TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argument,
                                   const std::function<void()>& whileRunning) {
     TUnpackResult result;
@@ -293,6 +360,13 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
     // this run has not kept aside yet (copies, as a program may write in place through a
     // link) go aside first, so that a rollback puts them back byte for byte.
     std::vector<FilePath> keptHere;
+    if (const TStepResult copied = copyLinkedAside(); !copied) {
+        result.Reason = copied.Reason;
+        return result;
+    }
+    for (const auto& name : copiedAside_)
+        if (recordFiles_.count(name))
+            keptHere.push_back(name);
     for (const auto& name : record_.Files) {
         struct stat st {};
         const FilePath path = target_ + "/" + name;

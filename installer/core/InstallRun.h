@@ -97,6 +97,12 @@ private:
     // replace something a crash must not lose).
     TStepResult append(const std::string& lines, bool sync = false);
     void endRun();
+    // Keeps the target's relative aside (journaled in lines), and with it, as links, the other
+    // files of sourceFile's folder that exist in the target, so that one sync serves them all.
+    TStepResult keepAside(const FilePath& sourceFile, const FilePath& relative, std::string& lines);
+    // The files kept aside ahead that were not replaced: their links become copies (before
+    // a program runs that may write into them).
+    TStepResult copyLinkedAside();
 
     FilePath source_;
     FilePath target_;
@@ -109,6 +115,8 @@ private:
     std::unique_ptr<TTargetLock> lock_;
     int journal_ = -1;
     std::set<FilePath> recordFiles_, asideNames_, begunNames_;
+    // Kept aside ahead as links and not replaced yet; and those whose links became copies.
+    std::set<FilePath> linkedAside_, copiedAside_;
     std::vector<std::string> ignored_;
     std::vector<FilePath> keptUserFiles_;
 };
