@@ -278,7 +278,8 @@ pid_t startGuard(int aliveRead, int aliveWrite, const TGuardNote& note) {
 } // namespace
 
 int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
-                      const std::function<void()>& whileRunning, const TGuardNote& note) {
+                      const std::function<void()>& whileRunning, const TGuardNote& note,
+                      const std::function<bool()>& cancelled) {
     const std::string program = programFile(ProgramPath.Bytes());
     if (program.empty())
         throw EWinExecError("Fehler beim Programmstart");
@@ -312,19 +313,27 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
     if (alive[1] >= 0)
         (void)!::write(alive[1], &pid, sizeof pid);
     siginfo_t info{};
+    const bool polling = whileRunning || cancelled;
+    bool ended = false;
     for (;;) {
         // Waited for without reaping, so that its group can still be ended by its number.
         info.si_pid = 0;
         const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info,
-                                    WEXITED | WNOWAIT | (whileRunning ? WNOHANG : 0));
+                                    WEXITED | WNOWAIT | (polling ? WNOHANG : 0));
         if (waited == 0 && info.si_pid == pid)
             break;
         if (waited < 0 && errno != EINTR) {
             ::kill(-pid, SIGKILL);
             break;
         }
-        if (waited == 0 && whileRunning) {
-            whileRunning();
+        if (waited == 0 && polling) {
+            if (whileRunning)
+                whileRunning();
+            // Cancelled: the whole group ends now, and is waited for as any end.
+            if (!ended && cancelled && cancelled()) {
+                ::kill(-pid, SIGKILL);
+                ended = true;
+            }
             ::usleep(10000);
         }
     }

@@ -64,8 +64,11 @@ struct TGuardNote {
     int Fd = -1;
     std::string Head;
 };
+// cancelled, when given, is asked as often: once it answers true, the program's group is
+// ended (the user pressed Cancel) and 128 + SIGKILL is returned when it has gone.
 int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
-                      const std::function<void()>& whileRunning = {}, const TGuardNote& note = {});
+                      const std::function<void()>& whileRunning = {}, const TGuardNote& note = {},
+                      const std::function<bool()>& cancelled = {});
 
 // The reads and writes of FileCopy's loop go through this interface; tests replace it to
 // inject faults or to watch the blocks.

@@ -340,6 +340,28 @@ TEST_F(SetupCore, KilledDuringUnpackingIsUndone) {
     EXPECT_EQ(ReadFileBytes(Target + "/Brief.odt"), "mein Brief");
 }
 
+// Cancel pressed while the unpacking program runs: the program and what it started end at
+// once, nothing of it writes afterwards, and the rollback leaves the earlier installation.
+TEST_F(SetupCore, CancelledUnpackingIsUndone) {
+    ASSERT_TRUE(Install());
+    const auto earlier = State();
+    Version("2");
+    WriteFileBytes(Source + "/unz", "#!/bin/sh\nprintf kaputt > ENTPACKT.TXT\n"
+                                    "(sleep 1; echo spaet > SPAET.TXT) &\nsleep 30\n");
+    TInstallRun run{FilePath(Source), FilePath(Target)};
+    ASSERT_TRUE(run.Begin(false));
+    ASSERT_TRUE(run.CopyFile(FilePath(Source + "/Dadeviz"), FilePath("Dadeviz")));
+    int asked = 0;
+    const TUnpackResult unpacked = run.Unpack(FilePath(Source + "/unz"), FilePath("daten.zip"), {},
+                                              [&] { return ++asked >= 20; });
+    EXPECT_TRUE(unpacked.Started);
+    EXPECT_TRUE(unpacked.Cancelled);
+    EXPECT_EQ(unpacked.ExitCode, 128 + SIGKILL);
+    EXPECT_TRUE(run.Rollback().empty());
+    ::usleep(1500 * 1000);
+    EXPECT_EQ(State(), earlier);
+}
+
 // An unpacking program that changes an earlier file in a run that succeeds: the record has
 // the new content, so the uninstall removes it as setup's.
 TEST_F(SetupCore, UnpackChangesAreRecorded) {

@@ -350,7 +350,8 @@ TStepResult TInstallRun::copyLinkedAside() {
 }
 
 TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argument,
-                                  const std::function<void()>& whileRunning) {
+                                  const std::function<void()>& whileRunning,
+                                  const std::function<bool()>& cancelled) {
     TUnpackResult result;
     std::set<std::string> filesBefore, foldersBefore;
     ListTarget(target_.Bytes(), "", filesBefore, foldersBefore);
@@ -408,8 +409,11 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
     (void)SetCurrentDir(target_);
     try {
         // Killed meanwhile, the guard notes in the journal when the program's group ended.
-        result.ExitCode =
-            RunProgramAndWait(program, argument, whileRunning, {journal_, "run-unpack-end\t"});
+        std::function<bool()> asked;
+        if (cancelled)
+            asked = [&] { return result.Cancelled = result.Cancelled || cancelled(); };
+        result.ExitCode = RunProgramAndWait(program, argument, whileRunning,
+                                            {journal_, "run-unpack-end\t"}, asked);
         result.Started = true;
     } catch (const EWinExecError&) {
         // Not started: what it could have made is checked below all the same.

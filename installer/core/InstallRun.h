@@ -27,7 +27,8 @@ struct TUnpackResult {
     bool Started = false;
     int ExitCode = 0;
     std::vector<FilePath> Unpacked; // new files it made (relative to the target)
-    std::string Reason; // why the step could not start it (keeping files aside failed; CP1252)
+    std::string Reason;     // why the step could not start it (keeping files aside failed; CP1252)
+    bool Cancelled = false; // ended because cancelled said so (its group is gone)
 };
 
 // The plain files of a folder in the order the file system gives them: regular files (also
@@ -57,9 +58,12 @@ public:
     TStepResult CopyFile(const FilePath& sourceFile, const FilePath& relative);
     // Runs the unpacking program in the target and waits for it (whileRunning is called
     // meanwhile). The files that appear in the target during its run and were not there just
-    // before it started are recorded; nothing that existed before is.
+    // before it started are recorded; nothing that existed before is. When cancelled answers
+    // true (asked as often as whileRunning is called), the program is ended with all it
+    // started (Cancelled); the run is then for Rollback.
     TUnpackResult Unpack(const FilePath& program, const FilePath& argument,
-                         const std::function<void()>& whileRunning = {});
+                         const std::function<void()>& whileRunning = {},
+                         const std::function<bool()>& cancelled = {});
     // A file outside the target is about to be written or removed (a menu entry, a note): its
     // content now is kept, so that a rollback puts it back. False (nothing kept) for a name
     // that is not one of setup's outside places (IsOutsidePlace).
