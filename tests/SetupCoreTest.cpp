@@ -772,6 +772,24 @@ struct LinkRow {
     const char* KeptAs = "liesmich.txt.kept-by-setup";
 };
 
+std::vector<LinkRow> linkRows() {
+    return {LinkRow{"record", [](const TSetupManifest&,
+                                 const std::string& t) { return t + "/" + ManifestName; }},
+            LinkRow{"note",
+                    [](const TSetupManifest& r, const std::string&) { return r.Notes[0].Bytes(); }},
+            LinkRow{"menu_entry", [](const TSetupManifest& r,
+                                     const std::string&) { return r.Entries[0].Bytes(); }},
+            LinkRow{"autostart_entry", [](const TSetupManifest& r,
+                                          const std::string&) { return r.Entries.back().Bytes(); }},
+            LinkRow{"group_file", [](const TSetupManifest& r,
+                                     const std::string&) { return r.Groups[0].Bytes(); }},
+            LinkRow{"kept_name",
+                    [](const TSetupManifest&, const std::string& t) {
+                        return t + "/liesmich.txt.kept-by-setup";
+                    },
+                    "liesmich.txt.kept-by-setup-2"}};
+}
+
 class PlantedLink : public SetupCore, public ::testing::WithParamInterface<LinkRow> {};
 
 TEST_P(PlantedLink, IsReplacedNotFollowed) {
@@ -800,25 +818,61 @@ TEST_P(PlantedLink, IsReplacedNotFollowed) {
     EXPECT_EQ(ReadFileBytes(victim), "precious");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Setup, PlantedLink,
-    ::testing::Values(
-        LinkRow{"record",
-                [](const TSetupManifest&, const std::string& t) { return t + "/" + ManifestName; }},
-        LinkRow{"note",
-                [](const TSetupManifest& r, const std::string&) { return r.Notes[0].Bytes(); }},
-        LinkRow{"menu_entry",
-                [](const TSetupManifest& r, const std::string&) { return r.Entries[0].Bytes(); }},
-        LinkRow{"autostart_entry", [](const TSetupManifest& r,
-                                      const std::string&) { return r.Entries.back().Bytes(); }},
-        LinkRow{"group_file",
-                [](const TSetupManifest& r, const std::string&) { return r.Groups[0].Bytes(); }},
-        LinkRow{"kept_name",
-                [](const TSetupManifest&, const std::string& t) {
-                    return t + "/liesmich.txt.kept-by-setup";
-                },
-                "liesmich.txt.kept-by-setup-2"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Setup, PlantedLink, ::testing::ValuesIn(linkRows()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The same rows run by a user (root's child as "nobody", who owns the target, the home and the
+// file the link leads to, so that a write through the link would succeed).
+class PlantedLinkAsAUser : public SetupCore, public ::testing::WithParamInterface<LinkRow> {};
+
+TEST_P(PlantedLinkAsAUser, IsReplacedNotFollowed) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const TestPath victim = Dir.File("victim");
+    WriteFileBytes(victim, "precious");
+    for (const auto& entry : fs::recursive_directory_iterator(Dir.File("")))
+        ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
+    ASSERT_EQ(::chown(Dir.File("").c_str(), uid, gid), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        if (!Install())
+            ::_exit(3);
+        fs::remove(Target + "/liesmich.txt");
+        WriteFileBytes(Target + "/liesmich.txt", "meine Notizen");
+        TSetupManifest record = ReadManifest(FilePath(Target));
+        std::erase(record.Files, FilePath("liesmich.txt"));
+        WriteManifest(FilePath(Target), record);
+        const std::string link = GetParam().Where(record, Target);
+        fs::remove(link);
+        fs::create_symlink(std::string(victim), link);
+        Version("2");
+        if (!Install())
+            ::_exit(4);
+        if (ReadFileBytes(victim) != "precious")
+            ::_exit(5);
+        const TestPath kept = Target + "/" + GetParam().KeptAs;
+        if (fs::is_symlink(kept) || ReadFileBytes(kept) != "meine Notizen")
+            ::_exit(6);
+        if (link != kept.substr(0, link.size()) && fs::is_symlink(link))
+            ::_exit(7);
+        Uninstall(FilePath(Target), true);
+        ::_exit(ReadFileBytes(victim) == "precious" ? 0 : 8);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "step " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, PlantedLinkAsAUser, ::testing::ValuesIn(linkRows()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // One run per target: a second run, or an uninstall, while one holds the target is refused
 // with the message and changes nothing; afterwards the result equals one clean run.
