@@ -49,6 +49,14 @@ void makeFoldersTo(const FilePath& root, const FilePath& relative) {
         ::mkdir((root + "/" + name.substr(0, slash)).c_str(), 0700);
 }
 
+void syncFolder(const FilePath& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
 void syncFileSystemOf(const FilePath& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || ::syncfs(fd) != 0)
@@ -296,30 +304,37 @@ TStepResult TInstallRun::keepAside(const FilePath& sourceFile, const FilePath& r
     // The other files of the source folder that are about to replace files of the target go
     // aside now too (as links: nothing is copied), so that one sync of the journal serves them
     // all instead of one each. The data file is left out: it is not replaced when it exists.
-    const std::string& source = sourceFile.Bytes();
-    const std::string& name = relative.Bytes();
-    if (name.find('/') != std::string::npos || source.size() <= name.size() ||
-        source.compare(source.size() - name.size() - 1, std::string::npos, "/" + name) != 0)
-        return {};
-    std::vector<FilePath> ahead;
-    try {
-        ahead = PlainFiles(FilePath(source.substr(0, source.size() - name.size() - 1)));
-    } catch (const EInOutError&) {
-        return {};
-    }
-    for (const auto& next : ahead) {
-        const FilePath path = target_ + "/" + next;
-        struct stat st {};
-        if (asideNames_.count(next) || begunNames_.count(next) || IsDataFileName(next) ||
-            ::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-            continue;
-        const FilePath nextAside = asideFolder + "/" + next;
-        ::unlink(nextAside.c_str());
-        if (::link(path.c_str(), nextAside.c_str()) != 0)
-            continue; // kept when its turn comes
-        keep(next);
-        linkedAside_.insert(next);
-    }
+    const auto linkAhead = [&] {
+        const std::string& source = sourceFile.Bytes();
+        const std::string& name = relative.Bytes();
+        if (name.find('/') != std::string::npos || source.size() <= name.size() ||
+            source.compare(source.size() - name.size() - 1, std::string::npos, "/" + name) != 0)
+            return;
+        std::vector<FilePath> ahead;
+        try {
+            ahead = PlainFiles(FilePath(source.substr(0, source.size() - name.size() - 1)));
+        } catch (const EInOutError&) {
+            return;
+        }
+        for (const auto& next : ahead) {
+            const FilePath path = target_ + "/" + next;
+            struct stat st {};
+            if (asideNames_.count(next) || begunNames_.count(next) || IsDataFileName(next) ||
+                ::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+                continue;
+            const FilePath nextAside = asideFolder + "/" + next;
+            ::unlink(nextAside.c_str());
+            if (::link(path.c_str(), nextAside.c_str()) != 0)
+                continue; // kept when its turn comes
+            keep(next);
+            linkedAside_.insert(next);
+        }
+    };
+    linkAhead();
+    // The links are on the disk before any of these files is replaced (the journal that
+    // names them is synced by the caller).
+    syncFolder(asideFolder);
+    syncFolder(target_);
     return {};
 }
 
@@ -401,6 +416,9 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
         lines += ManifestLine({"run-present", folder + "/"});
     }
     replaced_ = replaced_ || !keptHere.empty();
+    // The copies kept aside are on the disk before the program may change the files in place.
+    if (!keptHere.empty())
+        syncFileSystemOf(target_);
     if (const TStepResult journal = append(lines, !keptHere.empty()); !journal) {
         result.Reason = journal.Reason;
         return result;
