@@ -3,7 +3,8 @@
 # sample product and setup) with 300 files of 1 MiB, then with 3,000 files of 100 KiB, installed
 # with `setup --unattended` (journal, hashes, unpacking, menu group) into a new folder, and the
 # same source copied by cp -r and rsync -a. Prints the median of five runs (RUNS) of each and the
-# ratios.
+# ratios; then the same for an upgrade (setup again over its own installation, which replaces
+# every file and syncs them) beside cp -r over the earlier copy followed by sync.
 # Usage: [RUNS=5] bash bench/setup-whole.sh BUILD_DIR [FOLDER]
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [FOLDER]" >&2; exit 2; }
@@ -26,7 +27,7 @@ run_case() {
     head -c $((kib * 1024)) /dev/urandom >"$work/block"
     for ((i = 0; i < files; i++)); do cp "$work/block" "$source/file$i.dat"; done
     sync
-    local ours=() cp=() rs=() start target
+    local ours=() cp=() rs=() again=() cpsync=() start target
     for ((i = 0; i < ${RUNS:-5}; i++)); do
         rm -rf "$work/by-cp" "$work/by-rsync" "$work/by-setup" "$HOME/.local" "$HOME/.config"
         sync
@@ -42,6 +43,14 @@ run_case() {
             { cat "$work/setup.err" >&2; exit 1; }
         ours+=("$(elapsed "$start")")
         [ -e "$target/file$((files - 1)).dat" ] || { echo "setup did not copy" >&2; exit 1; }
+        sync
+        start=$(seconds)
+        cp -r "$source/." "$work/by-cp/" && sync
+        cpsync+=("$(elapsed "$start")")
+        start=$(seconds)
+        "$source/setup" --unattended --target "$target" >/dev/null 2>"$work/setup.err" ||
+            { cat "$work/setup.err" >&2; exit 1; }
+        again+=("$(elapsed "$start")")
     done
     local o c r
     o=$(printf '%s\n' "${ours[@]}" | median)
@@ -50,6 +59,10 @@ run_case() {
     printf '%5d files of %4d KiB: setup %.3f s, cp -r %.3f s, rsync -a %.3f s; setup/cp %.2f, setup/rsync %.2f\n' \
         "$files" "$kib" "$o" "$c" "$r" "$(awk -v a="$o" -v b="$c" 'BEGIN { print a / b }')" \
         "$(awk -v a="$o" -v b="$r" 'BEGIN { print a / b }')"
+    o=$(printf '%s\n' "${again[@]}" | median)
+    c=$(printf '%s\n' "${cpsync[@]}" | median)
+    printf '%5d files of %4d KiB, upgrade: setup %.3f s, cp -r && sync %.3f s; setup/(cp+sync) %.2f\n' \
+        "$files" "$kib" "$o" "$c" "$(awk -v a="$o" -v b="$c" 'BEGIN { print a / b }')"
     rm -rf "$source" "$work/by-cp" "$work/by-rsync" "$work/by-setup"
 }
 

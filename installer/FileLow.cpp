@@ -69,6 +69,14 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The copy loop's block, made once: a fresh (zeroed) megabyte per file cost more than copying
+// a small file.
+char* copyBuffer() {
+    thread_local const std::unique_ptr<char[]> buffer =
+        std::make_unique_for_overwrite<char[]>(CopyBlockSize);
+    return buffer.get();
+}
+
 ssize_t readBlock(int fd, char* buffer) {
     for (;;) {
         const ssize_t n = currentIo->Read(fd, buffer, CopyBlockSize);
@@ -119,8 +127,8 @@ namespace {
 
 // The copy itself; throws EFileError. Whatever it created is gone when it returns or throws.
 // With copied, the blocks are hashed as they pass.
-void copyFile(const FilePath& sourceName, const FilePath& targetName,
-              TCopiedFile* copied = nullptr) {
+void copyFile(const FilePath& sourceName, const FilePath& targetName, TCopiedFile* copied = nullptr,
+              bool syncBeforeReplace = true) {
     const auto fail = [](int error) { throw EFileError(std::string(), error); };
     // O_NONBLOCK only keeps the open of a FIFO from hanging; it is cleared right after.
     TFileHandle source(::open(sourceName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -146,22 +154,23 @@ void copyFile(const FilePath& sourceName, const FilePath& targetName,
     // A new target keeps the source's permission bits (programs stay runnable) and is writable
     // for its owner, so that files from read-only media can be replaced later.
     target.SetNewFileMode((sourceStat.st_mode & 0777) | S_IWUSR);
-    // A file that replaces another is on the disk before the rename; a new one need not be
-    // (nothing is lost if a crash leaves it short), which keeps large installations fast.
-    target.SetSync(target.TargetExisted());
-    std::vector<char> buffer(CopyBlockSize);
+    // A file that replaces another is on the disk before the rename (unless the caller keeps
+    // the old one and syncs at its end); a new one need not be (nothing is lost if a crash
+    // leaves it short), which keeps large installations fast.
+    target.SetSync(syncBeforeReplace && target.TargetExisted());
+    char* const buffer = copyBuffer();
     std::unique_ptr<TSha256> hash = copied ? std::make_unique<TSha256>() : nullptr;
     std::uint64_t size = 0;
     for (;;) {
-        const ssize_t got = readBlock(source.Get(), buffer.data());
+        const ssize_t got = readBlock(source.Get(), buffer);
         if (got < 0)
             fail(errno);
         if (got == 0)
             break;
-        if (!writeAll(target.Descriptor(), buffer.data(), static_cast<std::size_t>(got)))
+        if (!writeAll(target.Descriptor(), buffer, static_cast<std::size_t>(got)))
             fail(errno ? errno : EIO);
         if (hash)
-            hash->Add(buffer.data(), static_cast<std::size_t>(got));
+            hash->Add(buffer, static_cast<std::size_t>(got));
         size += static_cast<std::uint64_t>(got);
     }
     // The last-write time only, to the nanosecond. A file system that cannot keep it (some
@@ -183,9 +192,10 @@ void SetCopyErrorText(const std::string& text) {
     copyErrorText() = text;
 }
 
-TCopiedFile CopyFileHashed(const FilePath& SourceName, const FilePath& TargetName) {
+TCopiedFile CopyFileHashed(const FilePath& SourceName, const FilePath& TargetName,
+                           bool syncBeforeReplace) {
     TCopiedFile copied;
-    copyFile(SourceName, TargetName, &copied);
+    copyFile(SourceName, TargetName, &copied, syncBeforeReplace);
     return copied;
 }
 
@@ -268,7 +278,8 @@ pid_t startGuard(int aliveRead, int aliveWrite, const TGuardNote& note) {
 } // namespace
 
 int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
-                      const std::function<void()>& whileRunning, const TGuardNote& note) {
+                      const std::function<void()>& whileRunning, const TGuardNote& note,
+                      const std::function<bool()>& cancelled) {
     const std::string program = programFile(ProgramPath.Bytes());
     if (program.empty())
         throw EWinExecError("Fehler beim Programmstart");
@@ -302,19 +313,27 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
     if (alive[1] >= 0)
         (void)!::write(alive[1], &pid, sizeof pid);
     siginfo_t info{};
+    const bool polling = whileRunning || cancelled;
+    bool ended = false;
     for (;;) {
         // Waited for without reaping, so that its group can still be ended by its number.
         info.si_pid = 0;
         const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info,
-                                    WEXITED | WNOWAIT | (whileRunning ? WNOHANG : 0));
+                                    WEXITED | WNOWAIT | (polling ? WNOHANG : 0));
         if (waited == 0 && info.si_pid == pid)
             break;
         if (waited < 0 && errno != EINTR) {
             ::kill(-pid, SIGKILL);
             break;
         }
-        if (waited == 0 && whileRunning) {
-            whileRunning();
+        if (waited == 0 && polling) {
+            if (whileRunning)
+                whileRunning();
+            // Cancelled: the whole group ends now, and is waited for as any end.
+            if (!ended && cancelled && cancelled()) {
+                ::kill(-pid, SIGKILL);
+                ended = true;
+            }
             ::usleep(10000);
         }
     }

@@ -40,7 +40,10 @@ struct TCopiedFile {
     std::string Sha256;
 };
 // CopyFileOrThrow that hashes the blocks as they pass, so the copy is never read again.
-TCopiedFile CopyFileHashed(const FilePath& SourceName, const FilePath& TargetName);
+// Without syncBeforeReplace a copy that replaces a file is not forced to the disk before the
+// rename: for a caller that keeps the old file aside and syncs once at its end.
+TCopiedFile CopyFileHashed(const FilePath& SourceName, const FilePath& TargetName,
+                           bool syncBeforeReplace = true);
 
 // Starts the program ProgramPath with Argument as its one argument (none when Argument is
 // empty), without a shell and without waiting; the program inherits the current folder.
@@ -61,8 +64,11 @@ struct TGuardNote {
     int Fd = -1;
     std::string Head;
 };
+// cancelled, when given, is asked as often: once it answers true, the program's group is
+// ended (the user pressed Cancel) and 128 + SIGKILL is returned when it has gone.
 int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
-                      const std::function<void()>& whileRunning = {}, const TGuardNote& note = {});
+                      const std::function<void()>& whileRunning = {}, const TGuardNote& note = {},
+                      const std::function<bool()>& cancelled = {});
 
 // The reads and writes of FileCopy's loop go through this interface; tests replace it to
 // inject faults or to watch the blocks.

@@ -543,4 +543,28 @@ TEST_F(ExecProgramTest, RunProgramAndWaitGivesTheExitCode) {
                  EWinExecError);
 }
 
+// Cancel while the program runs: it ends at once with all it started, and nothing it started
+// writes afterwards.
+TEST_F(ExecProgramTest, RunProgramAndWaitEndsTheGroupWhenCancelled) {
+    const std::string late = Dir.File("late.txt");
+    Dir.Write("slow", "#!/bin/sh\n(sleep 1; echo late > '" + late + "') &\nsleep 30\n");
+    ::chmod(Dir.File("slow").c_str(), 0755);
+    int asked = 0, painted = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunProgramAndWait(
+                  FilePath(Dir.File("slow")), FilePath(), [&] { ++painted; }, {},
+                  [&] { return ++asked >= 5; }),
+              128 + SIGKILL);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_GE(asked, 5);
+    EXPECT_GE(painted, 5);
+    // Asked without a window to paint too.
+    asked = 0;
+    EXPECT_EQ(RunProgramAndWait(FilePath(Dir.File("slow")), FilePath(), {}, {},
+                                [&] { return ++asked >= 3; }),
+              128 + SIGKILL);
+    ::usleep(1500 * 1000);
+    EXPECT_FALSE(fs::exists(late));
+}
+
 } // namespace

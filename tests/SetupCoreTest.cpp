@@ -342,6 +342,28 @@ TEST_F(SetupCore, KilledDuringUnpackingIsUndone) {
     EXPECT_EQ(ReadFileBytes(Target + "/Brief.odt"), "mein Brief");
 }
 
+// Cancel pressed while the unpacking program runs: the program and what it started end at
+// once, nothing of it writes afterwards, and the rollback leaves the earlier installation.
+TEST_F(SetupCore, CancelledUnpackingIsUndone) {
+    ASSERT_TRUE(Install());
+    const auto earlier = State();
+    Version("2");
+    WriteFileBytes(Source + "/unz", "#!/bin/sh\nprintf kaputt > ENTPACKT.TXT\n"
+                                    "(sleep 1; echo spaet > SPAET.TXT) &\nsleep 30\n");
+    TInstallRun run{FilePath(Source), FilePath(Target)};
+    ASSERT_TRUE(run.Begin(false));
+    ASSERT_TRUE(run.CopyFile(FilePath(Source + "/Dadeviz"), FilePath("Dadeviz")));
+    int asked = 0;
+    const TUnpackResult unpacked = run.Unpack(FilePath(Source + "/unz"), FilePath("daten.zip"), {},
+                                              [&] { return ++asked >= 20; });
+    EXPECT_TRUE(unpacked.Started);
+    EXPECT_TRUE(unpacked.Cancelled);
+    EXPECT_EQ(unpacked.ExitCode, 128 + SIGKILL);
+    EXPECT_TRUE(run.Rollback().empty());
+    ::usleep(1500 * 1000);
+    EXPECT_EQ(State(), earlier);
+}
+
 // An unpacking program that changes an earlier file in a run that succeeds: the record has
 // the new content, so the uninstall removes it as setup's.
 TEST_F(SetupCore, UnpackChangesAreRecorded) {
@@ -503,6 +525,57 @@ TEST_F(SetupCore, ReplacedFilesAreKeptAsideUntilTheEnd) {
     EXPECT_EQ(ReadFileBytes(Target + "/Dadeviz"), "Dadeviz version 1");
     EXPECT_FALSE(fs::exists(Target + "/" + AsideFolder));
 }
+
+// The files of the source that replace earlier ones go aside together at the first replaced
+// one (as links: one sync of the journal serves them all). Those not replaced yet become copies
+// before a program runs: one that writes into them in place, then fails or is killed, leaves
+// the earlier files whole.
+class KeptAsideAhead : public SetupCore, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptAsideAhead, SurviveAProgramWritingIntoThem) {
+    const bool killed = GetParam();
+    ASSERT_TRUE(Install());
+    const auto earlier = State();
+    Version("2");
+    WriteFileBytes(Source + "/unz", std::string("#!/bin/sh\nprintf x >> vornaxel\n"
+                                                "printf y >> liesmich.txt\n") +
+                                        (killed ? "kill -9 \"$SETUP_PID\"\n" : "exit 3\n"));
+    const auto upgrade = [&] {
+        TInstallRun run{FilePath(Source), FilePath(Target)};
+        ASSERT_TRUE(run.Begin(false));
+        ASSERT_TRUE(run.CopyFile(FilePath(Source + "/Dadeviz"), FilePath("Dadeviz")));
+        const std::vector<FilePath> aside = ReadManifest(FilePath(Target)).Run.Aside;
+        const auto isAside = [&](const char* name) {
+            return std::find(aside.begin(), aside.end(), FilePath(name)) != aside.end();
+        };
+        for (const char* name : {"Dadeviz", "vornaxel", "liesmich.txt", "setup.exe"})
+            EXPECT_TRUE(isAside(name)) << name;
+        EXPECT_FALSE(isAside("TERMINE.QLM")) << "the data file is not replaced when it exists";
+        EXPECT_EQ(run.Unpack(FilePath(Source + "/unz"), FilePath("daten.zip")).ExitCode, 3);
+        EXPECT_TRUE(run.Rollback().empty());
+    };
+    if (killed) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("SETUP_PID", std::to_string(::getpid()).c_str(), 1);
+            upgrade();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the run was not killed";
+        EXPECT_NE(ReadFileBytes(Target + "/vornaxel"), "vornaxel version 1");
+        EXPECT_TRUE(UndoUnfinishedRun(FilePath(Target)));
+    } else {
+        upgrade();
+    }
+    EXPECT_EQ(State(), earlier);
+    EXPECT_EQ(ReadFileBytes(Target + "/vornaxel"), "vornaxel version 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, KeptAsideAhead, ::testing::Values(false, true),
+                         [](const auto& row) { return row.param ? "killed" : "failed"; });
 
 // Root installing for another person (sudo): everything made in that person's home is theirs,
 // folders included; the uninstall there works for them.
@@ -701,6 +774,24 @@ struct LinkRow {
     const char* KeptAs = "liesmich.txt.kept-by-setup";
 };
 
+std::vector<LinkRow> linkRows() {
+    return {LinkRow{"record", [](const TSetupManifest&,
+                                 const std::string& t) { return t + "/" + ManifestName; }},
+            LinkRow{"note",
+                    [](const TSetupManifest& r, const std::string&) { return r.Notes[0].Bytes(); }},
+            LinkRow{"menu_entry", [](const TSetupManifest& r,
+                                     const std::string&) { return r.Entries[0].Bytes(); }},
+            LinkRow{"autostart_entry", [](const TSetupManifest& r,
+                                          const std::string&) { return r.Entries.back().Bytes(); }},
+            LinkRow{"group_file", [](const TSetupManifest& r,
+                                     const std::string&) { return r.Groups[0].Bytes(); }},
+            LinkRow{"kept_name",
+                    [](const TSetupManifest&, const std::string& t) {
+                        return t + "/liesmich.txt.kept-by-setup";
+                    },
+                    "liesmich.txt.kept-by-setup-2"}};
+}
+
 class PlantedLink : public SetupCore, public ::testing::WithParamInterface<LinkRow> {};
 
 TEST_P(PlantedLink, IsReplacedNotFollowed) {
@@ -729,25 +820,61 @@ TEST_P(PlantedLink, IsReplacedNotFollowed) {
     EXPECT_EQ(ReadFileBytes(victim), "precious");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Setup, PlantedLink,
-    ::testing::Values(
-        LinkRow{"record", [](const TSetupManifest&,
-                             const std::string& target) { return target + "/" + ManifestName; }},
-        LinkRow{"note",
-                [](const TSetupManifest& r, const std::string&) { return r.Notes[0].Bytes(); }},
-        LinkRow{"menu_entry",
-                [](const TSetupManifest& r, const std::string&) { return r.Entries[0].Bytes(); }},
-        LinkRow{"autostart_entry", [](const TSetupManifest& r,
-                                      const std::string&) { return r.Entries.back().Bytes(); }},
-        LinkRow{"group_file",
-                [](const TSetupManifest& r, const std::string&) { return r.Groups[0].Bytes(); }},
-        LinkRow{"kept_name",
-                [](const TSetupManifest&, const std::string& target) {
-                    return target + "/liesmich.txt.kept-by-setup";
-                },
-                "liesmich.txt.kept-by-setup-2"}),
-    [](const auto& row) { return std::string(row.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Setup, PlantedLink, ::testing::ValuesIn(linkRows()),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// The same rows run by a user (root's child as "nobody", who owns the target, the home and the
+// file the link leads to, so that a write through the link would succeed).
+class PlantedLinkAsAUser : public SetupCore, public ::testing::WithParamInterface<LinkRow> {};
+
+TEST_P(PlantedLinkAsAUser, IsReplacedNotFollowed) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root and the user nobody";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const TestPath victim = Dir.File("victim");
+    WriteFileBytes(victim, "precious");
+    for (const auto& entry : fs::recursive_directory_iterator(Dir.File("")))
+        ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
+    ASSERT_EQ(::chown(Dir.File("").c_str(), uid, gid), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        if (!Install())
+            ::_exit(3);
+        fs::remove(Target + "/liesmich.txt");
+        WriteFileBytes(Target + "/liesmich.txt", "meine Notizen");
+        TSetupManifest record = ReadManifest(FilePath(Target));
+        std::erase(record.Files, FilePath("liesmich.txt"));
+        WriteManifest(FilePath(Target), record);
+        const std::string link = GetParam().Where(record, Target);
+        fs::remove(link);
+        fs::create_symlink(std::string(victim), link);
+        Version("2");
+        if (!Install())
+            ::_exit(4);
+        if (ReadFileBytes(victim) != "precious")
+            ::_exit(5);
+        const TestPath kept = Target + "/" + GetParam().KeptAs;
+        if (fs::is_symlink(kept) || ReadFileBytes(kept) != "meine Notizen")
+            ::_exit(6);
+        if (link != kept.substr(0, link.size()) && fs::is_symlink(link))
+            ::_exit(7);
+        Uninstall(FilePath(Target), true);
+        ::_exit(ReadFileBytes(victim) == "precious" ? 0 : 8);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "step " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, PlantedLinkAsAUser, ::testing::ValuesIn(linkRows()),
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // One run per target: a second run, or an uninstall, while one holds the target is refused
 // with the message and changes nothing; afterwards the result equals one clean run.

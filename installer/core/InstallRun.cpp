@@ -49,6 +49,22 @@ void makeFoldersTo(const FilePath& root, const FilePath& relative) {
         ::mkdir((root + "/" + name.substr(0, slash)).c_str(), 0700);
 }
 
+void syncFolder(const FilePath& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void syncFileSystemOf(const FilePath& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0)
+        ::sync();
+    if (fd >= 0)
+        ::close(fd);
+}
+
 bool contains(const std::vector<FilePath>& list, const FilePath& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -220,49 +236,40 @@ TStepResult TInstallRun::Begin(bool targetMade) {
 
 TStepResult TInstallRun::CopyFile(const FilePath& sourceFile, const FilePath& relative) {
     const FilePath path = target_ + "/" + relative;
-    const FilePath asideFolder = target_ + "/" + AsideFolder;
     struct stat st {};
     TRunLog& run = record_.Run;
     std::string lines;
     bool replaces = false;
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    const bool linkedAhead = linkedAside_.erase(relative) > 0;
     // The file of the earlier installation is kept until the run has succeeded (a second disk
     // pass must not keep this run's own copy instead).
-    if (::lstat(path.c_str(), &st) == 0 && !asideNames_.count(relative) &&
-        !begunNames_.count(relative)) {
-        if (::mkdir(asideFolder.c_str(), 0700) != 0 && errno != EEXIST)
-            return failure(errno);
-        HandOverToUser(asideFolder);
-        const FilePath aside = asideFolder + "/" + relative;
-        ::unlink(aside.c_str());
-        if (::link(path.c_str(), aside.c_str()) != 0) {
-            try {
-                CopyFileOrThrow(path, aside);
-            } catch (const EFileError& e) {
-                return failure(e.Error);
-            }
-        }
-        run.Aside.push_back(relative);
-        asideNames_.insert(relative);
-        lines += ManifestLine({"run-aside", relative.Bytes()});
-        // A file setup did not write is the user's: it is kept under a name of its own.
-        if (!recordFiles_.count(relative) && S_ISREG(st.st_mode)) {
-            run.UserFiles.push_back(relative);
-            lines += ManifestLine({"run-user", relative.Bytes()});
-        }
+    if (exists && !asideNames_.count(relative) && !begunNames_.count(relative)) {
+        if (TStepResult kept = keepAside(sourceFile, relative, lines); !kept)
+            return kept;
         replaces = true;
+    }
+    // A file setup did not write is the user's: it is kept under a name of its own.
+    if (exists && (replaces || linkedAhead) && !recordFiles_.count(relative) &&
+        S_ISREG(st.st_mode)) {
+        run.UserFiles.push_back(relative);
+        lines += ManifestLine({"run-user", relative.Bytes()});
     }
     if (!begunNames_.count(relative)) {
         run.Begun.push_back(relative);
         begunNames_.insert(relative);
         lines += ManifestLine({"run-begun", relative.Bytes()});
     }
-    // Before a file is replaced, the record of where its old content lies is on the disk. (A
-    // kill needs no sync: the lines are written before the step goes on.)
+    // Before a file is replaced, the record of where its old content lies is on the disk (for
+    // a file kept aside ahead, it is already). A kill needs no sync: the lines are written
+    // before the step goes on.
     replaced_ = replaced_ || replaces;
     if (TStepResult result = append(lines, replaces); !result)
         return result;
     try {
-        const TCopiedFile copied = CopyFileHashed(sourceFile, path);
+        // Not synced one by one: the old file is aside and journaled (synced above), so a
+        // crash before Commit undoes the run; Commit syncs the whole target once.
+        const TCopiedFile copied = CopyFileHashed(sourceFile, path, false);
         HandOverToUser(path);
         run.Done[relative] = {copied.Size, copied.Sha256};
         return append(ManifestLine(
@@ -272,8 +279,94 @@ TStepResult TInstallRun::CopyFile(const FilePath& sourceFile, const FilePath& re
     }
 }
 
+TStepResult TInstallRun::keepAside(const FilePath& sourceFile, const FilePath& relative,
+                                   std::string& lines) {
+    const FilePath asideFolder = target_ + "/" + AsideFolder;
+    if (::mkdir(asideFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        return failure(errno);
+    HandOverToUser(asideFolder);
+    TRunLog& run = record_.Run;
+    const auto keep = [&](const FilePath& name) {
+        run.Aside.push_back(name);
+        asideNames_.insert(name);
+        lines += ManifestLine({"run-aside", name.Bytes()});
+    };
+    const FilePath aside = asideFolder + "/" + relative;
+    ::unlink(aside.c_str());
+    if (::link((target_ + "/" + relative).c_str(), aside.c_str()) != 0) {
+        try {
+            CopyFileOrThrow(target_ + "/" + relative, aside);
+        } catch (const EFileError& e) {
+            return failure(e.Error);
+        }
+    }
+    keep(relative);
+    // The other files of the source folder that are about to replace files of the target go
+    // aside now too (as links: nothing is copied), so that one sync of the journal serves them
+    // all instead of one each. The data file is left out: it is not replaced when it exists.
+    const auto linkAhead = [&] {
+        const std::string& source = sourceFile.Bytes();
+        const std::string& name = relative.Bytes();
+        if (name.find('/') != std::string::npos || source.size() <= name.size() ||
+            source.compare(source.size() - name.size() - 1, std::string::npos, "/" + name) != 0)
+            return;
+        std::vector<FilePath> ahead;
+        try {
+            ahead = PlainFiles(FilePath(source.substr(0, source.size() - name.size() - 1)));
+        } catch (const EInOutError&) {
+            return;
+        }
+        for (const auto& next : ahead) {
+            const FilePath path = target_ + "/" + next;
+            struct stat st {};
+            if (asideNames_.count(next) || begunNames_.count(next) || IsDataFileName(next) ||
+                ::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+                continue;
+            const FilePath nextAside = asideFolder + "/" + next;
+            ::unlink(nextAside.c_str());
+            if (::link(path.c_str(), nextAside.c_str()) != 0)
+                continue; // kept when its turn comes
+            keep(next);
+            linkedAside_.insert(next);
+        }
+    };
+    linkAhead();
+    // The links are on the disk before any of these files is replaced (the journal that
+    // names them is synced by the caller).
+    syncFolder(asideFolder);
+    syncFolder(target_);
+    return {};
+}
+
+TStepResult TInstallRun::copyLinkedAside() {
+    // Files kept aside ahead as links that were not replaced share their content with the
+    // target's: a program that writes into them in place would change the kept one too.
+    for (auto it = linkedAside_.begin(); it != linkedAside_.end();) {
+        const FilePath path = target_ + "/" + *it;
+        const FilePath aside = target_ + "/" + AsideFolder + "/" + *it;
+        const FilePath copy = aside + ".copy";
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            try {
+                CopyFileOrThrow(path, copy);
+            } catch (const EFileError& e) {
+                return failure(e.Error);
+            }
+            if (::rename(copy.c_str(), aside.c_str()) != 0) {
+                const int error = errno;
+                ::unlink(copy.c_str());
+                return failure(error);
+            }
+            copiedAside_.insert(*it);
+        }
+        it = linkedAside_.erase(it);
+    }
+    return {};
+}
+
 TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argument,
-                                  const std::function<void()>& whileRunning) {
+                                  const std::function<void()>& whileRunning,
+                                  const std::function<bool()>& cancelled) {
     TUnpackResult result;
     std::set<std::string> filesBefore, foldersBefore;
     ListTarget(target_.Bytes(), "", filesBefore, foldersBefore);
@@ -283,6 +376,13 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
     // this run has not kept aside yet (copies, as a program may write in place through a
     // link) go aside first, so that a rollback puts them back byte for byte.
     std::vector<FilePath> keptHere;
+    if (const TStepResult copied = copyLinkedAside(); !copied) {
+        result.Reason = copied.Reason;
+        return result;
+    }
+    for (const auto& name : copiedAside_)
+        if (recordFiles_.count(name))
+            keptHere.push_back(name);
     for (const auto& name : record_.Files) {
         struct stat st {};
         const FilePath path = target_ + "/" + name;
@@ -316,6 +416,9 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
         lines += ManifestLine({"run-present", folder + "/"});
     }
     replaced_ = replaced_ || !keptHere.empty();
+    // The copies kept aside are on the disk before the program may change the files in place.
+    if (!keptHere.empty())
+        syncFileSystemOf(target_);
     if (const TStepResult journal = append(lines, !keptHere.empty()); !journal) {
         result.Reason = journal.Reason;
         return result;
@@ -324,8 +427,11 @@ TUnpackResult TInstallRun::Unpack(const FilePath& program, const FilePath& argum
     (void)SetCurrentDir(target_);
     try {
         // Killed meanwhile, the guard notes in the journal when the program's group ended.
-        result.ExitCode =
-            RunProgramAndWait(program, argument, whileRunning, {journal_, "run-unpack-end\t"});
+        std::function<bool()> asked;
+        if (cancelled)
+            asked = [&] { return result.Cancelled = result.Cancelled || cancelled(); };
+        result.ExitCode = RunProgramAndWait(program, argument, whileRunning,
+                                            {journal_, "run-unpack-end\t"}, asked);
         result.Started = true;
     } catch (const EWinExecError&) {
         // Not started: what it could have made is checked below all the same.
@@ -457,6 +563,10 @@ TStepResult TInstallRun::Commit() {
             return failure(errno);
         kept.push_back(keptName);
     }
+    // What replaced earlier files was not synced file by file: all of it is on the disk
+    // before the record says the run is done (one sync of the target's file system).
+    if (replaced_)
+        syncFileSystemOf(target_);
     TRunLog run = std::move(record_.Run);
     record_.Run = {};
     record_.Running = false;

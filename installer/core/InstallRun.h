@@ -27,7 +27,8 @@ struct TUnpackResult {
     bool Started = false;
     int ExitCode = 0;
     std::vector<FilePath> Unpacked; // new files it made (relative to the target)
-    std::string Reason; // why the step could not start it (keeping files aside failed; CP1252)
+    std::string Reason;     // why the step could not start it (keeping files aside failed; CP1252)
+    bool Cancelled = false; // ended because cancelled said so (its group is gone)
 };
 
 // The plain files of a folder in the order the file system gives them: regular files (also
@@ -57,9 +58,12 @@ public:
     TStepResult CopyFile(const FilePath& sourceFile, const FilePath& relative);
     // Runs the unpacking program in the target and waits for it (whileRunning is called
     // meanwhile). The files that appear in the target during its run and were not there just
-    // before it started are recorded; nothing that existed before is.
+    // before it started are recorded; nothing that existed before is. When cancelled answers
+    // true (asked as often as whileRunning is called), the program is ended with all it
+    // started (Cancelled); the run is then for Rollback.
     TUnpackResult Unpack(const FilePath& program, const FilePath& argument,
-                         const std::function<void()>& whileRunning = {});
+                         const std::function<void()>& whileRunning = {},
+                         const std::function<bool()>& cancelled = {});
     // A file outside the target is about to be written or removed (a menu entry, a note): its
     // content now is kept, so that a rollback puts it back. False (nothing kept) for a name
     // that is not one of setup's outside places (IsOutsidePlace).
@@ -97,6 +101,12 @@ private:
     // replace something a crash must not lose).
     TStepResult append(const std::string& lines, bool sync = false);
     void endRun();
+    // Keeps the target's relative aside (journaled in lines), and with it, as links, the other
+    // files of sourceFile's folder that exist in the target, so that one sync serves them all.
+    TStepResult keepAside(const FilePath& sourceFile, const FilePath& relative, std::string& lines);
+    // The files kept aside ahead that were not replaced: their links become copies (before
+    // a program runs that may write into them).
+    TStepResult copyLinkedAside();
 
     FilePath source_;
     FilePath target_;
@@ -109,6 +119,8 @@ private:
     std::unique_ptr<TTargetLock> lock_;
     int journal_ = -1;
     std::set<FilePath> recordFiles_, asideNames_, begunNames_;
+    // Kept aside ahead as links and not replaced yet; and those whose links became copies.
+    std::set<FilePath> linkedAside_, copiedAside_;
     std::vector<std::string> ignored_;
     std::vector<FilePath> keptUserFiles_;
 };

@@ -101,8 +101,8 @@ bool TInstallSequence::makeTarget(bool& made) {
              up = up.substr(0, up.find_last_of('/')))
             missing.push_back(up);
         std::filesystem::create_directories(bytes.substr(0, bytes.find_last_of('/')), ec);
-        for (const auto& made : missing)
-            HandOverToUser(FilePath(made));
+        for (const auto& parent : missing)
+            HandOverToUser(FilePath(parent));
     }
     // Another run may have made it a moment ago: then it is there, not made by this one.
     if (::mkdir(folder.c_str(), 0777) == 0) {

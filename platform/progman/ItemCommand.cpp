@@ -1,10 +1,8 @@
 #include "ItemCommand.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <dirent.h>
 #include <sys/stat.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,12 +39,18 @@ std::string nameOf(const std::string& path) {
 
 // Regular files of a folder whose names equal one of the wanted names without regard to
 // case; the first wanted name that matches wins, and among its matches the smallest name.
+// Only the matching names are kept and sorted: an installation folder may hold thousands.
 std::string findInFolder(const std::string& folder, const std::vector<std::string>& wanted) {
-    std::error_code ec;
     std::vector<std::string> names;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
-         it.increment(ec))
-        names.push_back(it->path().filename().string());
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (std::any_of(wanted.begin(), wanted.end(),
+                            [&](const std::string& w) { return sameIgnoringCase(name, w); }))
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
     std::sort(names.begin(), names.end());
     const std::string prefix = folder.empty() ? "" : folder == "/" ? "/" : folder + "/";
     for (const auto& name : wanted)
