@@ -207,6 +207,10 @@ void TSetupForm::ChangeSourceCheckBoxClick() {
 }
 
 void TSetupForm::CancelBtnClick() {
+    if (unpacking_) {
+        unpackCancelled_ = true;
+        return;
+    }
     Close();
 }
 

@@ -84,6 +84,7 @@ public:
     void HelpIMenueClick();
     // The source can be changed only while ChangeSourceCheckBox is on.
     void ChangeSourceCheckBoxClick();
+    // Closes the window; while the unpacking program runs, asks the run to end it instead.
     void CancelBtnClick();
     // One installation run (SetupmaiRun.cpp).
     void StartBtnClick();
@@ -146,6 +147,9 @@ private:
 
     std::unique_ptr<Ui::TSetupForm> ui;
     QTimer* timer_ = nullptr;
+    // The unpacking program runs (Cancel then ends it); Cancel was pressed meanwhile.
+    bool unpacking_ = false;
+    bool unpackCancelled_ = false;
     bool succeeded_ = false;
     // The installation's settings could be read; a copy without them is refused.
     bool settingsRead_ = true;

@@ -29,6 +29,8 @@ public:
     void Copying(const FilePath& targetFile, int n, int count) override;
     void CopyEnded() override;
     void WhileUnpacking() override;
+    bool UnpackingCancelled() override;
+    void UnpackingEnded() override;
     void GroupStopped() override;
 
 private:

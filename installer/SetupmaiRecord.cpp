@@ -7,6 +7,7 @@
 
 #include "SafeFile.h"
 #include "SetupManifest.h"
+#include "SetupUninstall.h"
 #include "Setupgl.h"
 #include "SysUtils.h"
 

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -50,6 +51,55 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+};
+
+// While it lives, input goes only to the window's Cancel button; a request to close the window
+// presses it.
+class CancelOnly final : public QObject {
+public:
+    explicit CancelOnly(TSetupForm& form) : form_(form) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CancelOnly() override { QCoreApplication::instance()->removeEventFilter(this); }
+    CancelOnly(const CancelOnly&) = delete;
+    CancelOnly& operator=(const CancelOnly&) = delete;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() == QEvent::Close && target == &form_) {
+            event->ignore();
+            form_.CancelBtn()->click();
+            return true;
+        }
+        // A window passes input on to its widgets, where it is sorted.
+        if (!isInput(event->type()) || target->isWindowType())
+            return false;
+        return target != form_.CancelBtn();
+    }
+
+private:
+    static bool isInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    TSetupForm& form_;
 };
 
 } // namespace
@@ -138,7 +188,22 @@ void TSetupFrontEnd::CopyEnded() {
 }
 
 void TSetupFrontEnd::WhileUnpacking() {
-    PaintWindow(&form_);
+    form_.unpacking_ = true;
+    // Drawing, and of all input only what reaches the Cancel button; closing the window asks
+    // for the same.
+    form_.repaint();
+    TimerHold hold;
+    CancelOnly cancelOnly(form_);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+}
+
+bool TSetupFrontEnd::UnpackingCancelled() {
+    return form_.unpackCancelled_;
+}
+
+void TSetupFrontEnd::UnpackingEnded() {
+    form_.unpacking_ = false;
+    form_.unpackCancelled_ = false;
 }
 
 void TSetupFrontEnd::GroupStopped() {

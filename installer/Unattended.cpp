@@ -9,6 +9,7 @@
 #include "SafeFile.h"
 #include "SetupManifest.h"
 #include "SetupMessages.h"
+#include "SetupUninstall.h"
 #include "Setupgl.h"
 #include "Setupmai.h"
 #include "SysUtils.h"

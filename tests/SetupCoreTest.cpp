@@ -7,6 +7,7 @@
 #include "GroupCommands.h"
 #include "Installation.h"
 #include "SetupManifest.h"
+#include "SetupUninstall.h"
 #include "SudoOwner.h"
 #include "TempDir.h"
 #include "XdgProgmanLink.h"

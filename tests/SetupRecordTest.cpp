@@ -1,6 +1,7 @@
 // The record of an installation and the uninstall it drives; the command line of setup.
 #include "SetupManifest.h"
 #include "SetupOptions.h"
+#include "SetupUninstall.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -9,16 +9,20 @@
 #include "SetupFixture.h"
 #include "SetupManifest.h"
 #include "SetupMessages.h"
+#include "SetupUninstall.h"
 #include "Setupgl.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -781,6 +785,49 @@ private slots:
         QVERIFY(!fs::exists(target + "/unz"));
         QVERIFY(!fs::exists(target + "/halb.txt"));
         QVERIFY(!fs::exists(target + "/setup.manifest"));
+    }
+
+    // Cancel while the unpacking program runs ends it with all it started and undoes the run;
+    // the other controls take no input meanwhile.
+    void unpackingCanBeCancelled() {
+        SetupFixture f("[DEFAULT]\nNUMBEROFDISKS=1\nUNZIPPROGNAME=unz\nZIPFILE=d.zip\n");
+        TSetupForm* form = f.Create();
+        const std::string source = f.Folder(
+            "quelle",
+            {{"setup.exe", "neu"},
+             {"unz", "#!/bin/sh\ntouch halb.txt\n(sleep 3; touch spaet.txt) &\nsleep 30\n"}});
+        fs::permissions(source + "/unz", fs::perms::owner_all);
+        const std::string target = f.Folder("ziel", {{"setup.exe", "alt"}});
+        f.Use(source, target);
+        form->NewDirCheckBox()->setChecked(false);
+        QPushButton* cancel = form->CancelBtn();
+        QPushButton* start = form->StartBtn();
+        std::thread presser([&] {
+            for (int i = 0; i < 400 && !fs::exists(target + "/halb.txt"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            QMetaObject::invokeMethod(
+                cancel,
+                [=] {
+                    QTest::mouseClick(start, Qt::LeftButton);
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                },
+                Qt::QueuedConnection);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        start->click();
+        presser.join();
+        QVERIFY(clock.elapsed() < 20000);
+        const std::string program = target + "/unz";
+        QCOMPARE(f.Texts(),
+                 (std::vector<std::string>{form->Messages[smStartCopy] + " " + target,
+                                           form->Messages[smUnpackingCancelled] + " " + program +
+                                               "\n" + form->Messages[smInstallationUndone]}));
+        QCOMPARE(ReadFileBytes(target + "/setup.exe"), std::string("alt"));
+        QVERIFY(!fs::exists(target + "/halb.txt"));
+        // What the program started is gone too: nothing is written after the undo.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        QVERIFY(!fs::exists(target + "/spaet.txt"));
     }
 
     // A document saved into the target while the group question is open is the user's: the

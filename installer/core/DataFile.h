@@ -8,6 +8,9 @@
 // Its name as the product ships it.
 inline constexpr char DataFileName[] = "TERMINE.QLM";
 
+// Whether a name relative to the target or source is the data file (in any case).
+bool IsDataFileName(const FilePath& relative);
+
 // The data file the target folder has (its name in any case), as a path; empty without one.
 std::string DataFileInTarget(const FilePath& target);
 // A source file of this name (relative to the source) is not copied into target: it is the

@@ -1,7 +1,9 @@
 #include "InstallRun.h"
 
+#include "DataFile.h"
 #include "FileLow.h"
 #include "SafeFile.h"
+#include "SetupUninstall.h"
 #include "SudoOwner.h"
 #include "SysUtils.h"
 

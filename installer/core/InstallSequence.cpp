@@ -38,6 +38,10 @@ void IInstallFrontEnd::PassBegins() {}
 void IInstallFrontEnd::Copying(const FilePath&, int, int) {}
 void IInstallFrontEnd::CopyEnded() {}
 void IInstallFrontEnd::WhileUnpacking() {}
+bool IInstallFrontEnd::UnpackingCancelled() {
+    return false;
+}
+void IInstallFrontEnd::UnpackingEnded() {}
 void IInstallFrontEnd::GroupStopped() {}
 void IInstallFrontEnd::BetweenSteps(const std::string&) {}
 
@@ -199,8 +203,12 @@ bool TInstallSequence::Unpack(TInstallRun& run) {
     // Program and argument go apart, so blanks and shell characters stay what they are.
     const FilePath program = request_.Target + "/" + PathFromAnsi(unzip);
     // Waited for: what it unpacks belongs to the installation, its failure undoes the run.
-    const TUnpackResult unpacked =
-        run.Unpack(program, PathFromAnsi(zip), [this] { frontEnd_.WhileUnpacking(); });
+    const TUnpackResult unpacked = run.Unpack(
+        program, PathFromAnsi(zip), [this] { frontEnd_.WhileUnpacking(); },
+        [this] { return frontEnd_.UnpackingCancelled(); });
+    frontEnd_.UnpackingEnded();
+    if (unpacked.Cancelled)
+        return fail(run, text(smUnpackingCancelled) + " " + ShowPath(program));
     if (!unpacked.Started)
         return fail(run, text(smProgramNotStarted) + " " + ShowPath(program) +
                              (habits_.FullStopAfterProgram ? "." : "") +

@@ -62,8 +62,11 @@ public:
     virtual void Copying(const FilePath& targetFile, int n, int count);
     // The copy is over (after the last disk), before the unpacking.
     virtual void CopyEnded();
-    // While the unpacking program runs.
+    // While the unpacking program runs; UnpackingCancelled is asked as often, and true ends the
+    // program with all it started (the run is then undone). UnpackingEnded follows it either way.
     virtual void WhileUnpacking();
+    virtual bool UnpackingCancelled();
+    virtual void UnpackingEnded();
     // The registration stops at a failure, before its box.
     virtual void GroupStopped();
     // Between the steps, with the step's name (tests stop or change things there).

@@ -5,6 +5,7 @@
 #include "IniFiles.h"
 #include "ItemCommand.h"
 #include "SafeFile.h"
+#include "SetupUninstall.h"
 #include "Setupgl.h"
 #include "SudoOwner.h"
 #include "SysUtils.h"

@@ -38,6 +38,7 @@ enum TSetupMessage : int {
     smAnotherSetupRuns,
     smRecordLineIgnored,
     smUserFileKept,
+    smUnpackingCancelled,
     smEnd
 };
 
@@ -83,6 +84,7 @@ inline constexpr std::array<TSetupMessageKey, smEnd - smSomeFilesMissingInTarget
     {smAnotherSetupRuns, "~ANOTHER_SETUP_RUNNING"},
     {smRecordLineIgnored, "~RECORD_LINE_IGNORED"},
     {smUserFileKept, "~USER_FILE_KEPT_AS"},
+    {smUnpackingCancelled, "~UNPACKING_CANCELLED"},
 }};
 
 // The table lists the entries in order, each once.

@@ -1,6 +1,7 @@
 // Undoing a run and the uninstall, both driven by the record of the installation.
-#include "SetupManifest.h"
+#include "SetupUninstall.h"
 
+#include "DataFile.h"
 #include "SafeFile.h"
 #include "SysUtils.h"
 

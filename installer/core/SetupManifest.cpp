@@ -339,11 +339,3 @@ void ListTarget(const std::string& root, const std::string& relative, std::set<s
         }
     }
 }
-
-bool IsDataFileName(const FilePath& relative) {
-    std::string name = relative.Bytes();
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return name == "TERMINE.QLM";
-}
