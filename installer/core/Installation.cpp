@@ -43,10 +43,10 @@ void RemoveOlderEntries(TInstallRun& run, const IProgmanLink& link) {
     const FilePath last = LastTargetNote(link);
     if (!last.empty() && FileStateOf(last) == TFileState::Regular) {
         try {
-            const FilePath older(ReadWholeFile(last));
+            const std::string older = ReadWholeFile(last);
             // A note names an absolute folder; anything else is no installation.
-            if (!older.empty() && older.Bytes().front() == '/' && older != run.Target())
-                targets.push_back(older);
+            if (older.rfind('/', 0) == 0 && FilePath(older) != run.Target())
+                targets.push_back(FilePath(older));
         } catch (const EInOutError&) {
             // No note of an older installation: nothing to remove.
         }
