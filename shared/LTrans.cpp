@@ -60,11 +60,6 @@ void DestroyTranslator() {
     translatorOwner().reset();
 }
 
-std::string KeyOfLine(const std::string& line) {
-    const auto eq = line.find('=');
-    return TrimmedCopy(eq == std::string::npos ? line : line.substr(0, eq));
-}
-
 std::string ValueOfLine(const std::string& line) {
     const std::string trimmed = TrimmedCopy(line);
     const auto eq = trimmed.find('=');
@@ -80,14 +75,6 @@ std::string StripAmpersand(const std::string& text) {
         return text;
     return text.substr(0, amp) +
            std::string(TextPrefix(std::string_view(text).substr(amp + 1), kMaxValue));
-}
-
-std::string ScrambleLine(const std::string& line) {
-    return RotateLngLine(line, true);
-}
-
-std::string DescrambleLine(const std::string& line) {
-    return RotateLngLine(line, false);
 }
 
 TStringList UsedKeysThenOtherLines(const TStringList& used, const TStringList& fileLines) {

@@ -3,6 +3,7 @@
 // translation) into texts of the current language, and records the keys used.
 #include "Dialogs.h"
 #include "IniFiles.h"
+#include "LngCheck.h"
 #include "LngFileForm.h"
 #include "StringList.h"
 
@@ -37,12 +38,8 @@ void ResetBuiltInMessages();
 // translator is made (the translator and the main-window base read it).
 extern std::string IniSection;
 
-std::string KeyOfLine(const std::string& line);
 std::string ValueOfLine(const std::string& line);
 std::string StripAmpersand(const std::string& text);
-// The stored form of a language line; DescrambleLine undoes ScrambleLine.
-std::string ScrambleLine(const std::string& line);
-std::string DescrambleLine(const std::string& line);
 
 // What the language editor shows for the loaded language: the used keys in their order, each
 // as the file has it (an untranslated "~KEY=" stays so), then every other line of the file in

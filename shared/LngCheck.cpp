@@ -2,7 +2,6 @@
 
 #include "AAUT1.h"
 #include "CodePage.h"
-#include "LTrans.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -530,4 +529,17 @@ const char* LngProblemKey(TLngProblemKind kind) {
         return "~CHECK_FRENCH_SPACING";
     }
     return "";
+}
+
+std::string KeyOfLine(const std::string& line) {
+    const auto eq = line.find('=');
+    return TrimmedCopy(eq == std::string::npos ? line : line.substr(0, eq));
+}
+
+std::string ScrambleLine(const std::string& line) {
+    return RotateLngLine(line, true);
+}
+
+std::string DescrambleLine(const std::string& line) {
+    return RotateLngLine(line, false);
 }

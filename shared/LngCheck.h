@@ -9,6 +9,13 @@
 #include <string_view>
 #include <vector>
 
+// The key of a language line: the text before its first "=" (the whole line without one),
+// trimmed.
+std::string KeyOfLine(const std::string& line);
+// The stored form of a language line; DescrambleLine undoes ScrambleLine.
+std::string ScrambleLine(const std::string& line);
+std::string DescrambleLine(const std::string& line);
+
 enum class TLngProblemKind {
     MissingTranslation, // no value, or the key as its value: the editor's search stops here
     DuplicateKey,       // the translator reads only the first line of a key

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -267,4 +268,19 @@ std::string LanguageOfFile(const std::string& fileName) {
     const auto dot = fileName.rfind('.');
     return dot == std::string::npos ? std::string()
                                     : LanguageCodeOfNumber(fileName.substr(dot + 1));
+}
+
+std::string ShownText(const std::string& utf8) {
+    std::string out;
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }

@@ -137,3 +137,6 @@ std::string LineOfEntry(const TLngEntry& entry);
 
 // The language of a language file's country number ("049" gives "de"), or empty.
 std::string LanguageOfFile(const std::string& fileName);
+
+// A text for the terminal: control characters shown as \xNN.
+std::string ShownText(const std::string& utf8);

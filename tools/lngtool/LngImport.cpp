@@ -2,7 +2,6 @@
 
 #include "AAUT1.h"
 #include "CodePage.h"
-#include "LngTool.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -753,21 +753,6 @@ int importFile(const Options& o, bool po) {
 
 } // namespace
 
-std::string ShownText(const std::string& utf8) {
-    std::string out;
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", c);
-            out += code;
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 TStringList JoinSources(const std::vector<TStringList>& sources, bool plain) {
     TStringList out;
     for (const auto& source : sources)

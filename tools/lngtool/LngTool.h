@@ -12,9 +12,6 @@ TStringList JoinSources(const std::vector<TStringList>& sources, bool plain);
 // Keys (upper-cased as the translator compares them) that one file has and the other lacks.
 std::vector<std::string> KeysMissingIn(const TStringList& have, const TStringList& lack);
 
-// A text for the terminal: control characters shown as \xNN.
-std::string ShownText(const std::string& utf8);
-
 // Command-line entry; returns the exit code (0 fine, 1 problems found or input refused,
 // 2 usage or file errors). Reports go to standard output, errors to standard error.
 int RunLngTool(const std::vector<std::string>& args);
