@@ -227,34 +227,47 @@ namespace {
 // too), and the whole group is killed, so nothing it started writes on. It keeps what setup
 // had open (the target's lock among it) until then. Only calls that are safe after fork in a
 // process with threads.
-// It is started before the program, so that a program that kills setup at once still finds it;
-// the program's number (its group) comes through the pipe first.
+// It is started before the program and makes the program's group: the program is started into
+// it, so that a program that kills setup at once, before setup could tell the guard anything,
+// still ends with its group. Once the program's number has come through the pipe, the guard
+// goes back to setup's group, so that ending the program's group leaves the guard alone.
 pid_t startGuard(int aliveRead, int aliveWrite, const TGuardNote& note) {
     // The note's line is made before the fork; only its time is filled in afterwards.
     std::string line = note.Head + std::string(20, ' ') + "\n";
     const std::size_t digitsEnd = note.Head.size() + 20;
+    const pid_t setupGroup = ::getpgrp();
     const pid_t guard = ::fork();
-    if (guard != 0)
+    if (guard != 0) {
+        // Both sides set it, so that it is there whichever runs first.
+        if (guard > 0)
+            ::setpgid(guard, guard);
         return guard;
+    }
+    ::setpgid(0, 0);
+    const pid_t group = ::getpid();
     ::close(aliveWrite);
-    pid_t group = 0;
+    pid_t program = 0;
     std::size_t got = 0;
-    while (got < sizeof group) {
+    while (got < sizeof program) {
         const ssize_t r =
-            ::read(aliveRead, reinterpret_cast<char*>(&group) + got, sizeof group - got);
+            ::read(aliveRead, reinterpret_cast<char*>(&program) + got, sizeof program - got);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
-            ::_exit(0); // setup ended before the program started
+            break; // setup ended: the program may have started all the same
         got += static_cast<std::size_t>(r);
     }
-    char byte = 0;
-    ssize_t n = 0;
-    do
-        n = ::read(aliveRead, &byte, 1);
-    while (n < 0 && errno == EINTR);
-    if (n > 0)
-        ::_exit(0);
+    // Out of the program's group before it is ended (the group lives on with its members).
+    ::setpgid(0, setupGroup);
+    if (got == sizeof program) {
+        char byte = 0;
+        ssize_t n = 0;
+        do
+            n = ::read(aliveRead, &byte, 1);
+        while (n < 0 && errno == EINTR);
+        if (n > 0)
+            ::_exit(0);
+    }
     ::kill(-group, SIGKILL);
     if (note.Fd >= 0) {
         struct timespec now {};
@@ -293,11 +306,12 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
         guard = startGuard(alive[0], alive[1], note);
         ::close(alive[0]);
     }
-    // A process group of its own, so that it can be ended with all it starts.
+    // A process group of its own (the guard's, where there is one), so that it can be ended with
+    // all it starts.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setpgroup(&attributes, guard > 0 ? guard : 0);
     pid_t pid = 0;
     const int spawned =
         ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
@@ -310,8 +324,14 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
             }
         throw EWinExecError("Fehler beim Programmstart");
     }
+    const pid_t group = guard > 0 ? guard : pid;
     if (alive[1] >= 0)
         (void)!::write(alive[1], &pid, sizeof pid);
+    // The guard leaves the group as soon as it has the number; ending the group before that
+    // would end the guard too.
+    if (guard > 0)
+        for (int i = 0; i < 2000 && ::getpgid(guard) == guard; ++i)
+            ::usleep(1000);
     siginfo_t info{};
     const bool polling = whileRunning || cancelled;
     bool ended = false;
@@ -323,7 +343,7 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
         if (waited == 0 && info.si_pid == pid)
             break;
         if (waited < 0 && errno != EINTR) {
-            ::kill(-pid, SIGKILL);
+            ::kill(-group, SIGKILL);
             break;
         }
         if (waited == 0 && polling) {
@@ -331,14 +351,14 @@ int RunProgramAndWait(const FilePath& ProgramPath, const FilePath& Argument,
                 whileRunning();
             // Cancelled: the whole group ends now, and is waited for as any end.
             if (!ended && cancelled && cancelled()) {
-                ::kill(-pid, SIGKILL);
+                ::kill(-group, SIGKILL);
                 ended = true;
             }
             ::usleep(10000);
         }
     }
     // What it left running in its group ends with it.
-    ::kill(-pid, SIGKILL);
+    ::kill(-group, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
