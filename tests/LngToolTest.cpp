@@ -879,17 +879,7 @@ TEST(LngTool, ExportsFromTheFilesBufferGiveTheEntriesOfItsLines) {
         std::string body(LngFileBody(row.text, LngFileFormOf(row.text)));
         std::vector<TLngEntry> viewed;
         ForEachExchangeEntry(TLngLinesView(body, !utf8), TLngLinesView(reference),
-                             [&](const TLngEntryView& v) {
-                                 TLngEntry e;
-                                 e.Line = v.Line;
-                                 e.Key = v.Key;
-                                 e.HasEquals = v.HasEquals;
-                                 e.Value = v.Value;
-                                 e.Source = v.Source;
-                                 e.Untranslated = v.Untranslated;
-                                 e.DuplicateOf = v.DuplicateOf;
-                                 viewed.push_back(e);
-                             });
+                             [&](const TLngEntryView& v) { viewed.push_back(EntryOf(v)); });
         ASSERT_EQ(viewed.size(), expected.size());
         for (size_t i = 0; i < viewed.size(); ++i) {
             SCOPED_TRACE(i);

@@ -228,21 +228,23 @@ void ForEachExchangeEntry(const TLngLinesView& lines, const TLngLinesView& refer
     }
 }
 
+TLngEntry EntryOf(const TLngEntryView& view) {
+    TLngEntry e;
+    e.Line = view.Line;
+    e.Key = view.Key;
+    e.HasEquals = view.HasEquals;
+    e.Value = view.Value;
+    e.Source = view.Source;
+    e.Untranslated = view.Untranslated;
+    e.DuplicateOf = view.DuplicateOf;
+    return e;
+}
+
 std::vector<TLngEntry> ExchangeEntries(const std::vector<std::string>& lines,
                                        const std::vector<std::string>& reference) {
     std::vector<TLngEntry> entries;
     ForEachExchangeEntry(TLngLinesView(lines), TLngLinesView(reference),
-                         [&](const TLngEntryView& v) {
-                             TLngEntry e;
-                             e.Line = v.Line;
-                             e.Key = v.Key;
-                             e.HasEquals = v.HasEquals;
-                             e.Value = v.Value;
-                             e.Source = v.Source;
-                             e.Untranslated = v.Untranslated;
-                             e.DuplicateOf = v.DuplicateOf;
-                             entries.push_back(std::move(e));
-                         });
+                         [&](const TLngEntryView& v) { entries.push_back(EntryOf(v)); });
     return entries;
 }
 

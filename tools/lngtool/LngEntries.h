@@ -110,6 +110,8 @@ struct TLngEntryView {
     int DuplicateOf = 0;
 };
 TLngEntryView ViewOf(const TLngEntry& entry);
+// The entry a view stands for, with texts of its own.
+TLngEntry EntryOf(const TLngEntryView& view);
 
 // A language file's lines as UTF-8, from a list or from one buffer holding the whole text (split
 // as the programs split it; CP1252 text converted a line at a time, when it is handed over).
